@@ -1,0 +1,146 @@
+// BMessage: a command code ("what") and named fields. A field is an ordered
+// array of values of one type; fields keep the order in which they were
+// first added. Messages flatten into bekit's own byte format, described in
+// docs/message-format.md, and unflatten from it with every length and count
+// checked against the bytes given.
+#pragma once
+
+#include <SupportDefs.h>
+#include <TypeConstants.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BString;
+class BMessenger;
+class BHandler;
+struct entry_ref;
+
+class BMessage {
+public:
+	uint32 what;
+
+	BMessage();
+	explicit BMessage(uint32 what);
+	BMessage(const BMessage& other);
+	virtual ~BMessage();
+	BMessage& operator=(const BMessage& other);
+
+	// Field information.
+	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound,
+		type_code* typeFound, int32* countFound = nullptr) const;
+	status_t GetInfo(const char* name, type_code* typeFound,
+		int32* countFound = nullptr) const;
+	status_t GetInfo(const char* name, type_code* typeFound,
+		bool* fixedSize) const;
+	int32 CountNames(type_code type) const;
+	bool IsEmpty() const;
+	status_t MakeEmpty();
+	bool HasData(const char* name, type_code type, int32 index = 0) const;
+	status_t Rename(const char* oldName, const char* newName);
+	void PrintToStream() const;
+
+	// Flattening. Unflatten reads at most `size` bytes and refuses anything
+	// malformed with an error, leaving the message empty.
+	ssize_t FlattenedSize() const;
+	status_t Flatten(char* buffer, ssize_t size) const;
+	status_t Unflatten(const char* buffer, ssize_t size);
+	// Convenience forms used by the layer itself.
+	std::vector<char> Flatten() const;
+
+	// Adding. The first value under a name fixes the field's type; adding a
+	// value of another type under that name fails with B_BAD_TYPE.
+	status_t AddData(const char* name, type_code type, const void* data,
+		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
+	status_t AddBool(const char* name, bool value);
+	status_t AddInt8(const char* name, int8 value);
+	status_t AddInt16(const char* name, int16 value);
+	status_t AddInt32(const char* name, int32 value);
+	status_t AddInt64(const char* name, int64 value);
+	status_t AddFloat(const char* name, float value);
+	status_t AddDouble(const char* name, double value);
+	status_t AddString(const char* name, const char* value);
+	status_t AddString(const char* name, const BString& value);
+	status_t AddRef(const char* name, const entry_ref* ref);
+	status_t AddMessage(const char* name, const BMessage* message);
+
+	// Removing.
+	status_t RemoveData(const char* name, int32 index = 0);
+	status_t RemoveName(const char* name);
+
+	// Finding. A missing name, an index past the field's end or a field of
+	// another type fails (B_NAME_NOT_FOUND, B_BAD_INDEX, B_BAD_TYPE) and
+	// leaves the output untouched.
+	status_t FindData(const char* name, type_code type, const void** data,
+		ssize_t* numBytes) const;
+	status_t FindData(const char* name, type_code type, int32 index,
+		const void** data, ssize_t* numBytes) const;
+	status_t FindBool(const char* name, bool* value) const;
+	status_t FindBool(const char* name, int32 index, bool* value) const;
+	status_t FindInt8(const char* name, int8* value) const;
+	status_t FindInt8(const char* name, int32 index, int8* value) const;
+	status_t FindInt16(const char* name, int16* value) const;
+	status_t FindInt16(const char* name, int32 index, int16* value) const;
+	status_t FindInt32(const char* name, int32* value) const;
+	status_t FindInt32(const char* name, int32 index, int32* value) const;
+	status_t FindInt64(const char* name, int64* value) const;
+	status_t FindInt64(const char* name, int32 index, int64* value) const;
+	status_t FindFloat(const char* name, float* value) const;
+	status_t FindFloat(const char* name, int32 index, float* value) const;
+	status_t FindDouble(const char* name, double* value) const;
+	status_t FindDouble(const char* name, int32 index, double* value) const;
+	status_t FindString(const char* name, const char** value) const;
+	status_t FindString(const char* name, int32 index, const char** value) const;
+	status_t FindString(const char* name, BString* value) const;
+	status_t FindString(const char* name, int32 index, BString* value) const;
+	status_t FindRef(const char* name, entry_ref* ref) const;
+	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
+	status_t FindMessage(const char* name, BMessage* message) const;
+	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
+
+	// Replacing an existing value at an index, of the field's own type.
+	status_t ReplaceData(const char* name, type_code type, int32 index,
+		const void* data, ssize_t numBytes);
+	status_t ReplaceBool(const char* name, int32 index, bool value);
+	status_t ReplaceInt8(const char* name, int32 index, int8 value);
+	status_t ReplaceInt16(const char* name, int32 index, int16 value);
+	status_t ReplaceInt32(const char* name, int32 index, int32 value);
+	status_t ReplaceInt64(const char* name, int32 index, int64 value);
+	status_t ReplaceFloat(const char* name, int32 index, float value);
+	status_t ReplaceDouble(const char* name, int32 index, double value);
+	status_t ReplaceString(const char* name, int32 index, const char* value);
+	status_t ReplaceRef(const char* name, int32 index, const entry_ref* ref);
+	status_t ReplaceMessage(const char* name, int32 index,
+		const BMessage* message);
+
+	// Index-0 forms of Replace*.
+	status_t ReplaceBool(const char* name, bool value) { return ReplaceBool(name, 0, value); }
+	status_t ReplaceInt32(const char* name, int32 value) { return ReplaceInt32(name, 0, value); }
+	status_t ReplaceString(const char* name, const char* value) { return ReplaceString(name, 0, value); }
+
+	// Getters with a default for a missing value.
+	bool GetBool(const char* name, bool defaultValue) const;
+	int32 GetInt32(const char* name, int32 defaultValue) const;
+	const char* GetString(const char* name, const char* defaultValue) const;
+
+	// Delivery details, set by the looper that dispatches the message.
+	bool WasDelivered() const { return fDelivered; }
+	bool IsSourceRemote() const { return fRemote; }
+	team_id ReturnTeam() const { return fSourceTeam; }
+
+	// Used by the layer: marks how the message arrived.
+	void _SetDelivery(bool remote, team_id sourceTeam);
+
+	struct Field;
+private:
+	Field* _FindField(const char* name);
+	const Field* _FindField(const char* name) const;
+	status_t _FindValue(const char* name, type_code type, int32 index,
+		const void** data, ssize_t* numBytes) const;
+
+	std::vector<std::unique_ptr<Field>> fFields;
+	bool fDelivered = false;
+	bool fRemote = false;
+	team_id fSourceTeam = -1;
+};

@@ -1,0 +1,41 @@
+// BRoster: what the system knows about applications: the running ones (from
+// the user's runtime folder) and the installed ones (by the attribute index).
+#pragma once
+
+#include <EntryRef.h>
+#include <SupportDefs.h>
+
+class BList;
+
+#define B_MIME_TYPE_LENGTH 256
+
+struct app_info {
+	app_info();
+	thread_id thread;
+	team_id team;
+	port_id port;
+	uint32 flags;
+	entry_ref ref;
+	char signature[B_MIME_TYPE_LENGTH];
+};
+
+class BRoster {
+public:
+	BRoster();
+	~BRoster();
+
+	// B_OK when an application with the signature is running or an
+	// executable carrying it is found on a volume; fills `app` with its
+	// executable.
+	status_t FindApp(const char* signature, entry_ref* app) const;
+
+	bool IsRunning(const char* signature) const;
+	team_id TeamFor(const char* signature) const;
+	// Fills the list with the team ids (as intptr_t) of running applications.
+	void GetAppList(BList* teamIDList) const;
+	void GetAppList(const char* signature, BList* teamIDList) const;
+	status_t GetAppInfo(const char* signature, app_info* info) const;
+	status_t GetRunningAppInfo(team_id team, app_info* info) const;
+};
+
+extern const BRoster* be_roster;

@@ -1,0 +1,32 @@
+// entry_ref: names one entry of the file system. On bekit it carries the
+// entry's absolute host path; device and directory are the st_dev of the
+// entry's folder and that folder's inode, filled when the path exists.
+#pragma once
+
+#include <SupportDefs.h>
+
+struct entry_ref {
+	entry_ref();
+	entry_ref(dev_t device, ino_t directory, const char* name);
+	entry_ref(const entry_ref& other);
+	~entry_ref();
+	entry_ref& operator=(const entry_ref& other);
+
+	bool operator==(const entry_ref& other) const;
+	bool operator!=(const entry_ref& other) const { return !(*this == other); }
+
+	status_t set_name(const char* name);
+
+	// bekit: sets the ref from a host path (made absolute, not normalised
+	// further). The path need not exist.
+	status_t set_path(const char* path);
+	// The absolute host path, or nullptr for an unset ref.
+	const char* path() const { return fPath; }
+
+	dev_t device;
+	ino_t directory;
+	char* name;
+
+private:
+	char* fPath;
+};

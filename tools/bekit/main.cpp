@@ -1,0 +1,67 @@
+// bekit: looks inside the bekit layer: running applications, messages,
+// attributes, the attribute index and the volumes.
+#include "CommandTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace tool {
+
+CommandTable& CommandTable::Get()
+{
+	static CommandTable table;
+	return table;
+}
+
+void CommandTable::Add(const Command& command)
+{
+	fCommands.push_back(command);
+}
+
+const Command* CommandTable::Find(const std::string& name) const
+{
+	for (const Command& command : fCommands) {
+		if (name == command.name)
+			return &command;
+	}
+	return nullptr;
+}
+
+std::vector<Command> CommandTable::Sorted() const
+{
+	std::vector<Command> sorted = fCommands;
+	std::sort(sorted.begin(), sorted.end(),
+		[](const Command& a, const Command& b) { return a.order < b.order; });
+	return sorted;
+}
+
+static int PrintHelp(const std::vector<std::string>&)
+{
+	std::printf("usage: bekit COMMAND [ARGUMENTS]\n\ncommands:\n");
+	for (const Command& command : CommandTable::Get().Sorted()) {
+		std::string head = std::string(command.name) + " " + command.synopsis;
+		std::printf("  %-52s %s\n", head.c_str(), command.summary);
+	}
+	return 0;
+}
+
+BEKIT_COMMAND("help", "", "lists the commands", PrintHelp, 0);
+
+}  // namespace tool
+
+int main(int argc, char** argv)
+{
+	if (argc < 2) {
+		tool::PrintHelp({});
+		return 2;
+	}
+	const tool::Command* command = tool::CommandTable::Get().Find(argv[1]);
+	if (command == nullptr) {
+		std::fprintf(stderr, "bekit: unknown command \"%s\"; see \"bekit help\"\n",
+			argv[1]);
+		return 2;
+	}
+	std::vector<std::string> args(argv + 2, argv + argc);
+	return command->run(args);
+}
