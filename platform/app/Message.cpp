@@ -1,0 +1,1289 @@
+// BMessage stores each field as one byte buffer: numbers and bools packed
+// back to back in host order, every other type (strings, refs, nested
+// messages, raw data) as concatenated values with one start offset each.
+// A string or ref value keeps its terminating NUL, so Find* can hand out
+// pointers into the buffer; a nested message is kept in its flattened form
+// and unflattened when it is asked for.
+//
+// Flatten writes the format of docs/message-format.md. Unflatten parses
+// into a fresh field list and only replaces the message's content when the
+// whole input, nested messages included, has been checked: every length
+// and count is compared with the bytes that remain before anything is
+// read or allocated, and nesting is bounded by kMaxMessageDepth. Add* and
+// Replace* apply the same per-value rules as Unflatten, so whatever a
+// message holds flattens into bytes that unflatten again.
+#include <Message.h>
+
+#include "MessageFormat.h"
+
+#include <EntryRef.h>
+#include <String.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+using bekit::TypeInfo;
+using bekit::ValueKind;
+
+struct BMessage::Field {
+	std::string name;
+	type_code type = 0;
+	const TypeInfo* info = nullptr;
+	bool fixedSize = false;
+	uint32 itemSize = 0;		// bytes of each value when fixedSize
+	std::vector<uint8> data;
+	std::vector<uint32> offsets;	// start of each value unless packed
+
+	bool Packed() const { return info->kind == ValueKind::kFixed; }
+
+	int32 Count() const
+	{
+		if (Packed())
+			return static_cast<int32>(data.size() / info->size);
+		return static_cast<int32>(offsets.size());
+	}
+
+	void ValueAt(int32 index, const uint8** value, size_t* size) const
+	{
+		static const uint8 kEmpty = 0;
+		size_t start;
+		size_t end;
+		if (Packed()) {
+			start = static_cast<size_t>(index) * info->size;
+			end = start + info->size;
+		} else {
+			start = offsets[index];
+			end = static_cast<size_t>(index) + 1 < offsets.size()
+				? offsets[index + 1] : data.size();
+		}
+		*value = end > start ? data.data() + start : &kEmpty;
+		*size = end - start;
+	}
+
+	bool Overlaps(const void* value) const
+	{
+		const uint8* p = static_cast<const uint8*>(value);
+		return !data.empty() && p >= data.data() && p < data.data() + data.size();
+	}
+
+	// Values may point into this field's own buffer.
+	void Append(const uint8* value, size_t size)
+	{
+		std::vector<uint8> copy;
+		if (Overlaps(value)) {
+			copy.assign(value, value + size);
+			value = copy.data();
+		}
+		if (!Packed())
+			offsets.push_back(static_cast<uint32>(data.size()));
+		data.insert(data.end(), value, value + size);
+	}
+
+	void Replace(int32 index, const uint8* value, size_t size)
+	{
+		std::vector<uint8> copy;
+		if (Overlaps(value)) {
+			copy.assign(value, value + size);
+			value = copy.data();
+		}
+		const uint8* old;
+		size_t oldSize;
+		ValueAt(index, &old, &oldSize);
+		size_t start = Packed() ? static_cast<size_t>(index) * info->size
+			: offsets[index];
+		if (oldSize == size) {
+			if (size > 0)
+				memcpy(data.data() + start, value, size);
+			return;
+		}
+		data.erase(data.begin() + start, data.begin() + start + oldSize);
+		data.insert(data.begin() + start, value, value + size);
+		int64 delta = static_cast<int64>(size) - static_cast<int64>(oldSize);
+		for (size_t i = static_cast<size_t>(index) + 1; i < offsets.size(); i++)
+			offsets[i] = static_cast<uint32>(offsets[i] + delta);
+	}
+
+	void Remove(int32 index)
+	{
+		const uint8* old;
+		size_t oldSize;
+		ValueAt(index, &old, &oldSize);
+		size_t start = Packed() ? static_cast<size_t>(index) * info->size
+			: offsets[index];
+		data.erase(data.begin() + start, data.begin() + start + oldSize);
+		if (!Packed()) {
+			offsets.erase(offsets.begin() + index);
+			for (size_t i = static_cast<size_t>(index); i < offsets.size(); i++)
+				offsets[i] = static_cast<uint32>(offsets[i] - oldSize);
+		}
+	}
+
+	// Bytes of this field in the flattened form.
+	uint64 FlattenedSize() const
+	{
+		uint64 size = bekit::kFieldHeaderSize + name.size() + data.size();
+		if (!Packed())
+			size += 4 * static_cast<uint64>(offsets.size());
+		return size;
+	}
+};
+
+namespace {
+
+typedef std::vector<std::unique_ptr<BMessage::Field>> FieldList;
+
+// The largest flattened message: its total size is a 32-bit field.
+const uint64 kMaxFlattenedSize = UINT32_MAX;
+
+status_t parse_message(const uint8* buffer, size_t size, int depth,
+	uint32* whatOut, FieldList* fieldsOut);
+
+// Checks one value against the rules of its type. `depth` is the depth of
+// the message that holds the value.
+status_t
+check_value(const TypeInfo& info, const uint8* value, size_t size, int depth)
+{
+	switch (info.kind) {
+		case ValueKind::kFixed:
+			if (size != info.size)
+				return B_BAD_VALUE;
+			if (info.code == B_BOOL_TYPE && value[0] > 1)
+				return B_BAD_VALUE;
+			return B_OK;
+		case ValueKind::kString:
+		case ValueKind::kRef:
+			if (size == 0 || value[size - 1] != '\0'
+				|| memchr(value, '\0', size - 1) != nullptr)
+				return B_BAD_VALUE;
+			if (info.kind == ValueKind::kRef && value[0] != '/')
+				return B_BAD_VALUE;
+			return B_OK;
+		case ValueKind::kMessage:
+			return parse_message(value, size, depth + 1, nullptr, nullptr);
+		case ValueKind::kRaw:
+			return B_OK;
+	}
+	return B_BAD_TYPE;
+}
+
+// Reads forward through a buffer; every read is checked against what is
+// left.
+struct Reader {
+	const uint8* pos;
+	size_t left;
+
+	bool Take(size_t count, const uint8** out)
+	{
+		if (count > left)
+			return false;
+		*out = pos;
+		pos += count;
+		left -= count;
+		return true;
+	}
+
+	bool U32(uint32* value)
+	{
+		const uint8* p;
+		if (!Take(4, &p))
+			return false;
+		*value = bekit::read_le32(p);
+		return true;
+	}
+};
+
+// Parses (fieldsOut != nullptr) or only checks one flattened message of
+// exactly `size` bytes.
+status_t
+parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
+	FieldList* fieldsOut)
+{
+	using namespace bekit;
+
+	if (depth > kMaxMessageDepth)
+		return B_BAD_DATA;
+	if (buffer == nullptr || size < kMessageHeaderSize + kMessageChecksumSize)
+		return B_BAD_DATA;
+	if (memcmp(buffer, kMessageMagic, sizeof(kMessageMagic)) != 0)
+		return B_BAD_DATA;
+	if (read_le16(buffer + 4) != kMessageFormatVersion)
+		return B_BAD_DATA;
+	if (read_le16(buffer + 6) != 0)
+		return B_BAD_DATA;
+	if (read_le32(buffer + 8) != size)
+		return B_BAD_DATA;
+	if (crc32(buffer, size - kMessageChecksumSize)
+			!= read_le32(buffer + size - kMessageChecksumSize))
+		return B_BAD_DATA;
+
+	uint32 what = read_le32(buffer + 12);
+	uint32 fieldCount = read_le32(buffer + 16);
+	Reader reader{buffer + kMessageHeaderSize,
+		size - kMessageHeaderSize - kMessageChecksumSize};
+	if (fieldCount > reader.left / kMinFieldSize)
+		return B_BAD_DATA;
+
+	FieldList fields;
+	if (fieldsOut != nullptr)
+		fields.reserve(fieldCount);
+	std::unordered_set<std::string_view> names;
+	names.reserve(fieldCount);
+
+	for (uint32 i = 0; i < fieldCount; i++) {
+		uint32 nameLength;
+		const uint8* name;
+		uint32 type;
+		uint32 flags;
+		uint32 count;
+		if (!reader.U32(&nameLength) || !reader.Take(nameLength, &name)
+			|| !reader.U32(&type) || !reader.U32(&flags)
+			|| !reader.U32(&count))
+			return B_BAD_DATA;
+		if (memchr(name, '\0', nameLength) != nullptr)
+			return B_BAD_DATA;
+		std::string_view nameView(reinterpret_cast<const char*>(name),
+			nameLength);
+		if (!names.insert(nameView).second)
+			return B_BAD_DATA;
+
+		const TypeInfo* info = find_type_info(type);
+		if (info == nullptr)
+			return B_BAD_TYPE;
+		if ((flags & ~kFieldFixedSize) != 0)
+			return B_BAD_DATA;
+		bool fixedSize = (flags & kFieldFixedSize) != 0;
+		if (info->kind == ValueKind::kFixed ? !fixedSize
+				: (fixedSize && info->kind != ValueKind::kRaw))
+			return B_BAD_DATA;
+		if (count == 0 || count > static_cast<uint32>(INT32_MAX))
+			return B_BAD_DATA;
+
+		std::unique_ptr<BMessage::Field> field;
+		if (fieldsOut != nullptr) {
+			field = std::make_unique<BMessage::Field>();
+			field->name.assign(nameView);
+			field->type = type;
+			field->info = info;
+			field->fixedSize = fixedSize;
+		}
+
+		if (info->kind == ValueKind::kFixed) {
+			const uint8* values;
+			if (static_cast<uint64>(count) * info->size > reader.left
+				|| !reader.Take(static_cast<size_t>(count) * info->size, &values))
+				return B_BAD_DATA;
+			if (info->code == B_BOOL_TYPE) {
+				for (uint32 v = 0; v < count; v++) {
+					if (values[v] > 1)
+						return B_BAD_DATA;
+				}
+			}
+			if (field) {
+				field->itemSize = info->size;
+				field->data.resize(static_cast<size_t>(count) * info->size);
+				copy_swapped_to_le(field->data.data(), values, count,
+					info->size);
+			}
+		} else {
+			// Each value costs at least its 4-byte size.
+			if (count > reader.left / 4)
+				return B_BAD_DATA;
+			if (field)
+				field->offsets.reserve(count);
+			uint32 firstSize = 0;
+			for (uint32 v = 0; v < count; v++) {
+				uint32 valueSize;
+				const uint8* value;
+				if (!reader.U32(&valueSize) || !reader.Take(valueSize, &value))
+					return B_BAD_DATA;
+				// A fixed-size raw field: every value as long as the first.
+				if (v == 0)
+					firstSize = valueSize;
+				else if (fixedSize && valueSize != firstSize)
+					return B_BAD_DATA;
+				if (v == 0 && field)
+					field->itemSize = valueSize;
+				status_t status = check_value(*info, value, valueSize, depth);
+				if (status != B_OK)
+					return B_BAD_DATA;
+				if (field)
+					field->Append(value, valueSize);
+			}
+		}
+		if (fieldsOut != nullptr)
+			fields.push_back(std::move(field));
+	}
+	if (reader.left != 0)
+		return B_BAD_DATA;
+
+	if (whatOut != nullptr)
+		*whatOut = what;
+	if (fieldsOut != nullptr)
+		fieldsOut->swap(fields);
+	return B_OK;
+}
+
+uint64
+flattened_size(const FieldList& fields)
+{
+	uint64 size = bekit::kMessageHeaderSize + bekit::kMessageChecksumSize;
+	for (const auto& field : fields)
+		size += field->FlattenedSize();
+	return size;
+}
+
+void
+write_message(uint8* out, uint32 what, const FieldList& fields, uint32 total)
+{
+	using namespace bekit;
+
+	memcpy(out, kMessageMagic, sizeof(kMessageMagic));
+	write_le16(out + 4, kMessageFormatVersion);
+	write_le16(out + 6, 0);
+	write_le32(out + 8, total);
+	write_le32(out + 12, what);
+	write_le32(out + 16, static_cast<uint32>(fields.size()));
+	uint8* p = out + kMessageHeaderSize;
+	for (const auto& field : fields) {
+		write_le32(p, static_cast<uint32>(field->name.size()));
+		p += 4;
+		if (!field->name.empty())
+			memcpy(p, field->name.data(), field->name.size());
+		p += field->name.size();
+		write_le32(p, field->type);
+		write_le32(p + 4, field->fixedSize ? kFieldFixedSize : 0);
+		write_le32(p + 8, static_cast<uint32>(field->Count()));
+		p += 12;
+		if (field->Packed()) {
+			copy_swapped_to_le(p, field->data.data(), field->Count(),
+				field->info->size);
+			p += field->data.size();
+		} else {
+			for (int32 i = 0; i < field->Count(); i++) {
+				const uint8* value;
+				size_t size;
+				field->ValueAt(i, &value, &size);
+				write_le32(p, static_cast<uint32>(size));
+				p += 4;
+				if (size > 0)
+					memcpy(p, value, size);
+				p += size;
+			}
+		}
+	}
+	write_le32(p, crc32(out, static_cast<size_t>(p - out)));
+}
+
+}	// namespace
+
+// #pragma mark - construction
+
+BMessage::BMessage()
+	:
+	what(0)
+{
+}
+
+BMessage::BMessage(uint32 what)
+	:
+	what(what)
+{
+}
+
+BMessage::BMessage(const BMessage& other)
+	:
+	what(other.what),
+	fDelivered(other.fDelivered),
+	fRemote(other.fRemote),
+	fSourceTeam(other.fSourceTeam)
+{
+	fFields.reserve(other.fFields.size());
+	for (const auto& field : other.fFields)
+		fFields.push_back(std::make_unique<Field>(*field));
+}
+
+BMessage::~BMessage() = default;
+
+BMessage&
+BMessage::operator=(const BMessage& other)
+{
+	if (this == &other)
+		return *this;
+	std::vector<std::unique_ptr<Field>> fields;
+	fields.reserve(other.fFields.size());
+	for (const auto& field : other.fFields)
+		fields.push_back(std::make_unique<Field>(*field));
+	fFields.swap(fields);
+	what = other.what;
+	fDelivered = other.fDelivered;
+	fRemote = other.fRemote;
+	fSourceTeam = other.fSourceTeam;
+	return *this;
+}
+
+void
+BMessage::_SetDelivery(bool remote, team_id sourceTeam)
+{
+	fDelivered = true;
+	fRemote = remote;
+	fSourceTeam = sourceTeam;
+}
+
+// #pragma mark - field information
+
+BMessage::Field*
+BMessage::_FindField(const char* name)
+{
+	if (name == nullptr)
+		return nullptr;
+	for (auto& field : fFields) {
+		if (field->name == name)
+			return field.get();
+	}
+	return nullptr;
+}
+
+const BMessage::Field*
+BMessage::_FindField(const char* name) const
+{
+	return const_cast<BMessage*>(this)->_FindField(name);
+}
+
+status_t
+BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
+	type_code* typeFound, int32* countFound) const
+{
+	if (index < 0)
+		return B_BAD_INDEX;
+	int32 seen = 0;
+	for (const auto& field : fFields) {
+		if (typeRequested != B_ANY_TYPE && field->type != typeRequested)
+			continue;
+		if (seen++ == index) {
+			if (nameFound != nullptr)
+				*nameFound = const_cast<char*>(field->name.c_str());
+			if (typeFound != nullptr)
+				*typeFound = field->type;
+			if (countFound != nullptr)
+				*countFound = field->Count();
+			return B_OK;
+		}
+	}
+	return seen == 0 ? B_BAD_TYPE : B_BAD_INDEX;
+}
+
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound,
+	int32* countFound) const
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	const Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (typeFound != nullptr)
+		*typeFound = field->type;
+	if (countFound != nullptr)
+		*countFound = field->Count();
+	return B_OK;
+}
+
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound,
+	bool* fixedSize) const
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	const Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (typeFound != nullptr)
+		*typeFound = field->type;
+	if (fixedSize != nullptr)
+		*fixedSize = field->fixedSize;
+	return B_OK;
+}
+
+int32
+BMessage::CountNames(type_code type) const
+{
+	int32 count = 0;
+	for (const auto& field : fFields) {
+		if (type == B_ANY_TYPE || field->type == type)
+			count++;
+	}
+	return count;
+}
+
+bool
+BMessage::IsEmpty() const
+{
+	return fFields.empty();
+}
+
+status_t
+BMessage::MakeEmpty()
+{
+	fFields.clear();
+	return B_OK;
+}
+
+bool
+BMessage::HasData(const char* name, type_code type, int32 index) const
+{
+	return _FindValue(name, type, index, nullptr, nullptr) == B_OK;
+}
+
+status_t
+BMessage::Rename(const char* oldName, const char* newName)
+{
+	if (oldName == nullptr || newName == nullptr)
+		return B_BAD_VALUE;
+	Field* field = _FindField(oldName);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	Field* existing = _FindField(newName);
+	if (existing != nullptr && existing != field)
+		return B_NAME_IN_USE;
+	field->name = newName;
+	return B_OK;
+}
+
+namespace {
+
+void
+print_what(uint32 what)
+{
+	char text[5];
+	bool printable = true;
+	for (int i = 0; i < 4; i++) {
+		text[i] = static_cast<char>((what >> (24 - 8 * i)) & 0xFF);
+		if (text[i] < 0x20 || text[i] > 0x7E)
+			printable = false;
+	}
+	text[4] = '\0';
+	if (printable)
+		printf("'%s' (%" PRIu32 ")", text, what);
+	else
+		printf("0x%08" PRIx32, what);
+}
+
+void
+print_message(const BMessage& message, int indent);
+
+void
+print_value(const TypeInfo& info, const uint8* value, size_t size, int indent)
+{
+	switch (info.code) {
+		case B_BOOL_TYPE:
+			printf("%s", value[0] ? "true" : "false");
+			return;
+		case B_INT8_TYPE: {
+			int8 v;
+			memcpy(&v, value, 1);
+			printf("%d", v);
+			return;
+		}
+		case B_CHAR_TYPE:
+		case B_UINT8_TYPE:
+			printf("%u", value[0]);
+			return;
+		case B_INT16_TYPE: {
+			int16 v;
+			memcpy(&v, value, 2);
+			printf("%d", v);
+			return;
+		}
+		case B_UINT16_TYPE: {
+			uint16 v;
+			memcpy(&v, value, 2);
+			printf("%u", v);
+			return;
+		}
+		case B_INT32_TYPE: {
+			int32 v;
+			memcpy(&v, value, 4);
+			printf("%" PRId32, v);
+			return;
+		}
+		case B_UINT32_TYPE: {
+			uint32 v;
+			memcpy(&v, value, 4);
+			printf("%" PRIu32, v);
+			return;
+		}
+		case B_INT64_TYPE: {
+			int64 v;
+			memcpy(&v, value, 8);
+			printf("%" PRId64, v);
+			return;
+		}
+		case B_UINT64_TYPE: {
+			uint64 v;
+			memcpy(&v, value, 8);
+			printf("%" PRIu64, v);
+			return;
+		}
+		case B_FLOAT_TYPE: {
+			float v;
+			memcpy(&v, value, 4);
+			printf("%.9g", static_cast<double>(v));
+			return;
+		}
+		case B_DOUBLE_TYPE: {
+			double v;
+			memcpy(&v, value, 8);
+			printf("%.17g", v);
+			return;
+		}
+		default:
+			break;
+	}
+	switch (info.kind) {
+		case ValueKind::kString:
+		case ValueKind::kRef:
+			printf("\"%s\"", reinterpret_cast<const char*>(value));
+			return;
+		case ValueKind::kMessage: {
+			BMessage nested;
+			if (nested.Unflatten(reinterpret_cast<const char*>(value),
+					static_cast<ssize_t>(size)) == B_OK)
+				print_message(nested, indent);
+			else
+				printf("(unreadable message)");
+			return;
+		}
+		default:
+			printf("%zu bytes:", size);
+			for (size_t i = 0; i < size && i < 32; i++)
+				printf(" %02x", value[i]);
+			if (size > 32)
+				printf(" ...");
+			return;
+	}
+}
+
+void
+print_message(const BMessage& message, int indent)
+{
+	printf("BMessage(");
+	print_what(message.what);
+	printf(") {\n");
+	char* name;
+	type_code type;
+	int32 count;
+	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count)
+			== B_OK; i++) {
+		const TypeInfo* info = bekit::find_type_info(type);
+		for (int32 j = 0; j < count; j++) {
+			const void* value;
+			ssize_t size;
+			if (message.FindData(name, type, j, &value, &size) != B_OK)
+				continue;
+			printf("%*s%s[%" PRId32 "] (%s): ", (indent + 1) * 4, "", name, j,
+				info != nullptr ? info->name : "?");
+			if (info != nullptr) {
+				print_value(*info, static_cast<const uint8*>(value),
+					static_cast<size_t>(size), indent + 1);
+			}
+			printf("\n");
+		}
+	}
+	printf("%*s}", indent * 4, "");
+}
+
+}	// namespace
+
+void
+BMessage::PrintToStream() const
+{
+	print_message(*this, 0);
+	printf("\n");
+	fflush(stdout);
+}
+
+// #pragma mark - flattening
+
+ssize_t
+BMessage::FlattenedSize() const
+{
+	uint64 size = flattened_size(fFields);
+	if (size > kMaxFlattenedSize)
+		return B_NO_MEMORY;
+	return static_cast<ssize_t>(size);
+}
+
+status_t
+BMessage::Flatten(char* buffer, ssize_t size) const
+{
+	if (buffer == nullptr)
+		return B_BAD_VALUE;
+	ssize_t needed = FlattenedSize();
+	if (needed < 0)
+		return static_cast<status_t>(needed);
+	if (size < needed)
+		return B_BAD_VALUE;
+	write_message(reinterpret_cast<uint8*>(buffer), what, fFields,
+		static_cast<uint32>(needed));
+	return B_OK;
+}
+
+std::vector<char>
+BMessage::Flatten() const
+{
+	ssize_t needed = FlattenedSize();
+	if (needed < 0)
+		return {};
+	std::vector<char> buffer(static_cast<size_t>(needed));
+	write_message(reinterpret_cast<uint8*>(buffer.data()), what, fFields,
+		static_cast<uint32>(needed));
+	return buffer;
+}
+
+status_t
+BMessage::Unflatten(const char* buffer, ssize_t size)
+{
+	uint32 newWhat = 0;
+	FieldList fields;
+	status_t status = B_BAD_VALUE;
+	if (buffer != nullptr && size >= 0) {
+		status = parse_message(reinterpret_cast<const uint8*>(buffer),
+			static_cast<size_t>(size), 1, &newWhat, &fields);
+	}
+	if (status != B_OK) {
+		fFields.clear();
+		what = 0;
+		return status;
+	}
+	// `buffer` may belong to one of our own fields: it is read completely
+	// before the old fields go.
+	fFields.swap(fields);
+	what = newWhat;
+	return B_OK;
+}
+
+// #pragma mark - adding
+
+status_t
+BMessage::AddData(const char* name, type_code type, const void* data,
+	ssize_t numBytes, bool isFixedSize, int32 /*count*/)
+{
+	if (name == nullptr || numBytes < 0 || (data == nullptr && numBytes > 0))
+		return B_BAD_VALUE;
+	const TypeInfo* info = bekit::find_type_info(type);
+	if (info == nullptr)
+		return B_BAD_TYPE;
+	static const uint8 kNothing = 0;
+	const uint8* value = data != nullptr
+		? static_cast<const uint8*>(data) : &kNothing;
+	size_t size = static_cast<size_t>(numBytes);
+
+	Field* field = _FindField(name);
+	if (field != nullptr) {
+		if (field->type != type)
+			return B_BAD_TYPE;
+		if (field->fixedSize && size != field->itemSize)
+			return B_BAD_VALUE;
+		if (field->Count() == INT32_MAX)
+			return B_NO_MEMORY;
+		if (field->data.size() + size > UINT32_MAX)
+			return B_NO_MEMORY;
+	} else if (size > UINT32_MAX)
+		return B_NO_MEMORY;
+
+	if (check_value(*info, value, size, 1) != B_OK)
+		return B_BAD_VALUE;
+
+	if (field == nullptr) {
+		auto newField = std::make_unique<Field>();
+		newField->name = name;
+		newField->type = type;
+		newField->info = info;
+		newField->fixedSize = info->kind == ValueKind::kFixed
+			|| (info->kind == ValueKind::kRaw && isFixedSize);
+		newField->itemSize = static_cast<uint32>(size);
+		field = newField.get();
+		fFields.push_back(std::move(newField));
+	}
+	field->Append(value, size);
+	return B_OK;
+}
+
+status_t
+BMessage::AddBool(const char* name, bool value)
+{
+	uint8 byte = value ? 1 : 0;
+	return AddData(name, B_BOOL_TYPE, &byte, 1);
+}
+
+status_t
+BMessage::AddInt8(const char* name, int8 value)
+{
+	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
+}
+
+status_t
+BMessage::AddInt16(const char* name, int16 value)
+{
+	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
+}
+
+status_t
+BMessage::AddInt32(const char* name, int32 value)
+{
+	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
+}
+
+status_t
+BMessage::AddInt64(const char* name, int64 value)
+{
+	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
+}
+
+status_t
+BMessage::AddFloat(const char* name, float value)
+{
+	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
+}
+
+status_t
+BMessage::AddDouble(const char* name, double value)
+{
+	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
+}
+
+status_t
+BMessage::AddString(const char* name, const char* value)
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	return AddData(name, B_STRING_TYPE, value, strlen(value) + 1, false);
+}
+
+status_t
+BMessage::AddString(const char* name, const BString& value)
+{
+	return AddString(name, value.String());
+}
+
+status_t
+BMessage::AddRef(const char* name, const entry_ref* ref)
+{
+	if (ref == nullptr || ref->path() == nullptr)
+		return B_BAD_VALUE;
+	return AddData(name, B_REF_TYPE, ref->path(), strlen(ref->path()) + 1,
+		false);
+}
+
+status_t
+BMessage::AddMessage(const char* name, const BMessage* message)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	ssize_t size = message->FlattenedSize();
+	if (size < 0)
+		return static_cast<status_t>(size);
+	std::vector<char> flat = message->Flatten();
+	return AddData(name, B_MESSAGE_TYPE, flat.data(), size, false);
+}
+
+// #pragma mark - removing
+
+status_t
+BMessage::RemoveData(const char* name, int32 index)
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	for (auto it = fFields.begin(); it != fFields.end(); ++it) {
+		Field* field = it->get();
+		if (field->name != name)
+			continue;
+		if (index < 0 || index >= field->Count())
+			return B_BAD_INDEX;
+		field->Remove(index);
+		if (field->Count() == 0)
+			fFields.erase(it);
+		return B_OK;
+	}
+	return B_NAME_NOT_FOUND;
+}
+
+status_t
+BMessage::RemoveName(const char* name)
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	for (auto it = fFields.begin(); it != fFields.end(); ++it) {
+		if ((*it)->name == name) {
+			fFields.erase(it);
+			return B_OK;
+		}
+	}
+	return B_NAME_NOT_FOUND;
+}
+
+// #pragma mark - finding
+
+status_t
+BMessage::_FindValue(const char* name, type_code type, int32 index,
+	const void** data, ssize_t* numBytes) const
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	const Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (type != B_ANY_TYPE && type != field->type)
+		return B_BAD_TYPE;
+	if (index < 0 || index >= field->Count())
+		return B_BAD_INDEX;
+	const uint8* value;
+	size_t size;
+	field->ValueAt(index, &value, &size);
+	if (data != nullptr)
+		*data = value;
+	if (numBytes != nullptr)
+		*numBytes = static_cast<ssize_t>(size);
+	return B_OK;
+}
+
+status_t
+BMessage::FindData(const char* name, type_code type, const void** data,
+	ssize_t* numBytes) const
+{
+	return FindData(name, type, 0, data, numBytes);
+}
+
+status_t
+BMessage::FindData(const char* name, type_code type, int32 index,
+	const void** data, ssize_t* numBytes) const
+{
+	if (data == nullptr)
+		return B_BAD_VALUE;
+	return _FindValue(name, type, index, data, numBytes);
+}
+
+namespace {
+
+template<typename T>
+status_t
+find_fixed(const BMessage& message, const char* name, type_code type,
+	int32 index, T* value)
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message.FindData(name, type, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	memcpy(value, data, sizeof(T));
+	return B_OK;
+}
+
+}	// namespace
+
+status_t
+BMessage::FindBool(const char* name, bool* value) const
+{
+	return FindBool(name, 0, value);
+}
+
+status_t
+BMessage::FindBool(const char* name, int32 index, bool* value) const
+{
+	uint8 byte;
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	status_t status = find_fixed(*this, name, B_BOOL_TYPE, index, &byte);
+	if (status == B_OK)
+		*value = byte != 0;
+	return status;
+}
+
+status_t
+BMessage::FindInt8(const char* name, int8* value) const
+{
+	return find_fixed(*this, name, B_INT8_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindInt8(const char* name, int32 index, int8* value) const
+{
+	return find_fixed(*this, name, B_INT8_TYPE, index, value);
+}
+
+status_t
+BMessage::FindInt16(const char* name, int16* value) const
+{
+	return find_fixed(*this, name, B_INT16_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindInt16(const char* name, int32 index, int16* value) const
+{
+	return find_fixed(*this, name, B_INT16_TYPE, index, value);
+}
+
+status_t
+BMessage::FindInt32(const char* name, int32* value) const
+{
+	return find_fixed(*this, name, B_INT32_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindInt32(const char* name, int32 index, int32* value) const
+{
+	return find_fixed(*this, name, B_INT32_TYPE, index, value);
+}
+
+status_t
+BMessage::FindInt64(const char* name, int64* value) const
+{
+	return find_fixed(*this, name, B_INT64_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindInt64(const char* name, int32 index, int64* value) const
+{
+	return find_fixed(*this, name, B_INT64_TYPE, index, value);
+}
+
+status_t
+BMessage::FindFloat(const char* name, float* value) const
+{
+	return find_fixed(*this, name, B_FLOAT_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindFloat(const char* name, int32 index, float* value) const
+{
+	return find_fixed(*this, name, B_FLOAT_TYPE, index, value);
+}
+
+status_t
+BMessage::FindDouble(const char* name, double* value) const
+{
+	return find_fixed(*this, name, B_DOUBLE_TYPE, 0, value);
+}
+
+status_t
+BMessage::FindDouble(const char* name, int32 index, double* value) const
+{
+	return find_fixed(*this, name, B_DOUBLE_TYPE, index, value);
+}
+
+status_t
+BMessage::FindString(const char* name, const char** value) const
+{
+	return FindString(name, 0, value);
+}
+
+status_t
+BMessage::FindString(const char* name, int32 index, const char** value) const
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_STRING_TYPE, index, &data, &size);
+	if (status == B_OK)
+		*value = static_cast<const char*>(data);
+	return status;
+}
+
+status_t
+BMessage::FindString(const char* name, BString* value) const
+{
+	return FindString(name, 0, value);
+}
+
+status_t
+BMessage::FindString(const char* name, int32 index, BString* value) const
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	const char* text;
+	status_t status = FindString(name, index, &text);
+	if (status == B_OK)
+		value->SetTo(text);
+	return status;
+}
+
+status_t
+BMessage::FindRef(const char* name, entry_ref* ref) const
+{
+	return FindRef(name, 0, ref);
+}
+
+status_t
+BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
+{
+	if (ref == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	entry_ref found;
+	status = found.set_path(static_cast<const char*>(data));
+	if (status == B_OK)
+		*ref = found;
+	return status;
+}
+
+status_t
+BMessage::FindMessage(const char* name, BMessage* message) const
+{
+	return FindMessage(name, 0, message);
+}
+
+status_t
+BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	BMessage found;
+	status = found.Unflatten(static_cast<const char*>(data), size);
+	if (status == B_OK)
+		*message = found;
+	return status;
+}
+
+// #pragma mark - replacing
+
+status_t
+BMessage::ReplaceData(const char* name, type_code type, int32 index,
+	const void* data, ssize_t numBytes)
+{
+	if (name == nullptr || numBytes < 0 || (data == nullptr && numBytes > 0))
+		return B_BAD_VALUE;
+	Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (type != field->type)
+		return B_BAD_TYPE;
+	if (index < 0 || index >= field->Count())
+		return B_BAD_INDEX;
+	static const uint8 kNothing = 0;
+	const uint8* value = data != nullptr
+		? static_cast<const uint8*>(data) : &kNothing;
+	size_t size = static_cast<size_t>(numBytes);
+	if (field->fixedSize && size != field->itemSize)
+		return B_BAD_VALUE;
+	if (check_value(*field->info, value, size, 1) != B_OK)
+		return B_BAD_VALUE;
+	const uint8* old;
+	size_t oldSize;
+	field->ValueAt(index, &old, &oldSize);
+	if (field->data.size() - oldSize + size > UINT32_MAX)
+		return B_NO_MEMORY;
+	field->Replace(index, value, size);
+	return B_OK;
+}
+
+status_t
+BMessage::ReplaceBool(const char* name, int32 index, bool value)
+{
+	uint8 byte = value ? 1 : 0;
+	return ReplaceData(name, B_BOOL_TYPE, index, &byte, 1);
+}
+
+status_t
+BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
+{
+	return ReplaceData(name, B_INT8_TYPE, index, &value, sizeof(value));
+}
+
+status_t
+BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
+{
+	return ReplaceData(name, B_INT16_TYPE, index, &value, sizeof(value));
+}
+
+status_t
+BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
+{
+	return ReplaceData(name, B_INT32_TYPE, index, &value, sizeof(value));
+}
+
+status_t
+BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
+{
+	return ReplaceData(name, B_INT64_TYPE, index, &value, sizeof(value));
+}
+
+status_t
+BMessage::ReplaceFloat(const char* name, int32 index, float value)
+{
+	return ReplaceData(name, B_FLOAT_TYPE, index, &value, sizeof(value));
+}
+
+status_t
+BMessage::ReplaceDouble(const char* name, int32 index, double value)
+{
+	return ReplaceData(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
+}
+
+status_t
+BMessage::ReplaceString(const char* name, int32 index, const char* value)
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	return ReplaceData(name, B_STRING_TYPE, index, value, strlen(value) + 1);
+}
+
+status_t
+BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
+{
+	if (ref == nullptr || ref->path() == nullptr)
+		return B_BAD_VALUE;
+	return ReplaceData(name, B_REF_TYPE, index, ref->path(),
+		strlen(ref->path()) + 1);
+}
+
+status_t
+BMessage::ReplaceMessage(const char* name, int32 index,
+	const BMessage* message)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	ssize_t size = message->FlattenedSize();
+	if (size < 0)
+		return static_cast<status_t>(size);
+	std::vector<char> flat = message->Flatten();
+	return ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), size);
+}
+
+// #pragma mark - getters with defaults
+
+bool
+BMessage::GetBool(const char* name, bool defaultValue) const
+{
+	bool value;
+	return FindBool(name, &value) == B_OK ? value : defaultValue;
+}
+
+int32
+BMessage::GetInt32(const char* name, int32 defaultValue) const
+{
+	int32 value;
+	return FindInt32(name, &value) == B_OK ? value : defaultValue;
+}
+
+const char*
+BMessage::GetString(const char* name, const char* defaultValue) const
+{
+	const char* value;
+	return FindString(name, &value) == B_OK ? value : defaultValue;
+}
