@@ -1,0 +1,52 @@
+// MsgListItem: one message entry, a row of the window's message list. It
+// names the target application (signature and executable path), the command
+// code as text, the message name, three flags, and owns an ordered list of
+// data items (DataListItem). The text drawn in the row is stored, not
+// computed while drawing: the leaf of appPath, then ": " and msgName when the
+// name is not empty. Whoever changes appPath or msgName rebuilds it
+// (updateDisplayText applies the same rule to the current fields).
+//
+// Destroying an entry does not destroy its data items: whoever discards an
+// entry removes and destroys them first.
+#pragma once
+
+#include <List.h>
+#include <ListItem.h>
+#include <String.h>
+
+class BPath;
+class BRect;
+class BView;
+
+class MsgListItem : public BListItem {
+public:
+	// signature, executable path, message name, then the enabled, removable
+	// and editable flags. Every text is copied; null counts as "".
+	MsgListItem(const char* signature, const BPath& path, const char* name,
+		bool enabled, bool removable, bool editable);
+	~MsgListItem() override;
+
+	// Drawn as a row of the message list (the row drawing of the editor
+	// window).
+	void DrawItem(BView* owner, BRect frame, bool complete = false) override;
+
+	// Rebuilds displayText from appPath and msgName: the leaf of appPath
+	// (as a path made from it without normalisation), then ": " and msgName
+	// when msgName is not empty.
+	void updateDisplayText();
+
+	bool enabled;
+	bool removable;
+	bool editable;
+	BString displayText;
+	BString appPath;
+	BString appSig;
+	BString msgCmd;
+	BString msgName;
+	// The entry's DataListItem objects, in order.
+	BList* dataItems;
+
+private:
+	MsgListItem(const MsgListItem&) = delete;
+	MsgListItem& operator=(const MsgListItem&) = delete;
+};
