@@ -1,0 +1,180 @@
+// BView: a rectangular area of a window, one node of the window's view tree.
+//
+// A view's frame is given in its parent's coordinate system (the window's,
+// for a view added to the window itself), so moving a parent moves its
+// children with it. Bounds() is the same rectangle in the view's own system:
+// its left-top corner is the scroll origin, (0, 0) until the view is
+// scrolled. Right - left is the width, as for every BRect.
+//
+// A view is a BHandler. When it is attached to a window (added to a view
+// that is in one, or to the window itself) it and all its descendants join
+// the window's looper as handlers; each view's next handler is its parent,
+// and that of a view added to the window itself is the window, so a message
+// that a view does not understand travels up to the window. The hooks
+// AttachedToWindow (parents before children) and then AllAttached (children
+// before parents) run once the whole subtree is in the window; removal runs
+// DetachedFromWindow and AllDetached the same way before the subtree leaves.
+// A parent deletes its children when it is deleted; RemoveChild does not.
+//
+// Changes that alter what is on screen (moving, resizing, showing, hiding,
+// adding, removing, Invalidate) record a dirty rectangle in the window's
+// coordinates with the window; the window redraws dirty areas after it has
+// handled a batch of messages. Calls that touch a view in a window are made
+// with that window locked.
+//
+// Show and Hide nest: a view hidden twice is shown again by the second Show.
+// A view is hidden when it or one of its ancestors is.
+#pragma once
+
+#include <GraphicsDefs.h>
+#include <Handler.h>
+#include <InterfaceDefs.h>
+#include <Point.h>
+#include <Rect.h>
+#include <SupportDefs.h>
+
+#include <vector>
+
+class BMessage;
+class BWindow;
+
+class BView : public BHandler {
+public:
+	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+	~BView() override;
+
+	// Hooks.
+	virtual void AttachedToWindow();
+	virtual void AllAttached();
+	virtual void DetachedFromWindow();
+	virtual void AllDetached();
+	virtual void Draw(BRect updateRect);
+	virtual void MouseDown(BPoint where);
+	virtual void MouseUp(BPoint where);
+	virtual void MouseMoved(BPoint where, uint32 transit,
+		const BMessage* dragMessage);
+	virtual void KeyDown(const char* bytes, int32 numBytes);
+	virtual void KeyUp(const char* bytes, int32 numBytes);
+	// Called with B_FRAME_EVENTS set, when the view is in a window.
+	virtual void FrameMoved(BPoint newPosition);
+	virtual void FrameResized(float newWidth, float newHeight);
+	virtual void WindowActivated(bool active);
+	void MessageReceived(BMessage* message) override;
+
+	// Focus: the window's one view that receives keyboard input. Making a
+	// view the focus takes the focus from the previous one (its MakeFocus
+	// is called with false). Overrides call this base version.
+	virtual void MakeFocus(bool focus = true);
+	bool IsFocus() const;
+
+	// The tree.
+	void AddChild(BView* child, BView* before = nullptr);
+	bool RemoveChild(BView* child);
+	bool RemoveSelf();
+	int32 CountChildren() const { return static_cast<int32>(fChildren.size()); }
+	BView* ChildAt(int32 index) const;
+	BView* NextSibling() const;
+	BView* PreviousSibling() const;
+	// nullptr for a view added to the window itself, or to no view.
+	BView* Parent() const;
+	BWindow* Window() const { return fWindow; }
+	// This view or the first descendant (depth first) with that name.
+	BView* FindView(const char* name) const;
+
+	// Geometry.
+	BRect Frame() const { return fFrame; }
+	BRect Bounds() const;
+	void MoveTo(BPoint where);
+	void MoveTo(float x, float y) { MoveTo(BPoint(x, y)); }
+	void MoveBy(float dx, float dy);
+	void ResizeTo(float width, float height);
+	void ResizeBy(float dx, float dy);
+	virtual void ScrollTo(BPoint where);
+	void ScrollTo(float x, float y) { ScrollTo(BPoint(x, y)); }
+	void ScrollBy(float dx, float dy);
+
+	BPoint ConvertToParent(BPoint point) const;
+	void ConvertToParent(BPoint* point) const;
+	BRect ConvertToParent(BRect rect) const;
+	void ConvertToParent(BRect* rect) const;
+	BPoint ConvertFromParent(BPoint point) const;
+	void ConvertFromParent(BPoint* point) const;
+	BRect ConvertFromParent(BRect rect) const;
+	void ConvertFromParent(BRect* rect) const;
+	// Screen coordinates: the window's frame gives the offset. Without a
+	// window they equal the top-level coordinates.
+	BPoint ConvertToScreen(BPoint point) const;
+	void ConvertToScreen(BPoint* point) const;
+	BRect ConvertToScreen(BRect rect) const;
+	void ConvertToScreen(BRect* rect) const;
+	BPoint ConvertFromScreen(BPoint point) const;
+	void ConvertFromScreen(BPoint* point) const;
+	BRect ConvertFromScreen(BRect rect) const;
+	void ConvertFromScreen(BRect* rect) const;
+
+	// Visibility.
+	virtual void Show();
+	virtual void Hide();
+	bool IsHidden() const;
+
+	// Flags and resizing mode (B_FOLLOW_*).
+	uint32 Flags() const { return fFlags; }
+	virtual void SetFlags(uint32 flags);
+	uint32 ResizingMode() const { return fResizingMode; }
+	virtual void SetResizingMode(uint32 mode);
+
+	// The colour the view's background is erased to before Draw.
+	virtual void SetViewColor(rgb_color color);
+	void SetViewColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)
+	{
+		SetViewColor(make_color(red, green, blue, alpha));
+	}
+	rgb_color ViewColor() const { return fViewColor; }
+
+	// Marks an area (in the view's own coordinates) to be redrawn; clipped
+	// to the view and its ancestors. Nothing happens outside a window or
+	// while the view is hidden.
+	void Invalidate(BRect rect);
+	void Invalidate();
+
+	// bekit: the view's coordinates in its window's (top-level) system.
+	BPoint _ConvertToWindow(BPoint point) const;
+	BRect _ConvertToWindow(BRect rect) const;
+	BPoint _ConvertFromWindow(BPoint point) const;
+	BRect _ConvertFromWindow(BRect rect) const;
+	// bekit: the deepest shown view (this one or a descendant) that holds
+	// `point`, given in this view's coordinates; nullptr when the point is
+	// outside the view or the view is hidden.
+	BView* _ViewAt(BPoint point);
+	// bekit: the parent, including the window's top view.
+	BView* _RealParent() const { return fParent; }
+	bool _IsTopView() const { return fIsTopView; }
+
+private:
+	friend class BWindow;
+
+	// The subtree in tree order (this view first).
+	void _CollectSubtree(std::vector<BView*>& views);
+	void _Attach(BWindow* window);
+	void _Detach();
+	// Applies a new frame (in the parent's system), lays out the children
+	// by their resizing modes and calls the frame hooks.
+	void _SetFrame(BRect frame);
+	// Moves and resizes this view after its parent changed size by dx, dy.
+	void _FollowParent(float dx, float dy);
+	// Records `rect` (in the parent's system) dirty; used for changes of
+	// the frame, which cover area outside the view's own bounds.
+	void _InvalidateInParent(BRect rect);
+	void _SetTopView(BWindow* window);
+
+	BRect fFrame;
+	BPoint fOrigin;  // scroll origin: Bounds().LeftTop()
+	uint32 fResizingMode;
+	uint32 fFlags;
+	rgb_color fViewColor;
+	int32 fHideLevel = 0;
+	BView* fParent = nullptr;
+	BWindow* fWindow = nullptr;
+	std::vector<BView*> fChildren;
+	bool fIsTopView = false;
+};
