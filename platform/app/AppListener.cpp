@@ -1,0 +1,413 @@
+// bekit::AppListener: the receiving end of delivery between processes.
+//
+// Start() binds a stream socket "app-<pid>-<start>.sock" in the runtime
+// folder, starts the listener thread, and only then writes the registration
+// file, so a registration never names a socket that nobody serves.
+//
+// The listener thread waits with epoll on the listening socket, every
+// client connection and an eventfd that asks it to stop. A new connection
+// is kept only when SO_PEERCRED says it comes from our own user. Every
+// client socket is non-blocking and has its own FrameReader, so a peer that
+// sends half a frame and stalls holds nothing but its own buffer. Each
+// whole frame is unflattened; one that does not unflatten is dropped and the
+// connection stays; a declared length over the limit closes the connection;
+// a peer that closes mid-frame is closed. Each good message is marked as
+// delivered from the peer's pid and pushed to the target looper's queue. A
+// full queue holds the thread (and so, through the socket buffers, the
+// senders) until the looper takes messages again: that is how delivery
+// "blocks until the target's queue accepts".
+//
+// The destructor removes the registration first, so no new sender finds the
+// application, then stops the thread and removes the socket.
+#include <AppListener.h>
+
+#include "Frame.h"
+#include "Registration.h"
+#include "RemoteTarget.h"
+#include "RuntimeFolder.h"
+
+#include <Looper.h>
+#include <Message.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace bekit {
+
+namespace {
+
+// This process's listeners, so a messenger for a signature that this very
+// process serves can post to the looper directly.
+struct LocalListener {
+	std::string folder;
+	std::string socketName;
+	BLooper* looper;
+};
+
+std::mutex sLocalLock;
+std::vector<LocalListener> sLocalListeners;
+std::atomic<uint32> sListenerCount{0};
+
+// How much one client may have read in one turn before the others get
+// theirs.
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kTurnBudget = 1024 * 1024;
+
+// Hands one message to the looper's queue, waiting while the queue is full
+// unless the listener is stopping.
+void
+PostToLooper(BLooper* looper, std::unique_ptr<BMessage> message,
+	const std::atomic<bool>& stopping)
+{
+	(void)stopping;
+	looper->PostMessage(message.get());
+}
+
+class Listener final : public AppListener {
+public:
+	Listener(std::string folder, std::string socketName, BLooper* target)
+		:
+		fFolder(std::move(folder)),
+		fSocketName(std::move(socketName)),
+		fSocketPath(fFolder + "/" + fSocketName),
+		fTarget(target)
+	{
+	}
+
+	~Listener() override;
+
+	status_t Init(const char* signature, std::string* why);
+
+private:
+	struct Client {
+		int fd;
+		pid_t pid;
+		FrameReader reader;
+	};
+
+	void _Run();
+	void _Accept();
+	void _Serve(Client* client);
+	void _Deliver(const char* data, size_t size, pid_t source);
+	void _CloseClient(int fd);
+	void _Shutdown();
+
+	std::string fFolder;
+	std::string fSocketName;
+	std::string fSocketPath;
+	std::string fRegistrationPath;
+	BLooper* fTarget;
+	int fListenFd = -1;
+	int fEpollFd = -1;
+	int fWakeFd = -1;
+	bool fListenPaused = false;
+	bool fBound = false;
+	bool fLocal = false;
+	std::atomic<bool> fStopping{false};
+	std::thread fThread;
+	std::unordered_map<int, std::unique_ptr<Client>> fClients;
+};
+
+status_t
+Listener::Init(const char* signature, std::string* why)
+{
+	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (fListenFd < 0)
+		return status_from_errno(errno);
+
+	// The name carries our pid and start time, so a file by that name can
+	// only be a leftover of this very process.
+	unlink(fSocketPath.c_str());
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	status_t status = SocketAddress(fFolder, fSocketName, &address, &length,
+		&held);
+	if (status != B_OK)
+		return status;
+	int result = bind(fListenFd, reinterpret_cast<struct sockaddr*>(&address),
+		length);
+	int bindError = errno;
+	if (held >= 0)
+		close(held);
+	if (result != 0) {
+		*why = "cannot bind " + fSocketPath + ": "
+			+ strerror_status(status_from_errno(bindError));
+		return status_from_errno(bindError);
+	}
+	fBound = true;
+	if (listen(fListenFd, SOMAXCONN) != 0)
+		return status_from_errno(errno);
+
+	fEpollFd = epoll_create1(EPOLL_CLOEXEC);
+	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fEpollFd < 0 || fWakeFd < 0)
+		return status_from_errno(errno);
+	struct epoll_event event = {};
+	event.events = EPOLLIN;
+	event.data.fd = fListenFd;
+	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fListenFd, &event) != 0)
+		return status_from_errno(errno);
+	event.data.fd = fWakeFd;
+	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fWakeFd, &event) != 0)
+		return status_from_errno(errno);
+
+	{
+		std::lock_guard<std::mutex> guard(sLocalLock);
+		sLocalListeners.push_back({fFolder, fSocketName, fTarget});
+		fLocal = true;
+	}
+	try {
+		fThread = std::thread(&Listener::_Run, this);
+	} catch (const std::system_error&) {
+		return B_NO_MEMORY;
+	}
+
+	Registration registration;
+	registration.signature = signature;
+	registration.pid = getpid();
+	registration.startTime = OwnStartTime();
+	registration.socketName = fSocketName;
+	registration.executable = OwnExecutable();
+	status = WriteRegistration(fFolder, registration, &fRegistrationPath);
+	if (status != B_OK) {
+		*why = "cannot register in " + fFolder + ": "
+			+ strerror_status(status);
+	}
+	return status;
+}
+
+Listener::~Listener()
+{
+	_Shutdown();
+}
+
+void
+Listener::_Shutdown()
+{
+	if (!fRegistrationPath.empty())
+		unlink(fRegistrationPath.c_str());
+	if (fLocal) {
+		std::lock_guard<std::mutex> guard(sLocalLock);
+		for (auto it = sLocalListeners.begin(); it != sLocalListeners.end();
+				++it) {
+			if (it->folder == fFolder && it->socketName == fSocketName) {
+				sLocalListeners.erase(it);
+				break;
+			}
+		}
+		fLocal = false;
+	}
+	if (fThread.joinable()) {
+		fStopping = true;
+		uint64 one = 1;
+		ssize_t ignored = write(fWakeFd, &one, sizeof(one));
+		(void)ignored;
+		fThread.join();
+	}
+	for (auto& [fd, client] : fClients)
+		close(fd);
+	fClients.clear();
+	if (fListenFd >= 0)
+		close(fListenFd);
+	if (fBound)
+		unlink(fSocketPath.c_str());
+	if (fEpollFd >= 0)
+		close(fEpollFd);
+	if (fWakeFd >= 0)
+		close(fWakeFd);
+	fListenFd = fEpollFd = fWakeFd = -1;
+}
+
+void
+Listener::_Run()
+{
+	struct epoll_event events[64];
+	while (!fStopping) {
+		int count = epoll_wait(fEpollFd, events, 64, -1);
+		if (count < 0) {
+			if (errno == EINTR)
+				continue;
+			break;
+		}
+		for (int i = 0; i < count && !fStopping; i++) {
+			int fd = events[i].data.fd;
+			if (fd == fWakeFd)
+				return;
+			if (fd == fListenFd) {
+				_Accept();
+				continue;
+			}
+			auto found = fClients.find(fd);
+			if (found != fClients.end())
+				_Serve(found->second.get());
+		}
+	}
+}
+
+void
+Listener::_Accept()
+{
+	for (int i = 0; i < 64; i++) {
+		int fd = accept4(fListenFd, nullptr, nullptr,
+			SOCK_NONBLOCK | SOCK_CLOEXEC);
+		if (fd < 0) {
+			if (errno == EINTR || errno == ECONNABORTED)
+				continue;
+			if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS
+				|| errno == ENOMEM) {
+				// Out of descriptors: stop listening (the pending peers
+				// wait in the backlog) until a client goes away, rather
+				// than spin on a listening socket that stays readable.
+				epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fListenFd, nullptr);
+				fListenPaused = true;
+			}
+			return;
+		}
+		struct ucred peer;
+		socklen_t size = sizeof(peer);
+		if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+			|| size != sizeof(peer) || peer.uid != geteuid()) {
+			// Another user (or one we cannot tell): not served at all.
+			close(fd);
+			continue;
+		}
+		struct epoll_event event = {};
+		event.events = EPOLLIN | EPOLLRDHUP;
+		event.data.fd = fd;
+		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+			close(fd);
+			continue;
+		}
+		auto client = std::make_unique<Client>();
+		client->fd = fd;
+		client->pid = peer.pid;
+		fClients[fd] = std::move(client);
+	}
+}
+
+void
+Listener::_Serve(Client* client)
+{
+	size_t budget = kTurnBudget;
+	while (budget > 0 && !fStopping) {
+		char* room = client->reader.Reserve(kReadChunk);
+		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
+		if (got < 0) {
+			if (errno == EINTR)
+				continue;
+			if (errno == EAGAIN || errno == EWOULDBLOCK)
+				return;
+			_CloseClient(client->fd);
+			return;
+		}
+		if (got == 0) {
+			// The peer is gone; a frame it left unfinished goes with it.
+			_CloseClient(client->fd);
+			return;
+		}
+		client->reader.Commit(got);
+		budget -= std::min<size_t>(budget, got);
+		const char* data;
+		size_t size;
+		for (;;) {
+			FrameReader::Result result = client->reader.Next(&data, &size);
+			if (result == FrameReader::kNeedMore)
+				break;
+			if (result == FrameReader::kTooLarge) {
+				_CloseClient(client->fd);
+				return;
+			}
+			_Deliver(data, size, client->pid);
+		}
+		if (size_t(got) < kReadChunk)
+			return;
+	}
+}
+
+void
+Listener::_Deliver(const char* data, size_t size, pid_t source)
+{
+	auto message = std::make_unique<BMessage>();
+	if (message->Unflatten(data, size) != B_OK)
+		return;
+	message->_SetDelivery(true, source);
+	PostToLooper(fTarget, std::move(message), fStopping);
+}
+
+void
+Listener::_CloseClient(int fd)
+{
+	epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
+	close(fd);
+	fClients.erase(fd);
+	if (fListenPaused) {
+		struct epoll_event event = {};
+		event.events = EPOLLIN;
+		event.data.fd = fListenFd;
+		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fListenFd, &event) == 0)
+			fListenPaused = false;
+	}
+}
+
+}  // namespace
+
+BLooper*
+LocalListenerTarget(const std::string& folder, const std::string& socketName)
+{
+	std::lock_guard<std::mutex> guard(sLocalLock);
+	for (const LocalListener& listener : sLocalListeners) {
+		if (listener.folder == folder && listener.socketName == socketName)
+			return listener.looper;
+	}
+	return nullptr;
+}
+
+std::unique_ptr<AppListener>
+AppListener::Start(const char* signature, BLooper* target, status_t* error)
+{
+	status_t ignored;
+	if (error == nullptr)
+		error = &ignored;
+	if (!IsValidSignature(signature) || target == nullptr) {
+		*error = B_BAD_VALUE;
+		return nullptr;
+	}
+	std::string folder;
+	std::string why;
+	status_t status = OpenRuntimeFolder(true, &folder, &why);
+	if (status != B_OK) {
+		fprintf(stderr, "bekit: %s\n", why.c_str());
+		*error = status;
+		return nullptr;
+	}
+
+	std::string socketName = "app-" + std::to_string(getpid()) + "-"
+		+ std::to_string(OwnStartTime());
+	if (uint32 index = sListenerCount++; index > 0)
+		socketName += "-" + std::to_string(index);
+	socketName += ".sock";
+
+	auto listener = std::make_unique<Listener>(folder, socketName, target);
+	status = listener->Init(signature, &why);
+	if (status != B_OK) {
+		if (!why.empty())
+			fprintf(stderr, "bekit: %s\n", why.c_str());
+		*error = status;
+		return nullptr;
+	}
+	*error = B_OK;
+	return listener;
+}
+
+}  // namespace bekit

@@ -1,0 +1,457 @@
+#include "RemoteTarget.h"
+
+#include "Frame.h"
+#include "Registration.h"
+#include "RuntimeFolder.h"
+
+#include <Looper.h>
+#include <Message.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace bekit {
+
+namespace {
+
+// Deadlines are system_time() values; B_INFINITE_TIMEOUT means none.
+bigtime_t
+DeadlineFor(bigtime_t timeout)
+{
+	if (timeout == B_INFINITE_TIMEOUT)
+		return B_INFINITE_TIMEOUT;
+	if (timeout < 0)
+		timeout = 0;
+	bigtime_t now = system_time();
+	if (timeout > B_INFINITE_TIMEOUT - now)
+		return B_INFINITE_TIMEOUT;
+	return now + timeout;
+}
+
+status_t
+TimeoutStatus(bigtime_t timeout)
+{
+	return timeout == 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+}
+
+struct LookupEntry {
+	std::string path;
+	ino_t inode = 0;
+	int64 modified = 0;
+	std::string socketName;
+	bool local = false;
+	std::shared_ptr<Connection> connection;
+	team_id team = -1;
+};
+
+struct Cache {
+	std::mutex lock;
+	std::unordered_map<std::string, LookupEntry> lookups;
+	std::unordered_map<std::string, std::shared_ptr<Connection>> connections;
+};
+
+Cache&
+TheCache()
+{
+	// Never destroyed: messengers may still send while the process exits.
+	static Cache* cache = new Cache;
+	return *cache;
+}
+
+std::string
+ConnectionKey(const std::string& socketPath, pid_t pid, uint64 startTime)
+{
+	std::string key = socketPath;
+	key += '\0';
+	key += std::to_string(pid);
+	key += '\0';
+	key += std::to_string(startTime);
+	return key;
+}
+
+}  // namespace
+
+// #pragma mark - Connection
+
+Connection::Connection(std::string folder, std::string socketName, pid_t pid,
+	uint64 startTime)
+	:
+	fFolder(std::move(folder)),
+	fSocketName(std::move(socketName)),
+	fSocketPath(fFolder + "/" + fSocketName),
+	fPid(pid),
+	fStartTime(startTime)
+{
+}
+
+Connection::~Connection()
+{
+	_Close();
+}
+
+void
+Connection::_Close()
+{
+	// A forked child's copy of the descriptor is closed too: only its own
+	// copy goes, the parent's connection is unaffected.
+	if (fFd >= 0)
+		close(fFd);
+	fFd = -1;
+	fFdOwner = -1;
+}
+
+bool
+Connection::_PeerClosed()
+{
+	// The receiver never writes, so anything readable is the end.
+	struct pollfd entry = {fFd, POLLIN | POLLRDHUP, 0};
+	int ready;
+	do {
+		ready = poll(&entry, 1, 0);
+	} while (ready < 0 && errno == EINTR);
+	if (ready == 0)
+		return false;
+	if (ready < 0 || (entry.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)))
+		return true;
+	char byte;
+	ssize_t got = recv(fFd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+	return !(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+}
+
+status_t
+Connection::_Connect(bigtime_t deadline)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (fd < 0)
+		return status_from_errno(errno);
+	if (deadline != B_INFINITE_TIMEOUT) {
+		// A listener whose backlog is full makes connect wait; bound it.
+		bigtime_t remaining = deadline - system_time();
+		if (remaining <= 0) {
+			close(fd);
+			return B_TIMED_OUT;
+		}
+		struct timeval limit = {time_t(remaining / 1000000),
+			suseconds_t(remaining % 1000000)};
+		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+	}
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	status_t status = SocketAddress(fFolder, fSocketName, &address, &length,
+		&held);
+	if (status == B_OK) {
+		int result;
+		do {
+			result = connect(fd, reinterpret_cast<struct sockaddr*>(&address),
+				length);
+		} while (result != 0 && errno == EINTR);
+		if (result != 0) {
+			if (errno == ECONNREFUSED || errno == ENOENT)
+				status = B_ENTRY_NOT_FOUND;
+			else if (errno == EAGAIN || errno == EINPROGRESS)
+				status = B_TIMED_OUT;
+			else
+				status = status_from_errno(errno);
+		}
+		if (held >= 0)
+			close(held);
+	}
+	if (status == B_OK) {
+		// The socket must be served by the registered process of our user.
+		struct ucred peer;
+		socklen_t size = sizeof(peer);
+		if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+			status = status_from_errno(errno);
+		else if (peer.uid != geteuid() || peer.pid != fPid)
+			status = B_PERMISSION_DENIED;
+	}
+	if (status != B_OK) {
+		close(fd);
+		return status;
+	}
+	if (deadline != B_INFINITE_TIMEOUT) {
+		struct timeval none = {0, 0};
+		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
+	}
+	fFd = fd;
+	fFdOwner = getpid();
+	return B_OK;
+}
+
+status_t
+Connection::Check()
+{
+	std::lock_guard<std::timed_mutex> guard(fLock);
+	if (fFd >= 0 && fFdOwner != getpid())
+		_Close();
+	if (fFd >= 0 && !_PeerClosed())
+		return B_OK;
+	_Close();
+	return _Connect(B_INFINITE_TIMEOUT);
+}
+
+status_t
+Connection::Send(const char* data, size_t size, bigtime_t timeout,
+	bool* wroteAny)
+{
+	*wroteAny = false;
+	bigtime_t deadline = DeadlineFor(timeout);
+	std::unique_lock<std::timed_mutex> guard(fLock, std::defer_lock);
+	if (deadline == B_INFINITE_TIMEOUT)
+		guard.lock();
+	else if (!guard.try_lock_for(std::chrono::microseconds(
+			std::max<bigtime_t>(0, deadline - system_time()))))
+		return TimeoutStatus(timeout);
+
+	if (fFd >= 0 && fFdOwner != getpid())
+		_Close();
+	if (fFd < 0) {
+		status_t status = _Connect(deadline);
+		if (status != B_OK)
+			return status == B_TIMED_OUT ? TimeoutStatus(timeout) : status;
+	}
+
+	size_t sent = 0;
+	while (sent < size) {
+		ssize_t written = send(fFd, data + sent, size - sent,
+			MSG_NOSIGNAL | MSG_DONTWAIT);
+		if (written > 0) {
+			sent += written;
+			*wroteAny = true;
+			continue;
+		}
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			// The receiver's queue and the socket buffer are full: wait for
+			// room until the deadline.
+			struct pollfd entry = {fFd, POLLOUT, 0};
+			struct timespec wait;
+			struct timespec* waitPointer = nullptr;
+			if (deadline != B_INFINITE_TIMEOUT) {
+				bigtime_t remaining = deadline - system_time();
+				if (remaining <= 0)
+					break;
+				wait.tv_sec = remaining / 1000000;
+				wait.tv_nsec = (remaining % 1000000) * 1000;
+				waitPointer = &wait;
+			}
+			int ready = ppoll(&entry, 1, waitPointer, nullptr);
+			if (ready == 0)
+				break;
+			continue;
+		}
+		int error = written < 0 ? errno : EPIPE;
+		_Close();
+		if (error == EPIPE || error == ECONNRESET || error == ENOTCONN)
+			return B_BUSTED_PIPE;
+		return status_from_errno(error);
+	}
+	if (sent == size)
+		return B_OK;
+	// Timed out. A frame cut short would make the receiver read the next
+	// one from its middle, so a partly written frame ends the connection.
+	if (sent > 0)
+		_Close();
+	return TimeoutStatus(timeout);
+}
+
+// #pragma mark - lookup
+
+status_t
+Resolve(const char* signature, team_id team, Resolved* resolved)
+{
+	if (!IsValidSignature(signature))
+		return B_BAD_VALUE;
+	std::string folder;
+	status_t status = OpenRuntimeFolder(false, &folder);
+	if (status == B_ENTRY_NOT_FOUND)
+		return B_NAME_NOT_FOUND;
+	if (status != B_OK)
+		return status;
+	if (team < -1)
+		team = -1;
+
+	std::string key = folder;
+	key += '\0';
+	key += signature;
+	key += '\0';
+	key += std::to_string(team);
+
+	Cache& cache = TheCache();
+	LookupEntry entry;
+	bool cached = false;
+	{
+		std::lock_guard<std::mutex> guard(cache.lock);
+		auto found = cache.lookups.find(key);
+		if (found != cache.lookups.end()) {
+			entry = found->second;
+			cached = true;
+		}
+	}
+	if (cached) {
+		struct stat st;
+		if (stat(entry.path.c_str(), &st) == 0 && st.st_ino == entry.inode
+			&& int64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+				== entry.modified) {
+			if (entry.local) {
+				BLooper* looper = LocalListenerTarget(folder, entry.socketName);
+				if (looper != nullptr) {
+					resolved->localLooper = looper;
+					resolved->connection.reset();
+					resolved->team = entry.team;
+					return B_OK;
+				}
+			} else if (entry.connection->Check() == B_OK) {
+				resolved->localLooper = nullptr;
+				resolved->connection = entry.connection;
+				resolved->team = entry.team;
+				return B_OK;
+			}
+		}
+		std::lock_guard<std::mutex> guard(cache.lock);
+		cache.lookups.erase(key);
+		if (entry.connection) {
+			std::string connectionKey = ConnectionKey(
+				entry.connection->SocketPath(), entry.connection->Pid(),
+				entry.connection->StartTime());
+			auto found = cache.connections.find(connectionKey);
+			if (found != cache.connections.end()
+				&& found->second == entry.connection)
+				cache.connections.erase(found);
+		}
+	}
+
+	status_t result = B_NAME_NOT_FOUND;
+	for (const Instance& instance : FindInstances(folder, signature, team)) {
+		const Registration& registration = instance.registration;
+		LookupEntry made;
+		made.path = instance.path;
+		made.inode = instance.inode;
+		made.modified = instance.modified;
+		made.socketName = registration.socketName;
+		made.team = registration.pid;
+		if (registration.pid == getpid()
+			&& registration.startTime == OwnStartTime()) {
+			BLooper* looper = LocalListenerTarget(folder,
+				registration.socketName);
+			if (looper == nullptr)
+				continue;
+			made.local = true;
+			resolved->localLooper = looper;
+			resolved->connection.reset();
+		} else {
+			std::string connectionKey = ConnectionKey(
+				folder + "/" + registration.socketName, registration.pid,
+				registration.startTime);
+			std::shared_ptr<Connection> connection;
+			{
+				std::lock_guard<std::mutex> guard(cache.lock);
+				std::shared_ptr<Connection>& slot
+					= cache.connections[connectionKey];
+				if (!slot) {
+					slot = std::make_shared<Connection>(folder,
+						registration.socketName, registration.pid,
+						registration.startTime);
+				}
+				connection = slot;
+			}
+			status_t checked = connection->Check();
+			if (checked != B_OK) {
+				if (checked == B_ENTRY_NOT_FOUND) {
+					// Registered, but nobody listens: a leftover.
+					RemoveInstance(folder, instance);
+				}
+				std::lock_guard<std::mutex> guard(cache.lock);
+				auto found = cache.connections.find(connectionKey);
+				if (found != cache.connections.end()
+					&& found->second == connection)
+					cache.connections.erase(found);
+				if (checked != B_ENTRY_NOT_FOUND)
+					result = checked;
+				continue;
+			}
+			made.connection = connection;
+			resolved->localLooper = nullptr;
+			resolved->connection = connection;
+		}
+		resolved->team = registration.pid;
+		std::lock_guard<std::mutex> guard(cache.lock);
+		if (cache.lookups.size() >= 1024)
+			cache.lookups.clear();
+		cache.lookups[key] = std::move(made);
+		return B_OK;
+	}
+	return result;
+}
+
+// #pragma mark - RemoteTarget
+
+RemoteTarget::RemoteTarget(std::string signature, team_id team,
+	std::shared_ptr<Connection> connection)
+	:
+	fSignature(std::move(signature)),
+	fTeam(team),
+	fConnection(std::move(connection))
+{
+}
+
+std::shared_ptr<Connection>
+RemoteTarget::Current() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fConnection;
+}
+
+bool
+RemoteTarget::IsAlive() const
+{
+	std::shared_ptr<Connection> connection = Current();
+	return connection && IsProcessLive(connection->Pid(),
+		connection->StartTime());
+}
+
+status_t
+RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
+{
+	thread_local std::vector<char> frame;
+	status_t status = EncodeFrame(message, frame);
+	if (status != B_OK)
+		return status;
+	std::shared_ptr<Connection> connection = Current();
+	bool wroteAny = false;
+	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
+	if (status == B_OK || wroteAny
+		|| (status != B_BUSTED_PIPE && status != B_ENTRY_NOT_FOUND))
+		return status;
+
+	// The connection was dead before any byte went out, so the message is
+	// not half delivered: find the application again and retry once.
+	Resolved again;
+	if (Resolve(fSignature.c_str(), fTeam, &again) != B_OK)
+		return B_BAD_PORT_ID;
+	if (again.localLooper != nullptr) {
+		BMessage copy(message);
+		return again.localLooper->PostMessage(&copy);
+	}
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fConnection = again.connection;
+	}
+	status = again.connection->Send(frame.data(), frame.size(), timeout,
+		&wroteAny);
+	if (status == B_BUSTED_PIPE || status == B_ENTRY_NOT_FOUND)
+		return B_BAD_PORT_ID;
+	return status;
+}
+
+}  // namespace bekit

@@ -1,0 +1,108 @@
+// bekit's sending side: connections to running applications and the lookup
+// that finds them by signature.
+//
+// A Connection is one stream socket to one application instance (socket
+// path, pid and start time). Connections live in a per-process cache and are
+// shared by every messenger that targets the instance, so a new messenger for
+// an application already reached costs no connect. A mutex per connection
+// keeps the frames of concurrent senders whole.
+//
+// Resolve() finds an instance for a signature. Its result is cached per
+// runtime folder, signature and team; a repeated lookup revalidates the
+// cached instance with one stat of its registration file and a zero-timeout
+// poll of the connection, and only scans the folder again when either fails.
+//
+// RemoteTarget is what a BMessenger holds: the signature and team it asked
+// for and the connection it currently uses.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+
+class BLooper;
+class BMessage;
+
+namespace bekit {
+
+class Connection {
+public:
+	Connection(std::string folder, std::string socketName, pid_t pid,
+		uint64 startTime);
+	~Connection();
+	Connection(const Connection&) = delete;
+	Connection& operator=(const Connection&) = delete;
+
+	const std::string& SocketPath() const { return fSocketPath; }
+	pid_t Pid() const { return fPid; }
+	uint64 StartTime() const { return fStartTime; }
+
+	// Makes sure the connection is open and not closed by the peer,
+	// reconnecting when it was. B_OK, or the connect error: a refused or
+	// missing socket (nobody listens) gives B_ENTRY_NOT_FOUND.
+	status_t Check();
+
+	// Writes one whole frame. `timeout` in microseconds bounds the wait for
+	// the lock, the connect and the socket's room. *wroteAny tells whether
+	// any byte went out (only then may the peer have seen a part of it).
+	status_t Send(const char* data, size_t size, bigtime_t timeout,
+		bool* wroteAny);
+
+private:
+	status_t _Connect(bigtime_t deadline);
+	bool _PeerClosed();
+	void _Close();
+
+	std::string fFolder;
+	std::string fSocketName;
+	std::string fSocketPath;
+	pid_t fPid;
+	uint64 fStartTime;
+	std::timed_mutex fLock;
+	int fFd = -1;
+	pid_t fFdOwner = -1;	// the process that opened fFd (forks copy it)
+};
+
+struct Resolved {
+	std::shared_ptr<Connection> connection;	// an instance elsewhere
+	BLooper* localLooper = nullptr;			// or one in this process
+	team_id team = -1;
+};
+
+// Finds a live instance for the signature (of process `team` unless -1).
+// B_BAD_VALUE for a bad signature, B_NAME_NOT_FOUND when none runs, or the
+// runtime folder's error when it is unsafe.
+status_t Resolve(const char* signature, team_id team, Resolved* resolved);
+
+class RemoteTarget {
+public:
+	RemoteTarget(std::string signature, team_id team,
+		std::shared_ptr<Connection> connection);
+
+	std::shared_ptr<Connection> Current() const;
+	const std::string& Signature() const { return fSignature; }
+	team_id RequestedTeam() const { return fTeam; }
+
+	// Sends one message; when the connection turns out dead before any byte
+	// was written, looks the signature up again and retries once.
+	status_t Send(const BMessage& message, bigtime_t timeout);
+
+	// True while the target process runs.
+	bool IsAlive() const;
+
+private:
+	std::string fSignature;
+	team_id fTeam;
+	mutable std::mutex fLock;
+	std::shared_ptr<Connection> fConnection;
+};
+
+// The looper served by this process's own listener on `socketName` in
+// `folder`, or nullptr; provided by the listener.
+BLooper* LocalListenerTarget(const std::string& folder,
+	const std::string& socketName);
+
+}  // namespace bekit
