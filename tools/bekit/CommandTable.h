@@ -17,6 +17,7 @@ struct Command {
 	const char* summary;   // one line
 	CommandFunction run;
 	int order;             // position in "bekit help"
+	const char* details = nullptr;  // longer text for "bekit help NAME"
 };
 
 class CommandTable {

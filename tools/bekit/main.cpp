@@ -36,17 +36,37 @@ std::vector<Command> CommandTable::Sorted() const
 	return sorted;
 }
 
-static int PrintHelp(const std::vector<std::string>&)
+static int PrintHelp(const std::vector<std::string>& args)
 {
+	if (args.size() > 1) {
+		std::fprintf(stderr, "usage: bekit help [COMMAND]\n");
+		return 2;
+	}
+	if (args.size() == 1) {
+		const Command* command = CommandTable::Get().Find(args[0]);
+		if (command == nullptr) {
+			std::fprintf(stderr,
+				"bekit: unknown command \"%s\"; see \"bekit help\"\n",
+				args[0].c_str());
+			return 2;
+		}
+		std::printf("usage: bekit %s %s\n\n%s\n", command->name,
+			command->synopsis, command->summary);
+		if (command->details != nullptr)
+			std::printf("\n%s", command->details);
+		return 0;
+	}
 	std::printf("usage: bekit COMMAND [ARGUMENTS]\n\ncommands:\n");
 	for (const Command& command : CommandTable::Get().Sorted()) {
 		std::string head = std::string(command.name) + " " + command.synopsis;
 		std::printf("  %-52s %s\n", head.c_str(), command.summary);
 	}
+	std::printf("\n\"bekit help COMMAND\" tells more about one command.\n");
 	return 0;
 }
 
-BEKIT_COMMAND("help", "", "lists the commands", PrintHelp, 0);
+BEKIT_COMMAND("help", "[COMMAND]", "lists the commands, or tells about one",
+	PrintHelp, 0);
 
 }  // namespace tool
 
