@@ -1,0 +1,241 @@
+// The process's display server: choosing and starting a backend, and the
+// window table with the delivery rules that both backends share.
+#include "DisplayServer.h"
+
+#include "OffscreenDisplay.h"
+#include "SdlDisplay.h"
+
+#include <AppDefs.h>
+#include <Message.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace bekit {
+
+namespace {
+
+std::mutex gStartLock;
+DisplayServer* gServer = nullptr;
+bool gWantOffscreen = false;
+bool gStartFailed = false;
+status_t gStartStatus = B_OK;
+std::string gStartError;
+
+bool
+HasDisplayVariable()
+{
+	for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+		const char* value = getenv(name);
+		if (value != nullptr && value[0] != '\0')
+			return true;
+	}
+	return false;
+}
+
+}  // namespace
+
+DisplayRect
+DisplayRect::Intersect(const DisplayRect& other) const
+{
+	int32 l = std::max(left, other.left);
+	int32 t = std::max(top, other.top);
+	int32 r = std::min(left + width, other.left + other.width);
+	int32 b = std::min(top + height, other.top + other.height);
+	if (r <= l || b <= t)
+		return DisplayRect{l, t, 0, 0};
+	return DisplayRect{l, t, r - l, b - t};
+}
+
+DisplayRect
+DisplayRect::Union(const DisplayRect& other) const
+{
+	if (IsEmpty())
+		return other;
+	if (other.IsEmpty())
+		return *this;
+	int32 l = std::min(left, other.left);
+	int32 t = std::min(top, other.top);
+	int32 r = std::max(left + width, other.left + other.width);
+	int32 b = std::max(top + height, other.top + other.height);
+	return DisplayRect{l, t, r - l, b - t};
+}
+
+bool
+is_input_event(uint32 what)
+{
+	switch (what) {
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+		case B_MOUSE_WHEEL_CHANGED:
+		case B_KEY_DOWN:
+		case B_KEY_UP:
+		case B_QUIT_REQUESTED:
+			return true;
+		default:
+			return false;
+	}
+}
+
+DisplayServer::~DisplayServer() = default;
+
+DisplayServer*
+DisplayServer::Get(status_t* error)
+{
+	std::lock_guard<std::mutex> guard(gStartLock);
+	if (gServer == nullptr && !gStartFailed) {
+		std::unique_ptr<DisplayServer> server;
+		if (gWantOffscreen) {
+			server = std::make_unique<OffscreenDisplay>();
+		} else if (!HasDisplayVariable()) {
+			gStartStatus = B_NO_INIT;
+			gStartError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+		} else {
+			server = SdlDisplay::Start(&gStartStatus, &gStartError);
+		}
+		if (server)
+			gServer = server.release();
+		else
+			gStartFailed = true;
+	}
+	if (error != nullptr)
+		*error = gServer != nullptr ? B_OK : gStartStatus;
+	return gServer;
+}
+
+bool
+DisplayServer::UseOffscreen()
+{
+	std::lock_guard<std::mutex> guard(gStartLock);
+	if (gServer != nullptr && dynamic_cast<OffscreenDisplay*>(gServer) == nullptr)
+		return false;
+	gWantOffscreen = true;
+	gStartFailed = false;
+	return true;
+}
+
+bool
+DisplayServer::IsAvailable()
+{
+	std::lock_guard<std::mutex> guard(gStartLock);
+	if (gServer != nullptr || gWantOffscreen)
+		return true;
+	return !gStartFailed && HasDisplayVariable();
+}
+
+std::string
+DisplayServer::StartError()
+{
+	std::lock_guard<std::mutex> guard(gStartLock);
+	return gStartFailed ? gStartError : std::string();
+}
+
+void
+DisplayServer::Shutdown()
+{
+	DisplayServer* server;
+	{
+		std::lock_guard<std::mutex> guard(gStartLock);
+		server = gServer;
+		gServer = nullptr;
+		gStartFailed = false;
+		gStartError.clear();
+		gStartStatus = B_OK;
+	}
+	if (server == nullptr)
+		return;
+	for (const auto& window : server->_AllWindows()) {
+		std::lock_guard<std::mutex> sinkGuard(window->sinkLock);
+		window->sink = nullptr;
+	}
+	delete server;
+}
+
+int32
+DisplayServer::_AddWindow(std::shared_ptr<WindowBase> window)
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	window->id = fNextId++;
+	fWindows[window->id] = window;
+	return window->id;
+}
+
+std::shared_ptr<DisplayServer::WindowBase>
+DisplayServer::_FindWindow(int32 id) const
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	auto found = fWindows.find(id);
+	return found == fWindows.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<DisplayServer::WindowBase>
+DisplayServer::_RemoveWindow(int32 id)
+{
+	std::shared_ptr<WindowBase> window;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		auto found = fWindows.find(id);
+		if (found == fWindows.end())
+			return nullptr;
+		window = found->second;
+		fWindows.erase(found);
+	}
+	std::lock_guard<std::mutex> sinkGuard(window->sinkLock);
+	window->sink = nullptr;
+	return window;
+}
+
+std::vector<std::shared_ptr<DisplayServer::WindowBase>>
+DisplayServer::_AllWindows() const
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	std::vector<std::shared_ptr<WindowBase>> all;
+	for (const auto& [id, window] : fWindows)
+		all.push_back(window);
+	return all;
+}
+
+void
+DisplayServer::_SetShown(int32 id, bool shown)
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	auto found = fWindows.find(id);
+	if (found != fWindows.end())
+		found->second->shown = shown;
+}
+
+bool
+DisplayServer::_BlockedByModal(int32 id) const
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	auto found = fWindows.find(id);
+	if (found == fWindows.end())
+		return false;
+	const WindowBase& target = *found->second;
+	if (target.modal || target.popup)
+		return false;
+	for (const auto& [otherId, other] : fWindows) {
+		if (otherId != id && other->modal && other->shown)
+			return true;
+	}
+	return false;
+}
+
+bool
+DisplayServer::_Deliver(int32 id, BMessage* message)
+{
+	std::unique_ptr<BMessage> owned(message);
+	if (is_input_event(message->what) && _BlockedByModal(id))
+		return false;
+	std::shared_ptr<WindowBase> window = _FindWindow(id);
+	if (!window)
+		return false;
+	std::lock_guard<std::mutex> sinkGuard(window->sinkLock);
+	if (window->sink == nullptr)
+		return false;
+	window->sink->DisplayEvent(owned.release());
+	return true;
+}
+
+}  // namespace bekit

@@ -1,0 +1,183 @@
+// The display server: the one place where bekit's windows meet the screen.
+//
+// There is one server per process, started by the first call of Get(). It
+// runs one of two backends: the SDL2 backend (SdlDisplay), whose own display
+// thread owns SDL and every window on the screen, or the offscreen backend
+// (OffscreenDisplay), which keeps windows in memory for tests. Nothing here
+// calls SDL before Get() starts the SDL backend, so a program that never
+// shows a window runs without a display.
+//
+// A BWindow talks to its display window through the operations below, from
+// its own thread; every operation is thread-safe. The window renders into
+// its own ARGB32 image and hands finished frames to Present(), which copies
+// what it needs before returning. Input comes back through the EventSink the
+// window registered: the server builds a BMessage per event (the message
+// codes and fields are written down in docs/display.md) and calls
+// DisplayEvent, which must only queue the message (post it to the window's
+// port) without blocking and without calling back into the server.
+// DestroyWindow synchronises with delivery: once it returns, the sink is
+// never called again, so the window may be deleted right after.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class BMessage;
+
+namespace bekit {
+
+// Private message codes of the display.
+enum {
+	// The display lost the window's pixels (first show, a resize): render
+	// the whole window and present it.
+	kMsgDisplayUpdate = '_UPD',
+};
+
+// A rectangle of whole pixels: left/top of the first pixel, and size.
+struct DisplayRect {
+	int32 left = 0;
+	int32 top = 0;
+	int32 width = 0;
+	int32 height = 0;
+
+	bool IsEmpty() const { return width <= 0 || height <= 0; }
+	DisplayRect Intersect(const DisplayRect& other) const;
+	DisplayRect Union(const DisplayRect& other) const;
+	bool operator==(const DisplayRect& other) const = default;
+};
+
+// What a display window looks like. `frame` is the content area (without
+// the window manager's border) in screen coordinates.
+struct WindowSpec {
+	std::string title;
+	DisplayRect frame;
+	// The window_type of the window (B_TITLED_WINDOW 1, B_MODAL_WINDOW 3,
+	// B_DOCUMENT_WINDOW 11, B_NO_BORDER_WINDOW 19, B_BORDERED_WINDOW 20,
+	// B_FLOATING_WINDOW 21); 19 and 20 get no window manager border.
+	int32 type = 1;
+	// The window flags: B_NOT_RESIZABLE (0x02) makes the window fixed in
+	// size, B_NOT_ZOOMABLE (0x40) removes the maximise control.
+	uint32 flags = 0;
+	// A modal window takes all input of the process while it is shown:
+	// mouse and keyboard events of the other windows (pop-ups excepted)
+	// are dropped. With a parent it also stays above that window.
+	bool modal = false;
+	int32 parent = -1;
+	// A pop-up (a menu): no border, no task bar entry, placed exactly where
+	// asked, above the other windows.
+	bool popup = false;
+};
+
+enum {
+	kNotResizable = 0x00000002,
+	kNotZoomable = 0x00000040,
+};
+
+class EventSink {
+public:
+	virtual ~EventSink() = default;
+	// Takes ownership of the message. Called on the display's thread (or a
+	// test's thread for injected events); must not block and must not call
+	// the display server.
+	virtual void DisplayEvent(BMessage* message) = 0;
+};
+
+class DisplayServer {
+public:
+	virtual ~DisplayServer();
+
+	// The server of the process, started on the first call: the offscreen
+	// backend when UseOffscreen() was called before, otherwise the SDL
+	// backend when DISPLAY or WAYLAND_DISPLAY is set and SDL can open the
+	// display. Returns nullptr with *error set when there is no display; the
+	// outcome of the first start is kept, later calls give the same answer.
+	static DisplayServer* Get(status_t* error = nullptr);
+	// Selects the offscreen backend for the next start. Returns false when
+	// a server of another kind is already running.
+	static bool UseOffscreen();
+	// Whether Get() could succeed, judged without starting anything: the
+	// offscreen backend is selected, or a display variable is set (and no
+	// earlier start failed).
+	static bool IsAvailable();
+	// The error of a failed start, as a sentence, or "" (for messages).
+	static std::string StartError();
+	// Stops the running server: detaches every sink, closes its windows
+	// and, for SDL, ends the display thread and SDL. The next Get() starts
+	// afresh (with the backend then selected). Used by tests and at exit.
+	static void Shutdown();
+
+	virtual const char* Name() const = 0;
+
+	// Windows. Ids are positive; a destroyed id is never given out again.
+	// The window starts hidden.
+	virtual status_t CreateWindow(const WindowSpec& spec, EventSink* sink,
+		int32* id) = 0;
+	// After it returns no event reaches the window's sink.
+	virtual status_t DestroyWindow(int32 id) = 0;
+	virtual status_t ShowWindow(int32 id) = 0;
+	virtual status_t HideWindow(int32 id) = 0;
+	// Raises the window and gives it the keyboard focus.
+	virtual status_t ActivateWindow(int32 id) = 0;
+	virtual status_t MoveWindow(int32 id, int32 left, int32 top) = 0;
+	virtual status_t ResizeWindow(int32 id, int32 width, int32 height) = 0;
+	virtual status_t SetTitle(int32 id, const char* title) = 0;
+	// Hands over a frame: `pixels` is the window's whole image (premultiplied
+	// ARGB32 in native byte order, as cairo makes it), `dirty` the part that
+	// changed since the last present. Only `dirty` is copied (all of it when
+	// the size changed); the call returns before the pixels reach the screen.
+	virtual status_t Present(int32 id, const void* pixels, int32 width,
+		int32 height, int32 stride, const DisplayRect& dirty) = 0;
+	// Where the window's content area is on the screen, as last known.
+	virtual status_t WindowFrame(int32 id, DisplayRect* frame) = 0;
+
+	// The clipboard, as UTF-8 text.
+	virtual status_t SetClipboardText(const char* text) = 0;
+	virtual status_t GetClipboardText(std::string* text) = 0;
+
+protected:
+	// What both backends keep of each window. The backends derive their own
+	// records from it.
+	struct WindowBase {
+		virtual ~WindowBase() = default;
+		int32 id = 0;
+		bool modal = false;
+		bool popup = false;
+		bool shown = false;  // guarded by fWindowsLock
+		// Guards `sink`: delivery holds it while it calls the sink, detaching
+		// takes it, so no call can still be running after a detach.
+		std::mutex sinkLock;
+		EventSink* sink = nullptr;
+	};
+
+	DisplayServer() = default;
+
+	// Gives the record an id and files it.
+	int32 _AddWindow(std::shared_ptr<WindowBase> window);
+	std::shared_ptr<WindowBase> _FindWindow(int32 id) const;
+	// Detaches the sink (waiting for a delivery in progress) and drops the
+	// record from the table; returns it for the backend's own clean-up.
+	std::shared_ptr<WindowBase> _RemoveWindow(int32 id);
+	std::vector<std::shared_ptr<WindowBase>> _AllWindows() const;
+	void _SetShown(int32 id, bool shown);
+	// Hands an event to the window's sink. Input events (mouse, keys,
+	// wheel, close box) are dropped while a modal window other than this one
+	// (or a pop-up) is shown. Takes ownership; returns whether it was
+	// delivered.
+	bool _Deliver(int32 id, BMessage* message);
+	// Whether input to the window is blocked by a shown modal window.
+	bool _BlockedByModal(int32 id) const;
+
+	mutable std::mutex fWindowsLock;
+	std::map<int32, std::shared_ptr<WindowBase>> fWindows;
+	int32 fNextId = 1;
+};
+
+// Whether a message code is user input that a modal window holds back.
+bool is_input_event(uint32 what);
+
+}  // namespace bekit

@@ -1,0 +1,326 @@
+#include "OffscreenDisplay.h"
+
+#include <AppDefs.h>
+#include <Message.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace bekit {
+
+struct OffscreenDisplay::Window : DisplayServer::WindowBase {
+	WindowSpec spec;
+	std::string title;
+	DisplayRect frame;
+	int32 width = 0;
+	int32 height = 0;
+	std::vector<uint32> pixels;
+	int64 presents = 0;
+};
+
+namespace {
+
+std::mutex gInstanceLock;
+OffscreenDisplay* gInstance = nullptr;
+
+}  // namespace
+
+OffscreenDisplay::OffscreenDisplay()
+{
+	std::lock_guard<std::mutex> guard(gInstanceLock);
+	gInstance = this;
+}
+
+OffscreenDisplay::~OffscreenDisplay()
+{
+	std::lock_guard<std::mutex> guard(gInstanceLock);
+	if (gInstance == this)
+		gInstance = nullptr;
+}
+
+OffscreenDisplay*
+OffscreenDisplay::Instance()
+{
+	std::lock_guard<std::mutex> guard(gInstanceLock);
+	return gInstance;
+}
+
+std::shared_ptr<OffscreenDisplay::Window>
+OffscreenDisplay::_Get(int32 id) const
+{
+	return std::static_pointer_cast<Window>(_FindWindow(id));
+}
+
+status_t
+OffscreenDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink,
+	int32* id)
+{
+	if (id == nullptr || spec.frame.width <= 0 || spec.frame.height <= 0)
+		return B_BAD_VALUE;
+	auto window = std::make_shared<Window>();
+	window->spec = spec;
+	window->title = spec.title;
+	window->frame = spec.frame;
+	window->modal = spec.modal;
+	window->popup = spec.popup;
+	window->sink = sink;
+	*id = _AddWindow(window);
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::DestroyWindow(int32 id)
+{
+	if (!_RemoveWindow(id))
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fActive == id)
+		fActive = -1;
+	fPresented.notify_all();
+	return B_OK;
+}
+
+void
+OffscreenDisplay::_Activate(int32 id)
+{
+	int32 previous;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		previous = fActive;
+		if (previous == id)
+			return;
+		fActive = id;
+	}
+	if (previous > 0) {
+		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
+		message->AddBool("active", false);
+		_Deliver(previous, message);
+	}
+	BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
+	message->AddBool("active", true);
+	_Deliver(id, message);
+}
+
+status_t
+OffscreenDisplay::ShowWindow(int32 id)
+{
+	if (!_Get(id))
+		return B_BAD_VALUE;
+	_SetShown(id, true);
+	_Activate(id);
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::HideWindow(int32 id)
+{
+	if (!_Get(id))
+		return B_BAD_VALUE;
+	_SetShown(id, false);
+	bool wasActive;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		wasActive = fActive == id;
+		if (wasActive)
+			fActive = -1;
+	}
+	if (wasActive) {
+		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
+		message->AddBool("active", false);
+		_Deliver(id, message);
+	}
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::ActivateWindow(int32 id)
+{
+	if (!_Get(id))
+		return B_BAD_VALUE;
+	_Activate(id);
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::MoveWindow(int32 id, int32 left, int32 top)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	window->frame.left = left;
+	window->frame.top = top;
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::ResizeWindow(int32 id, int32 width, int32 height)
+{
+	auto window = _Get(id);
+	if (!window || width <= 0 || height <= 0)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	window->frame.width = width;
+	window->frame.height = height;
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::SetTitle(int32 id, const char* title)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	window->title = title != nullptr ? title : "";
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::Present(int32 id, const void* pixels, int32 width,
+	int32 height, int32 stride, const DisplayRect& dirty)
+{
+	auto window = _Get(id);
+	if (!window || pixels == nullptr || width <= 0 || height <= 0
+		|| stride < width * 4)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	DisplayRect area = dirty.Intersect(DisplayRect{0, 0, width, height});
+	if (window->width != width || window->height != height) {
+		window->width = width;
+		window->height = height;
+		window->pixels.assign((size_t)width * (size_t)height, 0);
+		area = DisplayRect{0, 0, width, height};
+	}
+	const uint8* source = static_cast<const uint8*>(pixels);
+	for (int32 y = area.top; y < area.top + area.height; y++) {
+		memcpy(&window->pixels[(size_t)y * (size_t)width + (size_t)area.left],
+			source + (size_t)y * (size_t)stride + (size_t)area.left * 4,
+			(size_t)area.width * 4);
+	}
+	window->presents++;
+	fPresented.notify_all();
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::WindowFrame(int32 id, DisplayRect* frame)
+{
+	auto window = _Get(id);
+	if (!window || frame == nullptr)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	*frame = window->frame;
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::SetClipboardText(const char* text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fClipboard = text != nullptr ? text : "";
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::GetClipboardText(std::string* text)
+{
+	if (text == nullptr)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	*text = fClipboard;
+	return B_OK;
+}
+
+std::vector<int32>
+OffscreenDisplay::WindowIds() const
+{
+	std::vector<int32> ids;
+	for (const auto& window : _AllWindows())
+		ids.push_back(window->id);
+	return ids;
+}
+
+status_t
+OffscreenDisplay::Snapshot(int32 id, WindowSnapshot* snapshot) const
+{
+	auto window = _Get(id);
+	if (!window || snapshot == nullptr)
+		return B_BAD_VALUE;
+	bool shown;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		shown = window->shown;
+	}
+	std::lock_guard<std::mutex> guard(fLock);
+	snapshot->id = id;
+	snapshot->title = window->title;
+	snapshot->frame = window->frame;
+	snapshot->spec = window->spec;
+	snapshot->shown = shown;
+	snapshot->active = fActive == id;
+	snapshot->width = window->width;
+	snapshot->height = window->height;
+	snapshot->pixels = window->pixels;
+	snapshot->presents = window->presents;
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::Inject(int32 id, BMessage* message)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	if (!_Get(id)) {
+		delete message;
+		return B_BAD_VALUE;
+	}
+	if (is_input_event(message->what) && _BlockedByModal(id)) {
+		delete message;
+		return B_NOT_ALLOWED;
+	}
+	return _Deliver(id, message) ? B_OK : B_BAD_VALUE;
+}
+
+status_t
+OffscreenDisplay::WaitForPresents(int32 id, int64 count, bigtime_t timeout) const
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	std::unique_lock<std::mutex> guard(fLock);
+	bool reached = fPresented.wait_for(guard, std::chrono::microseconds(timeout),
+		[&] { return window->presents >= count || !_FindWindow(id); });
+	if (!_FindWindow(id))
+		return B_BAD_VALUE;
+	return reached ? B_OK : B_TIMED_OUT;
+}
+
+status_t
+OffscreenDisplay::WritePng(int32 id, const char* path) const
+{
+	WindowSnapshot snapshot;
+	status_t status = Snapshot(id, &snapshot);
+	if (status != B_OK)
+		return status;
+	if (snapshot.pixels.empty() || path == nullptr)
+		return B_BAD_VALUE;
+	cairo_surface_t* surface = cairo_image_surface_create_for_data(
+		reinterpret_cast<unsigned char*>(snapshot.pixels.data()),
+		CAIRO_FORMAT_ARGB32, snapshot.width, snapshot.height,
+		snapshot.width * 4);
+	cairo_status_t written = cairo_surface_write_to_png(surface, path);
+	cairo_surface_destroy(surface);
+	return written == CAIRO_STATUS_SUCCESS ? B_OK : B_IO_ERROR;
+}
+
+int32
+OffscreenDisplay::ActiveWindow() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fActive;
+}
+
+}  // namespace bekit

@@ -1,0 +1,106 @@
+// The SDL2 backend of the display server.
+//
+// One display thread owns SDL: it initialises the video subsystem, creates
+// and changes every window, reads every event, and quits SDL at the end. No
+// other thread calls SDL, apart from SDL_PushEvent, with which the other
+// threads wake the display thread when they have queued a command for it.
+// Commands run in the order they were queued; the ones that return a value
+// (creating a window, the clipboard) wait for their result, the others
+// (show, move, present, ...) return at once.
+//
+// Frames: Present() copies the changed rectangle into the window's frame
+// buffer here, marks it, and queues one flush per window; however many
+// presents come before the display thread gets to it, it blits the union
+// of their rectangles into the SDL window surface once and updates those
+// rectangles on the screen. The frame buffer stays, so exposures are
+// repaired from it without asking the window; only when it does not match
+// the window's size (nothing presented yet, or a resize) is the window sent
+// kMsgDisplayUpdate to render afresh.
+//
+// Framebuffer acceleration is switched off: with it SDL backs the window
+// surface with an OpenGL renderer, which costs about 110 ms and 90 MB at
+// start for nothing, as we only blit finished frames.
+//
+// With BEKIT_FIRST_FRAME_MARKER set, the first frame that reaches the
+// screen is announced on standard output as "MARKER NS" (NS being
+// CLOCK_MONOTONIC in nanoseconds), for bench/first_frame.
+#pragma once
+
+#include "DisplayServer.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <thread>
+
+union SDL_Event;
+
+namespace bekit {
+
+class SdlDisplay : public DisplayServer {
+public:
+	// Starts the display thread and SDL in it; nullptr with the status and
+	// a sentence when SDL cannot open the display.
+	static std::unique_ptr<DisplayServer> Start(status_t* status,
+		std::string* error);
+	~SdlDisplay() override;
+
+	const char* Name() const override { return "sdl"; }
+
+	status_t CreateWindow(const WindowSpec& spec, EventSink* sink,
+		int32* id) override;
+	status_t DestroyWindow(int32 id) override;
+	status_t ShowWindow(int32 id) override;
+	status_t HideWindow(int32 id) override;
+	status_t ActivateWindow(int32 id) override;
+	status_t MoveWindow(int32 id, int32 left, int32 top) override;
+	status_t ResizeWindow(int32 id, int32 width, int32 height) override;
+	status_t SetTitle(int32 id, const char* title) override;
+	status_t Present(int32 id, const void* pixels, int32 width, int32 height,
+		int32 stride, const DisplayRect& dirty) override;
+	status_t WindowFrame(int32 id, DisplayRect* frame) override;
+	status_t SetClipboardText(const char* text) override;
+	status_t GetClipboardText(std::string* text) override;
+
+private:
+	struct Window;
+	struct PendingKey;
+
+	SdlDisplay();
+
+	// Queues a command for the display thread and wakes it.
+	void _Queue(std::function<void()> command);
+	// Runs a command on the display thread and waits for its result.
+	status_t _Call(std::function<status_t()> command);
+	std::shared_ptr<Window> _Get(int32 id) const;
+
+	// On the display thread.
+	void _Run(std::function<void(status_t, std::string)> started);
+	void _RunCommands();
+	void _Handle(const SDL_Event& event);
+	void _HandleWindowEvent(const SDL_Event& event);
+	void _HandleKey(const SDL_Event& event);
+	void _HandleText(const SDL_Event& event);
+	void _FlushPendingKey();
+	void _Flush(const std::shared_ptr<Window>& window, bool all);
+	void _UpdateFrame(const std::shared_ptr<Window>& window);
+	int32 _IdForSdl(uint32 sdlWindowId) const;
+	void _RaiseModal();
+
+	std::thread fThread;
+	std::mutex fQueueLock;
+	std::deque<std::function<void()>> fQueue;
+	std::atomic<bool> fWakePending{false};
+	std::atomic<bool> fQuit{false};
+	uint32 fWakeEvent = 0;
+	std::thread::id fThreadId;
+
+	// Display thread only.
+	std::map<uint32, int32> fIdsBySdl;
+	std::map<int32, std::shared_ptr<Window>> fLive;
+	std::unique_ptr<PendingKey> fPendingKey;
+	uint32 fButtons = 0;
+	bool fMarkerWritten = false;
+};
+
+}  // namespace bekit
