@@ -1,0 +1,11 @@
+// The program's global constants: its own application signature and the
+// places of its settings.
+#pragma once
+
+// The program's application signature.
+extern const char* app_sig;
+// The settings folder.
+extern const char* PBKsettingsDir;
+// The startup file inside the settings folder: one flattened message that
+// holds the window position and the list of message entries.
+extern const char* PBKstartupFile;

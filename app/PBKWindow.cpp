@@ -1,0 +1,165 @@
+// The window's frame: construction in its fixed order, the teardown, the
+// command table and the quit hook. The work of each step and of each command
+// is done by the member functions of the folder it belongs to (ui/ for the
+// layout, the editors and the picker, delivery/ for sending, settings/ for
+// the settings file, presets/ for the included presets).
+#include "PBKWindow.h"
+
+#include "model/DataListItem.h"
+#include "model/MsgListItem.h"
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <ColumnListView.h>
+#include <List.h>
+#include <ListView.h>
+#include <Message.h>
+
+PBKWindow::PBKWindow(BRect frame)
+	:
+	BWindow(frame, "Pelbrook Preferences", B_TITLED_WINDOW,
+		B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE)
+{
+	currentMsg = nullptr;
+	msgState = 0;
+	currentItem = nullptr;
+	itemState = 0;
+
+	Lock();
+	buildViews();
+	// No entry is loaded yet: this disables the buttons that need one.
+	recallMsgSettings();
+	createFilePanel();
+	loadSettings();
+	Unlock();
+}
+
+PBKWindow::~PBKWindow()
+{
+	// While an entry is loaded the rows of the data list are its data items;
+	// the save before quitting copies them into the entry, and this does the
+	// same here so that a teardown without that save still destroys exactly
+	// the entry's current items (rows added since, none removed since).
+	if (currentMsg != nullptr && dataList != nullptr) {
+		currentMsg->dataItems->MakeEmpty();
+		for (int32 i = 0; i < dataList->CountItems(); i++)
+			currentMsg->dataItems->AddItem(dataList->ItemAt(i));
+	}
+
+	if (msgList != nullptr) {
+		while (BListItem* row = msgList->RemoveItem(static_cast<int32>(0))) {
+			MsgListItem* entry = static_cast<MsgListItem*>(row);
+			int32 count = entry->dataItems->CountItems();
+			for (int32 i = 0; i < count; i++) {
+				DataListItem* item = static_cast<DataListItem*>(
+					entry->dataItems->RemoveItem(static_cast<int32>(0)));
+				if (item != nullptr)
+					delete item;
+			}
+			delete entry;
+		}
+	}
+	currentMsg = nullptr;
+	currentItem = nullptr;
+
+	destroyFilePanel();
+
+	// The BWindow base destroys the view tree next. The data list may still
+	// hold pointers to the loaded entry's destroyed items; it never touches
+	// its rows when it is destroyed.
+}
+
+void
+PBKWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case PBK_ADD_MSG:
+			showAppPicker();
+			break;
+		case PBK_ADD_PICKED:
+			Lock();
+			addPickedApp(message);
+			Unlock();
+			break;
+		case PBK_ADD_ALL_INCLUDED:
+			addIncludedMsgs(0);
+			break;
+		case PBK_ADD_BEAIM:
+			addIncludedMsgs(1);
+			break;
+		case PBK_ADD_GIMICQ:
+			addIncludedMsgs(2);
+			break;
+		case PBK_ADD_ICBM:
+			addIncludedMsgs(3);
+			break;
+		case PBK_DATA_CHANGED:
+			Lock();
+			refreshItemEditor();
+			Unlock();
+			break;
+		case PBK_MSG_CHANGED:
+			Lock();
+			refreshMsgEditor();
+			Unlock();
+			break;
+		case PBK_MOVE_DOWN:
+			moveSelectedMsg(1);
+			break;
+		case PBK_MOVE_UP:
+			moveSelectedMsg(-1);
+			break;
+		case PBK_NEW_DATA:
+			newDataItem();
+			break;
+		case PBK_REMOVE_DATA:
+			removeSelectedItem();
+			break;
+		case PBK_REMOVE_MSG:
+			removeSelectedMsg();
+			break;
+		case PBK_SEND_ALL:
+			saveMsgSettings();
+			sendAllMessages();
+			break;
+		case PBK_SEND_SELECTED:
+			saveMsgSettings();
+			sendSelectedMsg();
+			break;
+		case PBK_TOGGLE_ENABLED:
+			toggleMsgEnabled();
+			break;
+		default:
+			// Not a command of this window: ignored, not passed on.
+			break;
+	}
+}
+
+bool
+PBKWindow::QuitRequested()
+{
+	saveSettings();
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+void
+PBKWindow::refreshMsgEditor()
+{
+	// The order matters: save while the editor still shows the entry being
+	// left, clear while msgState still describes it, then move to the
+	// selected entry and fill the editor from it.
+	saveMsgSettings();
+	clearMsgSettings();
+	updateSelectedMsg();
+	recallMsgSettings();
+}
+
+void
+PBKWindow::refreshItemEditor()
+{
+	saveItemSettings();
+	clearItemSettings();
+	updateSelectedItem();
+	recallItemSettings();
+}

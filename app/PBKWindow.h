@@ -1,0 +1,140 @@
+// PBKWindow: the program's one window and its central object. It owns the
+// model: the rows of msgList are the message entries, in model order, and
+// each entry owns its data items. While an entry is loaded in the editor its
+// data items are also the rows of dataList. List views never destroy rows;
+// the teardown and the remove commands do.
+//
+// The window is built in full in both modes; in headless mode it is never
+// shown and the application object drives it once with "sams".
+#pragma once
+
+#include <Entry.h>
+#include <Window.h>
+
+class BBox;
+class BButton;
+class BFilePanel;
+class BListView;
+class BMenuField;
+class BMessage;
+class BPopUpMenu;
+class BRadioButton;
+class BStringView;
+class BTextControl;
+class BTextView;
+class BView;
+class BetterScrollView;
+class CLVContainerView;
+class ColumnListView;
+class DataListItem;
+class MsgListItem;
+class PBKAppFilter;
+
+// The window's own command codes, and its editor state markers.
+enum {
+	PBK_ADD_MSG = 'addm',
+	PBK_ADD_PICKED = 'addr',
+	PBK_ADD_ALL_INCLUDED = 'aial',
+	PBK_ADD_BEAIM = 'aiba',
+	PBK_ADD_GIMICQ = 'aigi',
+	PBK_ADD_ICBM = 'aiic',
+	PBK_DATA_CHANGED = 'dchg',
+	PBK_MSG_CHANGED = 'mchg',
+	PBK_MOVE_DOWN = 'movd',
+	PBK_MOVE_UP = 'movu',
+	PBK_NEW_DATA = 'ndat',
+	PBK_REMOVE_DATA = 'remd',
+	PBK_REMOVE_MSG = 'remm',
+	PBK_SEND_ALL = 'sams',
+	PBK_SEND_SELECTED = 'scms',
+	PBK_TOGGLE_ENABLED = 'toge',
+
+	PBK_MSG_LOADED = 'msgt',
+	PBK_ITEM_LOADED = 'datt'
+};
+
+class PBKWindow : public BWindow {
+public:
+	explicit PBKWindow(BRect frame);
+	~PBKWindow() override;
+
+	void MessageReceived(BMessage* message) override;
+	bool QuitRequested() override;
+
+	// The message editor.
+	void saveMsgSettings();
+	void clearMsgSettings();
+	void updateSelectedMsg();
+	void recallMsgSettings();
+	// The data-item editor.
+	void saveItemSettings();
+	void clearItemSettings();
+	void updateSelectedItem();
+	void recallItemSettings();
+	// Application lookup: the executable that carries a signature.
+	BEntry getEntryFromSig(char* signature);
+	// Included presets: 0 all, 1 BeAIM, 2 GimICQ, 3 ICBM.
+	void addIncludedMsgs(int which);
+	// Delivery.
+	void sendAllMessages();
+	void sendMessage(MsgListItem* entry);
+	// The settings archive.
+	void storeSettings(BMessage& archive);
+	void restoreSettings(BMessage& archive);
+
+	// The two fixed call sequences that many handlers run.
+	void refreshMsgEditor();   // save, clear, update, recall (message editor)
+	void refreshItemEditor();  // the same for the data-item editor
+
+	// Construction steps 4, 6 and 7, and the matching teardown step.
+	void buildViews();         // the view tree and the window's size
+	void createFilePanel();    // appFilter, then filePanel
+	void destroyFilePanel();   // filePanel if any, then appFilter
+	void loadSettings();       // settings folder, startup file or presets
+	// Writes the startup file (window position, then the entries).
+	void saveSettings();
+
+	// Command handlers without a name of their own in the command table.
+	void showAppPicker();                      // "addm"
+	void addPickedApp(BMessage* message);      // "addr"
+	void moveSelectedMsg(int32 delta);         // "movu" -1, "movd" +1
+	void removeSelectedMsg();                  // "remm"
+	void toggleMsgEnabled();                   // "toge"
+	void newDataItem();                        // "ndat"
+	void removeSelectedItem();                 // "remd"
+	void sendSelectedMsg();                    // "scms"
+
+	PBKAppFilter* appFilter = nullptr;
+	BFilePanel* filePanel = nullptr;
+	MsgListItem* currentMsg = nullptr;
+	DataListItem* currentItem = nullptr;
+	uint32 msgState = 0;
+	uint32 itemState = 0;
+	BView* mainView = nullptr;
+	BListView* msgList = nullptr;
+	BetterScrollView* msgScrollView = nullptr;
+	BPopUpMenu* includedMenu = nullptr;
+	BPopUpMenu* dataTypeMenu = nullptr;
+	BMenuField* includedField = nullptr;
+	BMenuField* dataTypeField = nullptr;
+	CLVContainerView* dataContainer = nullptr;
+	ColumnListView* dataList = nullptr;
+	BBox* settingsBox = nullptr;
+	BBox* aboutBox = nullptr;
+	BButton* upButton = nullptr;
+	BButton* downButton = nullptr;
+	BButton* addButton = nullptr;
+	BButton* removeButton = nullptr;
+	BButton* newDataButton = nullptr;
+	BButton* removeDataButton = nullptr;
+	BButton* sendAllButton = nullptr;
+	BRadioButton* enabledRadio = nullptr;
+	BRadioButton* disabledRadio = nullptr;
+	BTextControl* commandControl = nullptr;
+	BTextControl* nameControl = nullptr;
+	BTextControl* dataNameControl = nullptr;
+	BTextControl* dataValueControl = nullptr;
+	BStringView* sigView = nullptr;
+	BStringView* pathView = nullptr;
+	BTextView* aboutView = nullptr;
+};

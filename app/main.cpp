@@ -1,0 +1,33 @@
+// The program's entry point. No argument: the editor window. "-r": no
+// window; the saved entries are sent once and the program quits. Anything
+// else as the first argument: the usage text, and nothing else happens.
+#include "PBKApp.h"
+
+#include <cstdio>
+#include <cstring>
+
+static const char kUsage[] =
+	"Pelbrook usage:\n"
+	"PelBrook [-r]\n"
+	"\n"
+	"Pelbrook& will simply run the application\n"
+	"If the -r option is used, no GUI will appear and all enabled BMessages "
+	"from the previous session will be sent.\n";
+
+int
+main(int argc, char** argv)
+{
+	bool headless = false;
+	if (argc > 1) {
+		// Only the first argument counts; the rest are never looked at.
+		if (strcmp(argv[1], "-r") != 0) {
+			fputs(kUsage, stdout);
+			return 0;
+		}
+		headless = true;
+	}
+
+	PBKApp app(headless);
+	app.Run();
+	return 0;
+}
