@@ -1,0 +1,265 @@
+#include "Node.h"
+
+#include <Entry.h>
+#include <EntryRef.h>
+
+#include "AttributeIndex.h"
+#include "NodePath.h"
+#include "WellKnownFolders.h"
+#include "Xattr.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/xattr.h>
+
+BNode::BNode()
+	:
+	fStatus(B_NO_INIT),
+	fAttrCursor(0),
+	fAttrsListed(false)
+{
+}
+
+BNode::BNode(const char* path)
+	:
+	BNode()
+{
+	SetTo(path);
+}
+
+BNode::BNode(const entry_ref* ref)
+	:
+	BNode()
+{
+	SetTo(ref);
+}
+
+BNode::BNode(const BEntry* entry)
+	:
+	BNode()
+{
+	SetTo(entry);
+}
+
+BNode::BNode(const BNode& other)
+	:
+	BStatable(),
+	fPath(other.fPath),
+	fStatus(other.fStatus),
+	fAttrCursor(0),
+	fAttrsListed(false)
+{
+}
+
+BNode::~BNode() = default;
+
+void BNode::_SetNode(const std::string& canonicalPath)
+{
+	fPath = canonicalPath;
+	fStatus = B_OK;
+	fAttrNames.clear();
+	fAttrCursor = 0;
+	fAttrsListed = false;
+}
+
+status_t BNode::SetTo(const char* path)
+{
+	BNode::Unset();
+	if (path == nullptr || path[0] == '\0')
+		return fStatus = B_BAD_VALUE;
+	std::string canonical;
+	status_t status = bekit::CanonicalEntryPath(
+		bekit::MapWellKnownPath(path), false, &canonical);
+	if (status != B_OK)
+		return fStatus = status;
+	struct stat st;
+	if (lstat(canonical.c_str(), &st) != 0)
+		return fStatus = status_from_errno(errno);
+	_SetNode(canonical);
+	return B_OK;
+}
+
+status_t BNode::SetTo(const entry_ref* ref)
+{
+	BNode::Unset();
+	if (ref == nullptr || ref->path() == nullptr)
+		return fStatus = B_BAD_VALUE;
+	return SetTo(ref->path());
+}
+
+status_t BNode::SetTo(const BEntry* entry)
+{
+	BNode::Unset();
+	if (entry == nullptr)
+		return fStatus = B_BAD_VALUE;
+	if (entry->InitCheck() != B_OK)
+		return fStatus = entry->InitCheck();
+	return SetTo(entry->HostPath());
+}
+
+void BNode::Unset()
+{
+	fPath.clear();
+	fStatus = B_NO_INIT;
+	fAttrNames.clear();
+	fAttrCursor = 0;
+	fAttrsListed = false;
+}
+
+status_t BNode::GetStat(struct stat* st) const
+{
+	if (st == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	if (lstat(fPath.c_str(), st) != 0)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
+ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset,
+	void* buffer, size_t length) const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (offset < 0 || (buffer == nullptr && length > 0))
+		return B_BAD_VALUE;
+	std::string xattrName;
+	status_t status = bekit::XattrName(name, &xattrName);
+	if (status != B_OK)
+		return status;
+	std::string value;
+	status = bekit::ReadXattr(fPath, xattrName, &value);
+	if (status != B_OK)
+		return status;
+	if (static_cast<uint64>(offset) >= value.size())
+		return 0;
+	size_t count = std::min(length, value.size() - static_cast<size_t>(offset));
+	if (count > 0)
+		memcpy(buffer, value.data() + offset, count);
+	return static_cast<ssize_t>(count);
+}
+
+ssize_t BNode::WriteAttr(const char* name, type_code, off_t offset,
+	const void* buffer, size_t length)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (offset < 0 || (buffer == nullptr && length > 0))
+		return B_BAD_VALUE;
+	std::string xattrName;
+	status_t status = bekit::XattrName(name, &xattrName);
+	if (status != B_OK)
+		return status;
+
+	std::string value;
+	if (offset > 0) {
+		status = bekit::ReadXattr(fPath, xattrName, &value);
+		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
+			return status;
+		value.resize(offset, '\0');
+	}
+	if (length > 0)
+		value.append(static_cast<const char*>(buffer), length);
+
+	if (lsetxattr(fPath.c_str(), xattrName.c_str(), value.data(), value.size(),
+			0) != 0) {
+		struct stat st;
+		if (errno == EPERM && lstat(fPath.c_str(), &st) == 0
+			&& S_ISLNK(st.st_mode))
+			return B_NOT_ALLOWED;
+		return status_from_errno(errno);
+	}
+	bekit::IndexAttrWritten(fPath, name, value);
+	return static_cast<ssize_t>(length);
+}
+
+status_t BNode::RemoveAttr(const char* name)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string xattrName;
+	status_t status = bekit::XattrName(name, &xattrName);
+	if (status != B_OK)
+		return status;
+	status = B_OK;
+	if (lremovexattr(fPath.c_str(), xattrName.c_str()) != 0)
+		status = errno == ENODATA ? B_ENTRY_NOT_FOUND : status_from_errno(errno);
+	if (status == B_OK || status == B_ENTRY_NOT_FOUND)
+		bekit::IndexAttrRemoved(fPath, name);
+	return status;
+}
+
+status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
+{
+	if (info == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string xattrName;
+	status_t status = bekit::XattrName(name, &xattrName);
+	if (status != B_OK)
+		return status;
+	std::string value;
+	status = bekit::ReadXattr(fPath, xattrName, &value);
+	if (status != B_OK)
+		return status;
+	info->size = static_cast<off_t>(value.size());
+	info->type = bekit::InferAttrType(name, value);
+	return B_OK;
+}
+
+status_t BNode::GetNextAttrName(char* buffer)
+{
+	if (buffer == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	if (!fAttrsListed) {
+		status_t status = bekit::ListAttrNames(fPath, &fAttrNames);
+		if (status != B_OK)
+			return status;
+		fAttrsListed = true;
+		fAttrCursor = 0;
+	}
+	if (fAttrCursor >= fAttrNames.size())
+		return B_ENTRY_NOT_FOUND;
+	const std::string& name = fAttrNames[fAttrCursor++];
+	if (name.size() >= B_ATTR_NAME_LENGTH)
+		return B_NAME_TOO_LONG;
+	memcpy(buffer, name.c_str(), name.size() + 1);
+	return B_OK;
+}
+
+status_t BNode::RewindAttrs()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	fAttrNames.clear();
+	fAttrCursor = 0;
+	fAttrsListed = false;
+	return B_OK;
+}
+
+BNode& BNode::operator=(const BNode& other)
+{
+	if (this != &other) {
+		BNode::Unset();
+		fPath = other.fPath;
+		fStatus = other.fStatus;
+	}
+	return *this;
+}
+
+bool BNode::operator==(const BNode& other) const
+{
+	if (fStatus != B_OK || other.fStatus != B_OK)
+		return fStatus != B_OK && other.fStatus != B_OK;
+	return fPath == other.fPath;
+}
+
+const char* BNode::HostPath() const
+{
+	return fStatus == B_OK ? fPath.c_str() : nullptr;
+}
