@@ -1,0 +1,682 @@
+#include "AttributeIndex.h"
+
+#include "NodePath.h"
+#include "VolumeTable.h"
+#include "WellKnownFolders.h"
+#include "Xattr.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bekit {
+
+static const int kBusyTimeoutMs = 5000;
+static const char kFormat[] = "1";
+
+static thread_local std::string sLastError;
+
+const char* LastIndexError()
+{
+	return sLastError.c_str();
+}
+
+std::string IndexFolder()
+{
+	return DataHome() + "/bekit/index";
+}
+
+std::string IndexPathFor(const std::string& volumeRoot)
+{
+	// FNV-1a, 64 bits: a stable file name for any root path.
+	uint64 hash = 14695981039346656037ULL;
+	for (unsigned char c : volumeRoot) {
+		hash ^= c;
+		hash *= 1099511628211ULL;
+	}
+	char name[64];
+	snprintf(name, sizeof(name), "/vol-%016llx.sqlite",
+		static_cast<unsigned long long>(hash));
+	return IndexFolder() + name;
+}
+
+// The per-process connection cache. It is never destroyed, so that code
+// running during the process's exit can still use it.
+struct IndexCache {
+	std::mutex lock;
+	std::map<std::string, std::shared_ptr<AttributeIndex>> open;
+
+	static IndexCache& Get()
+	{
+		static IndexCache* cache = new IndexCache;
+		return *cache;
+	}
+};
+
+namespace {
+
+// Resets a statement and drops its bindings when leaving a scope.
+class StatementUse {
+public:
+	explicit StatementUse(sqlite3_stmt* statement) : fStatement(statement) {}
+	~StatementUse()
+	{
+		sqlite3_reset(fStatement);
+		sqlite3_clear_bindings(fStatement);
+	}
+	StatementUse(const StatementUse&) = delete;
+	StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+	sqlite3_stmt* fStatement;
+};
+
+int BindBytes(sqlite3_stmt* statement, int index, const std::string& bytes)
+{
+	// data() is never null, so an empty string binds as an empty blob.
+	return sqlite3_bind_blob(statement, index, bytes.data(),
+		static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
+std::string ColumnBytes(sqlite3_stmt* statement, int column)
+{
+	const void* data = sqlite3_column_blob(statement, column);
+	int size = sqlite3_column_bytes(statement, column);
+	if (data == nullptr || size <= 0)
+		return std::string();
+	return std::string(static_cast<const char*>(data), size);
+}
+
+status_t StatusForSQLite(int code)
+{
+	switch (code & 0xff) {
+		case SQLITE_OK:
+		case SQLITE_DONE:
+		case SQLITE_ROW:
+			return B_OK;
+		case SQLITE_BUSY:
+		case SQLITE_LOCKED:
+			return B_BUSY;
+		case SQLITE_NOMEM:
+			return B_NO_MEMORY;
+		case SQLITE_READONLY:
+			return B_READ_ONLY_DEVICE;
+		case SQLITE_FULL:
+			return B_DEVICE_FULL;
+		case SQLITE_PERM:
+		case SQLITE_AUTH:
+			return B_PERMISSION_DENIED;
+		case SQLITE_CORRUPT:
+		case SQLITE_NOTADB:
+		case SQLITE_FORMAT:
+		case SQLITE_SCHEMA:
+		case SQLITE_MISMATCH:
+			return B_BAD_DATA;
+		case SQLITE_CANTOPEN:
+		case SQLITE_IOERR:
+		default:
+			return B_IO_ERROR;
+	}
+}
+
+void MakeFolders(const std::string& path)
+{
+	for (size_t slash = 1; slash != std::string::npos;) {
+		slash = path.find('/', slash + 1);
+		mkdir(path.substr(0, slash).c_str(), 0700);
+	}
+}
+
+}  // namespace
+
+AttributeIndex::AttributeIndex(const std::string& root, const std::string& path)
+	:
+	fRoot(root),
+	fPath(path)
+{
+}
+
+AttributeIndex::~AttributeIndex()
+{
+	// A connection inherited through fork() belongs to the parent: it is
+	// left alone rather than closed (closing could disturb the parent's
+	// locks and journal).
+	if (fDB == nullptr || fOwner != getpid())
+		return;
+	for (sqlite3_stmt* statement : {fLookup, fContains, fPut, fRemove,
+			fRemovePath})
+		sqlite3_finalize(statement);
+	sqlite3_close(fDB);
+}
+
+status_t AttributeIndex::_Error(int code)
+{
+	sLastError = fDB != nullptr ? sqlite3_errmsg(fDB) : sqlite3_errstr(code);
+	return StatusForSQLite(code);
+}
+
+bool AttributeIndex::_StillCurrent() const
+{
+	if (fOwner != getpid())
+		return false;
+	struct stat st;
+	return stat(fPath.c_str(), &st) == 0 && st.st_dev == fFileDevice
+		&& st.st_ino == fFileInode;
+}
+
+status_t AttributeIndex::_Prepare(sqlite3_stmt** statement, const char* sql)
+{
+	if (*statement != nullptr)
+		return B_OK;
+	int code = sqlite3_prepare_v3(fDB, sql, -1, SQLITE_PREPARE_PERSISTENT,
+		statement, nullptr);
+	if (code != SQLITE_OK) {
+		*statement = nullptr;
+		return _Error(code);
+	}
+	return B_OK;
+}
+
+status_t AttributeIndex::_CheckMeta(bool* missing)
+{
+	*missing = false;
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB,
+		"SELECT key, value FROM meta WHERE key IN ('format', 'root')", -1,
+		&statement, nullptr);
+	if (code != SQLITE_OK) {
+		// A new, empty database has no tables yet.
+		bool noTable = code == SQLITE_ERROR
+			&& strstr(sqlite3_errmsg(fDB), "no such table") != nullptr;
+		status_t status = _Error(code);
+		sqlite3_finalize(statement);
+		if (noTable) {
+			*missing = true;
+			return B_OK;
+		}
+		return status;
+	}
+	std::string format, root;
+	bool haveFormat = false, haveRoot = false;
+	while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+		std::string key = ColumnBytes(statement, 0);
+		if (key == "format") {
+			format = ColumnBytes(statement, 1);
+			haveFormat = true;
+		} else if (key == "root") {
+			root = ColumnBytes(statement, 1);
+			haveRoot = true;
+		}
+	}
+	status_t status = code == SQLITE_DONE ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
+	if (status != B_OK)
+		return status;
+	if (!haveFormat && !haveRoot) {
+		*missing = true;
+		return B_OK;
+	}
+	if (format != kFormat) {
+		sLastError = "unknown index format";
+		return B_BAD_DATA;
+	}
+	if (root != fRoot) {
+		sLastError = "index belongs to the volume " + root;
+		return B_BAD_DATA;
+	}
+	return B_OK;
+}
+
+status_t AttributeIndex::_CreateSchema()
+{
+	// Switching to WAL is done outside a transaction; once set it stays.
+	int code = sqlite3_exec(fDB, "PRAGMA journal_mode=WAL", nullptr, nullptr,
+		nullptr);
+	if (code != SQLITE_OK)
+		return _Error(code);
+	code = sqlite3_exec(fDB,
+		"BEGIN IMMEDIATE;"
+		"CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL,"
+		" value BLOB NOT NULL) WITHOUT ROWID;"
+		"CREATE TABLE IF NOT EXISTS attrs(path BLOB NOT NULL,"
+		" name BLOB NOT NULL, value BLOB NOT NULL,"
+		" PRIMARY KEY(path, name)) WITHOUT ROWID;"
+		"CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value, path);",
+		nullptr, nullptr, nullptr);
+	if (code != SQLITE_OK) {
+		status_t status = _Error(code);
+		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+		return status;
+	}
+	sqlite3_stmt* statement = nullptr;
+	code = sqlite3_prepare_v2(fDB,
+		"INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1), ('root', ?2)",
+		-1, &statement, nullptr);
+	if (code == SQLITE_OK) {
+		sqlite3_bind_blob(statement, 1, kFormat, sizeof(kFormat) - 1,
+			SQLITE_STATIC);
+		BindBytes(statement, 2, fRoot);
+		code = sqlite3_step(statement);
+		if (code == SQLITE_DONE)
+			code = SQLITE_OK;
+	}
+	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
+	if (status == B_OK) {
+		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
+		if (code != SQLITE_OK)
+			status = _Error(code);
+	}
+	if (status != B_OK)
+		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	return status;
+}
+
+status_t AttributeIndex::_Open()
+{
+	MakeFolders(IndexFolder());
+	int code = sqlite3_open_v2(fPath.c_str(), &fDB,
+		SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+		nullptr);
+	fOwner = getpid();
+	if (code != SQLITE_OK)
+		return _Error(code);
+	sqlite3_extended_result_codes(fDB, 1);
+	sqlite3_busy_timeout(fDB, kBusyTimeoutMs);
+	sqlite3_db_config(fDB, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+	sqlite3_exec(fDB, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+
+	bool missing = false;
+	status_t status = _CheckMeta(&missing);
+	if (status == B_OK && missing) {
+		status = _CreateSchema();
+		if (status == B_OK)
+			status = _CheckMeta(&missing);
+		if (status == B_OK && missing) {
+			sLastError = "index has no volume record";
+			status = B_BAD_DATA;
+		}
+	}
+	if (status != B_OK)
+		return status;
+	struct stat st;
+	if (stat(fPath.c_str(), &st) != 0) {
+		sLastError = strerror(errno);
+		return status_from_errno(errno);
+	}
+	fFileDevice = st.st_dev;
+	fFileInode = st.st_ino;
+	return B_OK;
+}
+
+status_t AttributeIndex::Get(const std::string& root,
+	std::shared_ptr<AttributeIndex>* index)
+{
+	std::string path = IndexPathFor(root);
+	IndexCache& cache = IndexCache::Get();
+	std::lock_guard<std::mutex> guard(cache.lock);
+	auto found = cache.open.find(path);
+	if (found != cache.open.end()) {
+		if (found->second->fRoot == root && found->second->_StillCurrent()) {
+			*index = found->second;
+			return B_OK;
+		}
+		cache.open.erase(found);
+	}
+	std::shared_ptr<AttributeIndex> opened(new AttributeIndex(root, path));
+	status_t status = opened->_Open();
+	if (status != B_OK)
+		return status;
+	cache.open[path] = opened;
+	*index = opened;
+	return B_OK;
+}
+
+void AttributeIndex::CloseAll()
+{
+	IndexCache& cache = IndexCache::Get();
+	std::lock_guard<std::mutex> guard(cache.lock);
+	cache.open.clear();
+}
+
+status_t AttributeIndex::Destroy(const std::string& root)
+{
+	std::string path = IndexPathFor(root);
+	{
+		IndexCache& cache = IndexCache::Get();
+		std::lock_guard<std::mutex> guard(cache.lock);
+		cache.open.erase(path);
+	}
+	for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+		std::string file = path + suffix;
+		struct stat st;
+		if (lstat(file.c_str(), &st) != 0)
+			continue;
+		if (S_ISDIR(st.st_mode) || unlink(file.c_str()) != 0) {
+			sLastError = "cannot remove " + file;
+			return S_ISDIR(st.st_mode) ? B_IS_A_DIRECTORY : status_from_errno(errno);
+		}
+	}
+	return B_OK;
+}
+
+status_t AttributeIndex::Lookup(const std::string& name,
+	const std::string& value, const std::string& after, int limit,
+	std::vector<std::string>* paths)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	paths->clear();
+	status_t status = _Prepare(&fLookup,
+		"SELECT path FROM attrs WHERE name = ?1 AND value = ?2 AND path > ?3"
+		" ORDER BY path LIMIT ?4");
+	if (status != B_OK)
+		return status;
+	StatementUse use(fLookup);
+	BindBytes(fLookup, 1, name);
+	BindBytes(fLookup, 2, value);
+	BindBytes(fLookup, 3, after);
+	sqlite3_bind_int(fLookup, 4, limit);
+	int code;
+	while ((code = sqlite3_step(fLookup)) == SQLITE_ROW)
+		paths->push_back(ColumnBytes(fLookup, 0));
+	return code == SQLITE_DONE ? B_OK : _Error(code);
+}
+
+status_t AttributeIndex::Contains(const std::string& path,
+	const std::string& name, const std::string& value, bool* found)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	*found = false;
+	status_t status = _Prepare(&fContains,
+		"SELECT 1 FROM attrs WHERE path = ?1 AND name = ?2 AND value = ?3");
+	if (status != B_OK)
+		return status;
+	StatementUse use(fContains);
+	BindBytes(fContains, 1, path);
+	BindBytes(fContains, 2, name);
+	BindBytes(fContains, 3, value);
+	int code = sqlite3_step(fContains);
+	if (code == SQLITE_ROW) {
+		*found = true;
+		return B_OK;
+	}
+	return code == SQLITE_DONE ? B_OK : _Error(code);
+}
+
+status_t AttributeIndex::Put(const std::string& path, const std::string& name,
+	const std::string& value)
+{
+	if (value.size() > kMaxIndexedValue)
+		return Remove(path, name);
+	std::lock_guard<std::mutex> guard(fLock);
+	status_t status = _Prepare(&fPut,
+		"INSERT INTO attrs(path, name, value) VALUES(?1, ?2, ?3)"
+		" ON CONFLICT(path, name) DO UPDATE SET value = excluded.value");
+	if (status != B_OK)
+		return status;
+	StatementUse use(fPut);
+	BindBytes(fPut, 1, path);
+	BindBytes(fPut, 2, name);
+	BindBytes(fPut, 3, value);
+	int code = sqlite3_step(fPut);
+	return code == SQLITE_DONE ? B_OK : _Error(code);
+}
+
+status_t AttributeIndex::Remove(const std::string& path, const std::string& name)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	status_t status = _Prepare(&fRemove,
+		"DELETE FROM attrs WHERE path = ?1 AND name = ?2");
+	if (status != B_OK)
+		return status;
+	StatementUse use(fRemove);
+	BindBytes(fRemove, 1, path);
+	BindBytes(fRemove, 2, name);
+	int code = sqlite3_step(fRemove);
+	return code == SQLITE_DONE ? B_OK : _Error(code);
+}
+
+status_t AttributeIndex::RemovePath(const std::string& path)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	status_t status = _Prepare(&fRemovePath, "DELETE FROM attrs WHERE path = ?1");
+	if (status != B_OK)
+		return status;
+	StatementUse use(fRemovePath);
+	BindBytes(fRemovePath, 1, path);
+	int code = sqlite3_step(fRemovePath);
+	return code == SQLITE_DONE ? B_OK : _Error(code);
+}
+
+status_t AttributeIndex::ReplaceTree(const std::string& tree,
+	const std::vector<IndexRow>& rows)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	int code = sqlite3_exec(fDB, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+	if (code != SQLITE_OK)
+		return _Error(code);
+
+	// Every path below `tree` sorts between tree + "/" and tree + "0"
+	// ('0' follows '/').
+	std::string low = tree == "/" ? "/" : tree + "/";
+	std::string high = tree == "/" ? "0" : tree + "0";
+	sqlite3_stmt* remove = nullptr;
+	sqlite3_stmt* insert = nullptr;
+	code = sqlite3_prepare_v2(fDB,
+		"DELETE FROM attrs WHERE path = ?1 OR (path >= ?2 AND path < ?3)", -1,
+		&remove, nullptr);
+	if (code == SQLITE_OK) {
+		BindBytes(remove, 1, tree);
+		BindBytes(remove, 2, low);
+		BindBytes(remove, 3, high);
+		code = sqlite3_step(remove);
+		if (code == SQLITE_DONE)
+			code = sqlite3_prepare_v2(fDB,
+				"INSERT OR REPLACE INTO attrs(path, name, value) VALUES(?1, ?2, ?3)",
+				-1, &insert, nullptr);
+	}
+	for (size_t i = 0; code == SQLITE_OK && i < rows.size(); i++) {
+		if (rows[i].value.size() > kMaxIndexedValue)
+			continue;
+		BindBytes(insert, 1, rows[i].path);
+		BindBytes(insert, 2, rows[i].name);
+		BindBytes(insert, 3, rows[i].value);
+		code = sqlite3_step(insert);
+		if (code == SQLITE_DONE)
+			code = SQLITE_OK;
+		sqlite3_reset(insert);
+	}
+	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
+	sqlite3_finalize(remove);
+	sqlite3_finalize(insert);
+	if (status == B_OK) {
+		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
+		if (code != SQLITE_OK)
+			status = _Error(code);
+	}
+	if (status != B_OK)
+		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	return status;
+}
+
+status_t AttributeIndex::Check()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB, "PRAGMA quick_check(1)", -1, &statement,
+		nullptr);
+	status_t status = B_OK;
+	if (code != SQLITE_OK)
+		status = _Error(code);
+	else {
+		code = sqlite3_step(statement);
+		if (code != SQLITE_ROW)
+			status = _Error(code);
+		else if (ColumnBytes(statement, 0) != "ok") {
+			sLastError = ColumnBytes(statement, 0);
+			status = B_BAD_DATA;
+		}
+	}
+	sqlite3_finalize(statement);
+	return status;
+}
+
+// #pragma mark - hooks of the node
+
+static std::shared_ptr<AttributeIndex> IndexOfPath(const std::string& path)
+{
+	std::vector<VolumeInfo> volumes = ReadVolumeTable();
+	const VolumeInfo* volume = OwningVolume(volumes, path);
+	if (volume == nullptr || !volume->knowsAttr)
+		return nullptr;
+	std::shared_ptr<AttributeIndex> index;
+	if (AttributeIndex::Get(volume->root, &index) != B_OK)
+		return nullptr;
+	return index;
+}
+
+void IndexAttrWritten(const std::string& canonicalPath, const char* name,
+	const std::string& bytes)
+{
+	if (std::shared_ptr<AttributeIndex> index = IndexOfPath(canonicalPath))
+		index->Put(canonicalPath, name, QueryValueOf(bytes));
+}
+
+void IndexAttrRemoved(const std::string& canonicalPath, const char* name)
+{
+	if (std::shared_ptr<AttributeIndex> index = IndexOfPath(canonicalPath))
+		index->Remove(canonicalPath, name);
+}
+
+// #pragma mark - reindexing
+
+static const uint64 kProgressEvery = 1024;
+
+namespace {
+
+struct Walker {
+	const VolumeInfo& volume;
+	std::set<std::string> otherRoots;
+	const ReindexObserver& observer;
+	ReindexProgress& progress;
+	std::vector<IndexRow> rows;
+
+	void IndexNode(const std::string& path)
+	{
+		progress.files++;
+		std::vector<std::string> names;
+		if (ListAttrNames(path, &names) != B_OK) {
+			progress.unreadable++;
+			return;
+		}
+		for (const std::string& name : names) {
+			std::string value;
+			if (ReadXattr(path, "user." + name, &value) != B_OK)
+				continue;
+			value = QueryValueOf(value);
+			if (value.size() > kMaxIndexedValue)
+				continue;
+			rows.push_back({path, name, value});
+			progress.attributes++;
+		}
+		if (observer && progress.files % kProgressEvery == 0) {
+			progress.current = path;
+			observer(progress);
+		}
+	}
+
+	// True when the walk goes into the folder at `path`.
+	bool Enters(const std::string& path)
+	{
+		struct stat st;
+		if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+			return false;
+		return st.st_dev == volume.device && otherRoots.count(path) == 0;
+	}
+
+	void Walk(const std::string& tree)
+	{
+		struct stat st;
+		if (lstat(tree.c_str(), &st) != 0)
+			return;
+		IndexNode(tree);
+		if (!S_ISDIR(st.st_mode) || !Enters(tree))
+			return;
+		std::vector<std::string> folders{tree};
+		while (!folders.empty()) {
+			std::string folder = folders.back();
+			folders.pop_back();
+			DIR* dir = opendir(folder.c_str());
+			if (dir == nullptr) {
+				progress.unreadable++;
+				continue;
+			}
+			while (struct dirent* item = readdir(dir)) {
+				if (strcmp(item->d_name, ".") == 0
+					|| strcmp(item->d_name, "..") == 0)
+					continue;
+				std::string path = JoinPath(folder, item->d_name);
+				IndexNode(path);
+				if ((item->d_type == DT_DIR || item->d_type == DT_UNKNOWN)
+					&& Enters(path))
+					folders.push_back(path);
+			}
+			closedir(dir);
+		}
+	}
+};
+
+bool WorthRebuilding(status_t status)
+{
+	return status != B_OK && status != B_BUSY && status != B_NO_MEMORY;
+}
+
+}  // namespace
+
+status_t ReindexTree(const VolumeInfo& volume,
+	const std::vector<VolumeInfo>& volumes, const std::string& tree,
+	const ReindexObserver& observer, ReindexProgress* result)
+{
+	ReindexProgress progress;
+	progress.volumeRoot = volume.root;
+	std::string walkFrom = tree;
+
+	std::shared_ptr<AttributeIndex> index;
+	status_t status = AttributeIndex::Get(volume.root, &index);
+	if (status == B_OK)
+		status = index->Check();
+	if (WorthRebuilding(status)) {
+		index.reset();
+		status = AttributeIndex::Destroy(volume.root);
+		if (status == B_OK)
+			status = AttributeIndex::Get(volume.root, &index);
+		progress.rebuilt = true;
+		walkFrom = volume.root;
+	}
+	if (status != B_OK)
+		return status;
+
+	Walker walker{volume, {}, observer, progress, {}};
+	for (const VolumeInfo& other : volumes) {
+		if (other.root != volume.root && PathIsInside(other.root, volume.root))
+			walker.otherRoots.insert(other.root);
+	}
+	walker.Walk(walkFrom);
+	status = index->ReplaceTree(walkFrom, walker.rows);
+	progress.done = true;
+	progress.current.clear();
+	if (observer)
+		observer(progress);
+	if (result != nullptr)
+		*result = progress;
+	return status;
+}
+
+}  // namespace bekit

@@ -1,0 +1,141 @@
+// The attribute index behind queries. Each volume has one SQLite database,
+// $XDG_DATA_HOME/bekit/index/vol-HASH.sqlite (HASH from the volume's root
+// folder, which the database also records and checks), with one table of
+// (path, attribute name, value) rows and an index on (name, value, path),
+// so that finding the files whose attribute has a value costs a B-tree
+// descent, whatever the number of files on the volume. The value kept is
+// what queries compare: the attribute's bytes up to the first NUL; values
+// longer than kMaxIndexedValue are not kept.
+//
+// The index is a cache of the files' own attributes, never the truth:
+// WriteAttr and RemoveAttr update it at once, `bekit reindex` walks trees
+// and brings it up to date with what was changed behind the layer's back,
+// and every hit a query hands out is first checked against the file, stale
+// rows being fixed or dropped on the way.
+//
+// Several processes use the same database at once: WAL journaling lets
+// readers run beside a writer, and writers wait for each other (busy
+// timeout). Within a process one connection per database is kept open
+// and shared by all threads under a lock, so that a lookup after the
+// first costs microseconds; it is reopened when the file was replaced
+// (a rebuild by another process) or after a fork. All SQL takes its values
+// through bound parameters. A database that is damaged or cannot be read
+// gives an error, never a crash, until `bekit reindex` rebuilds it.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bekit {
+
+struct VolumeInfo;
+
+static const size_t kMaxIndexedValue = 1024;
+
+std::string IndexFolder();
+std::string IndexPathFor(const std::string& volumeRoot);
+
+// The SQLite message of the last index error in this thread.
+const char* LastIndexError();
+
+struct IndexRow {
+	std::string path;
+	std::string name;
+	std::string value;
+};
+
+class AttributeIndex {
+public:
+	// The open index of the volume with canonical root `root`, from this
+	// process's cache, opened (and created when missing) on first use.
+	// B_BAD_DATA for a damaged database or one of another volume.
+	static status_t Get(const std::string& root,
+		std::shared_ptr<AttributeIndex>* index);
+	// Forgets every cached connection; each closes once no longer in use.
+	static void CloseAll();
+	// Deletes the database of the volume (with its journal files) so that
+	// the next Get starts an empty one.
+	static status_t Destroy(const std::string& root);
+
+	~AttributeIndex();
+
+	const std::string& Root() const { return fRoot; }
+
+	// Paths whose attribute `name` has `value`, in path order, after
+	// `after` ("" for the first), at most `limit` of them.
+	status_t Lookup(const std::string& name, const std::string& value,
+		const std::string& after, int limit, std::vector<std::string>* paths);
+	status_t Contains(const std::string& path, const std::string& name,
+		const std::string& value, bool* found);
+	// Sets the row of (path, name); a value too long to index removes it.
+	status_t Put(const std::string& path, const std::string& name,
+		const std::string& value);
+	status_t Remove(const std::string& path, const std::string& name);
+	status_t RemovePath(const std::string& path);
+	// Replaces every row of `tree` and below by `rows`, in one transaction.
+	status_t ReplaceTree(const std::string& tree,
+		const std::vector<IndexRow>& rows);
+	// SQLite's own consistency check of the database file.
+	status_t Check();
+
+private:
+	AttributeIndex(const std::string& root, const std::string& path);
+	status_t _Open();
+	status_t _CheckMeta(bool* missing);
+	status_t _CreateSchema();
+	status_t _Prepare(sqlite3_stmt** statement, const char* sql);
+	status_t _Error(int code);
+	bool _StillCurrent() const;
+
+	std::string fRoot;
+	std::string fPath;
+	sqlite3* fDB = nullptr;
+	dev_t fFileDevice = 0;
+	ino_t fFileInode = 0;
+	pid_t fOwner = 0;
+	std::mutex fLock;
+	sqlite3_stmt* fLookup = nullptr;
+	sqlite3_stmt* fContains = nullptr;
+	sqlite3_stmt* fPut = nullptr;
+	sqlite3_stmt* fRemove = nullptr;
+	sqlite3_stmt* fRemovePath = nullptr;
+
+	friend struct IndexCache;
+};
+
+// Hooks of BNode: keep the index of the volume holding `canonicalPath` in
+// step with an attribute just written or removed. Failures are ignored
+// (the next reindex repairs them).
+void IndexAttrWritten(const std::string& canonicalPath, const char* name,
+	const std::string& bytes);
+void IndexAttrRemoved(const std::string& canonicalPath, const char* name);
+
+struct ReindexProgress {
+	std::string volumeRoot;
+	std::string current;
+	uint64 files = 0;
+	uint64 attributes = 0;
+	uint64 unreadable = 0;
+	bool rebuilt = false;  // the index was damaged and was made anew
+	bool done = false;
+};
+typedef std::function<void(const ReindexProgress&)> ReindexObserver;
+
+// Walks `tree` (a canonical path on `volume`; not following links, not
+// leaving the volume's file system nor entering the root of another volume
+// of `volumes`) and makes the volume's index hold exactly the attributes
+// found there. A damaged index is deleted and the whole volume walked
+// instead. The observer is told of progress now and then and at the end.
+status_t ReindexTree(const VolumeInfo& volume,
+	const std::vector<VolumeInfo>& volumes, const std::string& tree,
+	const ReindexObserver& observer, ReindexProgress* result);
+
+}  // namespace bekit

@@ -1,0 +1,88 @@
+#include "StorageInternal.h"
+
+#include <Entry.h>
+#include <EntryRef.h>
+#include <Node.h>
+#include <Query.h>
+#include <TypeConstants.h>
+#include <Volume.h>
+#include <VolumeRoster.h>
+
+#include "AttributeIndex.h"
+#include "NodePath.h"
+#include "VolumeTable.h"
+#include "Xattr.h"
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace bekit {
+
+static const char kSignatureAttr[] = "BEOS:APP_SIG";
+
+status_t FindAppOnVolumes(const char* signature, entry_ref* ref)
+{
+	if (signature == nullptr || ref == nullptr)
+		return B_BAD_VALUE;
+	std::string predicate = std::string(kSignatureAttr) + "==" + signature;
+	BVolumeRoster roster;
+	BVolume volume;
+	BQuery query;
+	BEntry entry;
+	roster.Rewind();
+	while (roster.GetNextVolume(&volume) == B_OK) {
+		if (!volume.KnowsAttr() || !volume.KnowsMime() || !volume.KnowsQuery())
+			continue;
+		query.Clear();
+		query.SetPredicate(predicate.c_str());
+		query.SetVolume(&volume);
+		if (query.Fetch() != B_OK)
+			continue;
+		if (query.GetNextEntry(&entry, false) == B_OK)
+			return entry.GetRef(ref);
+	}
+	return B_ENTRY_NOT_FOUND;
+}
+
+void IndexOwnExecutable(const char* signature)
+{
+	if (signature == nullptr || signature[0] == '\0')
+		return;
+	std::string exe;
+	if (CanonicalEntryPath("/proc/self/exe", true, &exe) != B_OK)
+		return;
+	BNode node(exe.c_str());
+	if (node.InitCheck() != B_OK)
+		return;
+	std::string current;
+	status_t status = ReadXattr(exe, std::string("user.") + kSignatureAttr,
+		&current);
+	if (status == B_OK) {
+		if (QueryValueOf(current) != signature)
+			return;
+		std::vector<VolumeInfo> volumes = ReadVolumeTable();
+		const VolumeInfo* volume = OwningVolume(volumes, exe);
+		if (volume == nullptr || !volume->knowsAttr)
+			return;
+		std::shared_ptr<AttributeIndex> index;
+		if (AttributeIndex::Get(volume->root, &index) != B_OK)
+			return;
+		bool known = false;
+		if (index->Contains(exe, kSignatureAttr, signature, &known) == B_OK
+			&& !known)
+			index->Put(exe, kSignatureAttr, signature);
+		return;
+	}
+	if (status != B_ENTRY_NOT_FOUND || access(exe.c_str(), W_OK) != 0)
+		return;
+	node.WriteAttr(kSignatureAttr, B_MIME_STRING_TYPE, 0, signature,
+		strlen(signature) + 1);
+}
+
+void CloseIndexConnections()
+{
+	AttributeIndex::CloseAll();
+}
+
+}  // namespace bekit

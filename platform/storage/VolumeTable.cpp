@@ -1,0 +1,226 @@
+#include "VolumeTable.h"
+
+#include "WellKnownFolders.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
+namespace bekit {
+
+namespace {
+
+struct MountEntry {
+	dev_t device;
+	std::string fsRoot;
+	std::string mountPoint;
+	std::string fsType;
+};
+
+const char* const kPseudoFileSystems[] = {
+	"autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs",
+	"devpts", "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nsfs",
+	"nfsd", "proc", "pstore", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",
+	"tracefs",
+};
+
+bool IsPseudo(const std::string& type)
+{
+	for (const char* pseudo : kPseudoFileSystems) {
+		if (type == pseudo)
+			return true;
+	}
+	return false;
+}
+
+// Mount points in the mount table escape space, tab, newline and backslash
+// as \ooo.
+std::string Unescape(const std::string& text)
+{
+	std::string result;
+	for (size_t i = 0; i < text.size(); i++) {
+		if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' && text[i + 2] >= '0'
+			&& text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
+			result += static_cast<char>((text[i + 1] - '0') * 64
+				+ (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+			i += 3;
+		} else
+			result += text[i];
+	}
+	return result;
+}
+
+std::vector<MountEntry> ReadMountTable()
+{
+	std::vector<MountEntry> entries;
+	std::ifstream input("/proc/self/mountinfo");
+	std::string line;
+	while (std::getline(input, line)) {
+		// id parent major:minor root mount-point options [optional...] -
+		//   type source super-options
+		std::istringstream fields(line);
+		std::string id, parent, device, fsRoot, mountPoint, options, word;
+		if (!(fields >> id >> parent >> device >> fsRoot >> mountPoint >> options))
+			continue;
+		while (fields >> word && word != "-") {
+		}
+		std::string type;
+		if (word != "-" || !(fields >> type))
+			continue;
+		unsigned major = 0, minor = 0;
+		if (sscanf(device.c_str(), "%u:%u", &major, &minor) != 2)
+			continue;
+		entries.push_back({makedev(major, minor), Unescape(fsRoot),
+			Unescape(mountPoint), type});
+	}
+	return entries;
+}
+
+bool Canonical(const std::string& path, std::string* canonical, dev_t* device)
+{
+	char* resolved = realpath(path.c_str(), nullptr);
+	if (resolved == nullptr)
+		return false;
+	*canonical = resolved;
+	free(resolved);
+	struct stat st;
+	if (stat(canonical->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+		return false;
+	*device = st.st_dev;
+	return true;
+}
+
+std::string Trim(const std::string& text)
+{
+	size_t start = text.find_first_not_of(" \t\r\n");
+	if (start == std::string::npos)
+		return "";
+	size_t end = text.find_last_not_of(" \t\r\n");
+	return text.substr(start, end - start + 1);
+}
+
+std::vector<VolumeInfo> VolumesFromFile(std::ifstream& input)
+{
+	std::vector<VolumeInfo> volumes;
+	std::set<std::string> seen;
+	std::string line;
+	while (std::getline(input, line)) {
+		line = Trim(line);
+		if (line.empty() || line[0] == '#' || line[0] != '/')
+			continue;
+		VolumeInfo volume;
+		if (!Canonical(line, &volume.root, &volume.device))
+			continue;
+		if (!seen.insert(volume.root).second)
+			continue;
+		volume.knowsAttr = ProbeAttrSupport(volume.root);
+		volumes.push_back(volume);
+	}
+	return volumes;
+}
+
+std::vector<VolumeInfo> VolumesFromMountTable()
+{
+	std::vector<MountEntry> entries = ReadMountTable();
+	std::vector<VolumeInfo> volumes;
+	std::set<std::string> seenRoots;
+	std::set<dev_t> seenDevices;
+	for (size_t i = 0; i < entries.size(); i++) {
+		const MountEntry& entry = entries[i];
+		if (IsPseudo(entry.fsType) || PathIsInside(entry.mountPoint, "/proc")
+			|| PathIsInside(entry.mountPoint, "/sys"))
+			continue;
+		// What is visible at a mount point is what was mounted there last.
+		const MountEntry* visible = &entry;
+		for (size_t j = i + 1; j < entries.size(); j++) {
+			if (entries[j].mountPoint == entry.mountPoint)
+				visible = &entries[j];
+		}
+		if (IsPseudo(visible->fsType))
+			continue;
+		VolumeInfo volume;
+		if (!Canonical(entry.mountPoint, &volume.root, &volume.device))
+			continue;
+		if (!seenRoots.insert(volume.root).second)
+			continue;
+		if (!seenDevices.insert(volume.device).second)
+			continue;
+		volume.fileSystem = visible->fsType;
+		volume.knowsAttr = ProbeAttrSupport(volume.root);
+		volumes.push_back(volume);
+	}
+	return volumes;
+}
+
+}  // namespace
+
+std::string VolumesFilePath()
+{
+	return ConfigHome() + "/bekit/volumes";
+}
+
+std::vector<VolumeInfo> ReadVolumeTable()
+{
+	std::string path = VolumesFilePath();
+	struct stat st;
+	if (stat(path.c_str(), &st) == 0) {
+		std::ifstream input(path);
+		// A volumes file that exists but cannot be read lists no volumes:
+		// it is not silently replaced by the whole host.
+		if (!input)
+			return {};
+		return VolumesFromFile(input);
+	}
+	return VolumesFromMountTable();
+}
+
+const VolumeInfo* OwningVolume(const std::vector<VolumeInfo>& volumes,
+	const std::string& canonicalPath)
+{
+	const VolumeInfo* best = nullptr;
+	for (const VolumeInfo& volume : volumes) {
+		if (PathIsInside(canonicalPath, volume.root)
+			&& (best == nullptr || volume.root.size() > best->root.size()))
+			best = &volume;
+	}
+	return best;
+}
+
+std::string FileSystemOf(const VolumeInfo& volume)
+{
+	if (!volume.fileSystem.empty())
+		return volume.fileSystem;
+	std::vector<MountEntry> entries = ReadMountTable();
+	// The last mount of the root's device is the one in use; else the
+	// mount point that is the longest prefix of the root.
+	const MountEntry* match = nullptr;
+	for (const MountEntry& entry : entries) {
+		if (entry.device == volume.device)
+			match = &entry;
+	}
+	if (match == nullptr) {
+		for (const MountEntry& entry : entries) {
+			if (PathIsInside(volume.root, entry.mountPoint)
+				&& (match == nullptr
+					|| entry.mountPoint.size() >= match->mountPoint.size()))
+				match = &entry;
+		}
+	}
+	return match != nullptr ? match->fsType : "unknown";
+}
+
+bool ProbeAttrSupport(const std::string& folder)
+{
+	char byte;
+	ssize_t result = lgetxattr(folder.c_str(), "user.bekit.probe", &byte, 1);
+	return result >= 0 || errno == ENODATA || errno == ERANGE;
+}
+
+}  // namespace bekit

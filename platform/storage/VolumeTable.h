@@ -1,0 +1,44 @@
+// Which volumes there are. When $XDG_CONFIG_HOME/bekit/volumes exists, each
+// of its lines names the root folder of one volume, in roster order (empty
+// lines and lines starting with '#' are skipped, as are folders that do
+// not exist). Otherwise the volumes are the host's mounted file systems in
+// mount-table order (/proc/self/mountinfo), each file system once, without
+// the kernel's pseudo file systems or anything mounted below /proc or /sys.
+// Roots are canonical paths. Both sources are read afresh on every call.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <string>
+#include <vector>
+
+namespace bekit {
+
+struct VolumeInfo {
+	std::string root;
+	dev_t device = 0;
+	// Probed: the root's file system stores user extended attributes.
+	bool knowsAttr = false;
+	// Known when the table came from the mount table; else filled on demand
+	// by FileSystemOf.
+	std::string fileSystem;
+};
+
+std::string VolumesFilePath();
+std::vector<VolumeInfo> ReadVolumeTable();
+
+// The volume a canonical path lies on: the one whose root is the longest
+// prefix of the path (by whole components). nullptr when none.
+const VolumeInfo* OwningVolume(const std::vector<VolumeInfo>& volumes,
+	const std::string& canonicalPath);
+
+// The type of the file system that holds the volume's root ("ext4",
+// "tmpfs", ...), or "unknown".
+std::string FileSystemOf(const VolumeInfo& volume);
+
+// True when the file system of `folder` stores user extended attributes:
+// asking it for a user attribute it does not have answers "no such
+// attribute" rather than "not supported". Works on read-only volumes.
+bool ProbeAttrSupport(const std::string& folder);
+
+}  // namespace bekit
