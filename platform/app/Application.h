@@ -2,11 +2,26 @@
 // the thread that calls Run(). While it exists it is registered under its
 // signature in the user's runtime folder, so other processes reach it with
 // BMessenger(signature).
+//
+// Only one application object may exist in a process; a second one fails
+// its InitCheck with B_NOT_ALLOWED and is not be_app. The default quit
+// handling asks the windows in the order they were created and stops at the
+// first that refuses: the quit is then cancelled, and the windows not yet
+// asked stay open. Destroying the application first stops listening for
+// other processes, then quits (without asking) every window still open, and
+// returns once all of them are gone.
 #pragma once
 
 #include <Looper.h>
 
+#include <memory>
+#include <string>
+
 class BWindow;
+
+namespace bekit {
+class AppListener;
+}
 
 class BApplication : public BLooper {
 public:
@@ -35,11 +50,23 @@ public:
 	BWindow* WindowAt(int32 index) const;
 
 private:
+	friend class BWindow;
+	struct WindowList;
+
 	void _Init(const char* signature, status_t* error);
+	// Windows register themselves at construction and leave at destruction.
+	void _AddWindow(BWindow* window);
+	void _RemoveWindow(BWindow* window);
+	// Locks each live window and quits it, asking it first when `ask`;
+	// false as soon as one refuses.
+	bool _QuitWindows(bool ask);
+	void _ArgvReceived(BMessage* message);
 
 	std::string fSignature;
 	status_t fInitStatus = B_NO_INIT;
 	bool fReadyToRunCalled = false;
+	std::unique_ptr<bekit::AppListener> fListener;
+	std::unique_ptr<WindowList> fWindows;
 };
 
 extern BApplication* be_app;

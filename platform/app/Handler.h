@@ -1,4 +1,7 @@
 // BHandler: an object that receives messages from the looper it belongs to.
+// A handler belongs to at most one looper at a time. A message it does not
+// understand goes on to its next handler, if it has one; otherwise it is
+// dropped. A handler deleted while in a looper leaves that looper first.
 #pragma once
 
 #include <SupportDefs.h>
@@ -26,6 +29,10 @@ public:
 	bool LockLooper();
 	void UnlockLooper();
 
+	// bekit: tells this handler apart from one created later at the same
+	// address; never 0.
+	int32 _HandlerToken() const { return fHandlerToken; }
+
 private:
 	friend class BLooper;
 	void _SetLooper(BLooper* looper);
@@ -33,4 +40,5 @@ private:
 	std::string fName;
 	BLooper* fLooper = nullptr;
 	BHandler* fNextHandler = nullptr;
+	int32 fHandlerToken;
 };

@@ -9,20 +9,26 @@
 // it stops the loop and deletes the looper once the current message is done;
 // called from another thread (which must hold the lock) it asks the thread to
 // finish, waits for it, and deletes the looper. A looper whose thread never
-// ran is deleted by Quit() at once.
+// ran is deleted by Quit() at once. Whoever deletes a looper holds its lock,
+// so holding the lock also keeps the looper alive; once a looper is on its
+// way out, Lock() from any other thread fails instead of waiting.
+//
+// Every looper has a token in a process-wide registry while it lives, so
+// code holding a pointer that may be stale (a BMessenger, the display) asks
+// _IsAlive, _LockIfAlive or _PortIfAlive instead of touching the object.
 #pragma once
 
 #include <Handler.h>
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
-class BMessage;
+#include <Port.h>
 
-namespace bekit {
-class Port;
-}
+class BMessage;
 
 class BLooper : public BHandler {
 public:
@@ -76,6 +82,18 @@ public:
 	// bekit: identifies the looper while it exists; 0 for none.
 	int32 _Token() const { return fToken; }
 	static bool _IsAlive(int32 token, BLooper* looper);
+	// bekit: locks `looper` if it is still the live looper with `token`:
+	// B_OK (then it stays alive until unlocked), B_BAD_VALUE when it is
+	// gone or going, B_TIMED_OUT / B_WOULD_BLOCK when the lock stayed busy.
+	static status_t _LockIfAlive(int32 token, BLooper* looper,
+		bigtime_t timeout = B_INFINITE_TIMEOUT);
+	// bekit: the queue of the live looper with `token`, or nullptr. The
+	// queue outlives the looper while held; it is closed when the looper
+	// goes, so a Push then fails with B_BAD_PORT_ID.
+	static std::shared_ptr<bekit::Port> _PortIfAlive(int32 token,
+		const BLooper* looper);
+	// bekit: the kernel thread id of the calling thread.
+	static thread_id _CurrentThread();
 
 protected:
 	// Runs the loop on the calling thread until Quit; used by Run() and by
@@ -85,20 +103,39 @@ protected:
 	void _StopLoop() { fTerminating = true; }
 	bool _IsTerminating() const { return fTerminating; }
 	void _SetThread(thread_id thread) { fThread = thread; }
-	// Called on the looper's thread after its loop ended because of Quit.
+	// Called on the looper's thread, with the lock held, when the loop
+	// ended because of a Quit on that thread. The default deletes the
+	// looper when BLooper::Quit asked for that, else it unlocks.
 	virtual void _LoopEnded();
+	// Called on the looper's thread, with the lock held, after it has
+	// dispatched one or more messages and found its queue empty: the place
+	// for work done once per batch (a window redraws its dirty areas).
+	virtual void _QueueDrained();
+	// Makes the calling thread the looper's thread (BApplication::Run),
+	// and undoes that when the loop is over.
+	void _AdoptCallingThread();
+	void _ReleaseCallingThread();
+	// Waits until the threads of loopers that deleted themselves have
+	// ended (BApplication's teardown, so none outlives the application).
+	static void _JoinEndedThreads();
 
 private:
 	struct LockState;
 
-	std::unique_ptr<bekit::Port> fPort;
-	std::unique_ptr<LockState> fLock;
+	void _Dispatch(bekit::Port::Entry& entry);
+	BHandler* _ResolveHandler(const bekit::Port::Entry& entry) const;
+	// Leaves the registry, refuses new lockers and closes the port. The
+	// caller holds the lock.
+	void _Die();
+
+	std::shared_ptr<bekit::Port> fPort;
+	std::shared_ptr<LockState> fLock;
 	std::vector<BHandler*> fHandlers;
 	BHandler* fPreferred = nullptr;
 	BMessage* fCurrentMessage = nullptr;
-	thread_id fThread = -1;
+	std::atomic<thread_id> fThread{-1};
 	int32 fToken = 0;
-	bool fTerminating = false;
+	std::atomic<bool> fTerminating{false};
 	bool fDeleteOnExit = false;
-	void* fNativeThread = nullptr;
+	std::unique_ptr<std::thread> fNativeThread;
 };

@@ -35,23 +35,21 @@ enum window_feel {
 };
 
 // Window flags.
-enum {
-	B_NOT_MOVABLE = 0x00000001,
-	B_NOT_CLOSABLE = 0x00000020,
-	B_NOT_ZOOMABLE = 0x00000040,
-	B_NOT_MINIMIZABLE = 0x00004000,
-	B_NOT_RESIZABLE = 0x00000002,
-	B_NOT_H_RESIZABLE = 0x00000004,
-	B_NOT_V_RESIZABLE = 0x00000008,
-	B_AVOID_FRONT = 0x00000080,
-	B_AVOID_FOCUS = 0x00002000,
-	B_WILL_ACCEPT_FIRST_CLICK = 0x00000010,
-	B_OUTLINE_RESIZE = 0x00001000,
-	B_NO_WORKSPACE_ACTIVATION = 0x00000100,
-	B_NOT_ANCHORED_ON_ACTIVATE = 0x00020000,
-	B_ASYNCHRONOUS_CONTROLS = 0x00080000,
-	B_QUIT_ON_WINDOW_CLOSE = 0x00100000
-};
+inline constexpr uint32 B_NOT_MOVABLE = 0x00000001;
+inline constexpr uint32 B_NOT_CLOSABLE = 0x00000020;
+inline constexpr uint32 B_NOT_ZOOMABLE = 0x00000040;
+inline constexpr uint32 B_NOT_MINIMIZABLE = 0x00004000;
+inline constexpr uint32 B_NOT_RESIZABLE = 0x00000002;
+inline constexpr uint32 B_NOT_H_RESIZABLE = 0x00000004;
+inline constexpr uint32 B_NOT_V_RESIZABLE = 0x00000008;
+inline constexpr uint32 B_AVOID_FRONT = 0x00000080;
+inline constexpr uint32 B_AVOID_FOCUS = 0x00002000;
+inline constexpr uint32 B_WILL_ACCEPT_FIRST_CLICK = 0x00000010;
+inline constexpr uint32 B_OUTLINE_RESIZE = 0x00001000;
+inline constexpr uint32 B_NO_WORKSPACE_ACTIVATION = 0x00000100;
+inline constexpr uint32 B_NOT_ANCHORED_ON_ACTIVATE = 0x00020000;
+inline constexpr uint32 B_ASYNCHRONOUS_CONTROLS = 0x00080000;
+inline constexpr uint32 B_QUIT_ON_WINDOW_CLOSE = 0x00100000;
 
 // Workspaces: a window lives in a set of them, one bit each.
 #define B_CURRENT_WORKSPACE 0
@@ -88,18 +86,17 @@ enum {
 #define B_FOLLOW_V_CENTER _rule_(0, _VIEW_CENTER_, 0, _VIEW_CENTER_)
 
 // View flags. They live in the high bits, so a flag set and a resizing mode
-// never share a bit.
-enum {
-	B_FULL_UPDATE_ON_RESIZE = 0x80000000u,
-	B_SUBPIXEL_PRECISE = 0x40000000u,
-	B_NAVIGABLE = 0x20000000u,
-	B_FRAME_EVENTS = 0x10000000u,
-	B_NAVIGABLE_JUMP = 0x08000000u,
-	B_PULSE_NEEDED = 0x04000000u,
-	B_WILL_DRAW = 0x02000000u,
-	B_INPUT_METHOD_AWARE = 0x00800000u,
-	B_DRAW_ON_CHILDREN = 0x00400000u
-};
+// never share a bit. Flag sets are plain constants rather than enumerators,
+// so combining them with other kits' bits is ordinary integer arithmetic.
+inline constexpr uint32 B_FULL_UPDATE_ON_RESIZE = 0x80000000;
+inline constexpr uint32 B_SUBPIXEL_PRECISE = 0x40000000;
+inline constexpr uint32 B_NAVIGABLE = 0x20000000;
+inline constexpr uint32 B_FRAME_EVENTS = 0x10000000;
+inline constexpr uint32 B_NAVIGABLE_JUMP = 0x08000000;
+inline constexpr uint32 B_PULSE_NEEDED = 0x04000000;
+inline constexpr uint32 B_WILL_DRAW = 0x02000000;
+inline constexpr uint32 B_INPUT_METHOD_AWARE = 0x00800000;
+inline constexpr uint32 B_DRAW_ON_CHILDREN = 0x00400000;
 
 enum border_style {
 	B_PLAIN_BORDER,
@@ -140,23 +137,19 @@ enum {
 };
 
 // Modifier keys, as the "modifiers" field of input messages holds them.
-enum {
-	B_SHIFT_KEY = 0x00000001,
-	B_COMMAND_KEY = 0x00000002,
-	B_CONTROL_KEY = 0x00000004,
-	B_CAPS_LOCK = 0x00000008,
-	B_SCROLL_LOCK = 0x00000010,
-	B_NUM_LOCK = 0x00000020,
-	B_OPTION_KEY = 0x00000040,
-	B_MENU_KEY = 0x00000080
-};
+inline constexpr uint32 B_SHIFT_KEY = 0x00000001;
+inline constexpr uint32 B_COMMAND_KEY = 0x00000002;
+inline constexpr uint32 B_CONTROL_KEY = 0x00000004;
+inline constexpr uint32 B_CAPS_LOCK = 0x00000008;
+inline constexpr uint32 B_SCROLL_LOCK = 0x00000010;
+inline constexpr uint32 B_NUM_LOCK = 0x00000020;
+inline constexpr uint32 B_OPTION_KEY = 0x00000040;
+inline constexpr uint32 B_MENU_KEY = 0x00000080;
 
 // Mouse buttons, as the "buttons" field of mouse messages holds them.
-enum {
-	B_PRIMARY_MOUSE_BUTTON = 0x01,
-	B_SECONDARY_MOUSE_BUTTON = 0x02,
-	B_TERTIARY_MOUSE_BUTTON = 0x04
-};
+inline constexpr uint32 B_PRIMARY_MOUSE_BUTTON = 0x01;
+inline constexpr uint32 B_SECONDARY_MOUSE_BUTTON = 0x02;
+inline constexpr uint32 B_TERTIARY_MOUSE_BUTTON = 0x04;
 
 // The `transit` argument of BView::MouseMoved.
 enum {

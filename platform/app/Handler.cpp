@@ -1,0 +1,68 @@
+#include <Handler.h>
+
+#include <Looper.h>
+#include <Message.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int32> sNextHandlerToken{1};
+
+}  // namespace
+
+BHandler::BHandler(const char* name)
+	:
+	fName(name != nullptr ? name : ""),
+	fHandlerToken(sNextHandlerToken.fetch_add(1, std::memory_order_relaxed))
+{
+}
+
+BHandler::~BHandler()
+{
+	// A looper clears fLooper of its handlers (itself included) before its
+	// own BHandler part goes, so this only runs for a handler deleted while
+	// it still belongs to a live looper.
+	if (fLooper != nullptr)
+		fLooper->RemoveHandler(this);
+}
+
+void
+BHandler::MessageReceived(BMessage* message)
+{
+	if (fNextHandler != nullptr && fNextHandler != this)
+		fNextHandler->MessageReceived(message);
+}
+
+void
+BHandler::SetName(const char* name)
+{
+	fName = name != nullptr ? name : "";
+}
+
+bool
+BHandler::LockLooper()
+{
+	BLooper* looper = fLooper;
+	if (looper == nullptr || !looper->Lock())
+		return false;
+	// The handler may have moved while this thread waited for the lock.
+	if (fLooper != looper) {
+		looper->Unlock();
+		return false;
+	}
+	return true;
+}
+
+void
+BHandler::UnlockLooper()
+{
+	if (fLooper != nullptr)
+		fLooper->Unlock();
+}
+
+void
+BHandler::_SetLooper(BLooper* looper)
+{
+	fLooper = looper;
+}

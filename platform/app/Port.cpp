@@ -1,0 +1,92 @@
+// The queue is a deque under one mutex, with one condition for readers and
+// one for writers.
+#include <Port.h>
+
+#include <Handler.h>
+#include <Message.h>
+
+namespace bekit {
+
+Port::Port(int32 capacity)
+	:
+	fCapacity(capacity > 0 ? capacity : 200)
+{
+}
+
+status_t
+Port::Push(Entry entry, bigtime_t timeout)
+{
+	if (!entry.message)
+		return B_BAD_VALUE;
+
+	std::unique_lock<std::mutex> lock(fMutex);
+	bool room = WaitFor(fNotFull, lock, timeout, [this] {
+		return fClosed || static_cast<int32>(fQueue.size()) < fCapacity;
+	});
+	if (fClosed)
+		return B_BAD_PORT_ID;
+	if (!room)
+		return timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+
+	fQueue.push_back(std::move(entry));
+	lock.unlock();
+	fNotEmpty.notify_one();
+	return B_OK;
+}
+
+status_t
+Port::Push(std::unique_ptr<BMessage> message, BHandler* handler,
+	bigtime_t timeout)
+{
+	Entry entry;
+	entry.message = std::move(message);
+	entry.handler = handler;
+	entry.handlerToken = handler != nullptr ? handler->_HandlerToken() : 0;
+	return Push(std::move(entry), timeout);
+}
+
+status_t
+Port::Pop(Entry* entry, bigtime_t timeout)
+{
+	std::unique_lock<std::mutex> lock(fMutex);
+	WaitFor(fNotEmpty, lock, timeout,
+		[this] { return fClosed || !fQueue.empty(); });
+	if (fQueue.empty()) {
+		if (fClosed)
+			return B_BAD_PORT_ID;
+		return timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+	}
+
+	*entry = std::move(fQueue.front());
+	fQueue.pop_front();
+	lock.unlock();
+	fNotFull.notify_one();
+	return B_OK;
+}
+
+void
+Port::Close()
+{
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fClosed = true;
+	}
+	fNotEmpty.notify_all();
+	fNotFull.notify_all();
+}
+
+bool
+Port::IsClosed() const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return fClosed;
+}
+
+int32
+Port::Count() const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return static_cast<int32>(fQueue.size());
+}
+
+}  // namespace bekit

@@ -1,0 +1,90 @@
+// bekit::Port: a looper's message queue.
+//
+// A thread-safe first-in, first-out queue of messages, each with the handler
+// it is for (nullptr: the looper's preferred handler). It holds at most
+// `capacity` messages: Push waits for room up to its timeout (0: not at all),
+// Pop waits for a message up to its timeout. Close refuses every later Push
+// and wakes every waiter; what was queued before can still be popped, after
+// which Pop fails at once.
+#pragma once
+
+#include <SupportDefs.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class BHandler;
+class BMessage;
+
+namespace bekit {
+
+// Waits on `condition` until `ready()` holds or the relative timeout (in
+// microseconds; 0 means no wait, B_INFINITE_TIMEOUT for good) has passed,
+// and returns whether ready() held. The deadline is fixed once, so spurious
+// wake-ups do not extend it.
+template<typename Predicate>
+bool
+WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+	bigtime_t timeout, Predicate ready)
+{
+	if (ready())
+		return true;
+	if (timeout <= 0)
+		return false;
+	// Deadlines past what the clock holds mean waiting for good.
+	constexpr bigtime_t kLongest = bigtime_t(1) << 50;
+	if (timeout >= kLongest) {
+		condition.wait(lock, ready);
+		return true;
+	}
+	auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::microseconds(timeout);
+	return condition.wait_until(lock, deadline, ready);
+}
+
+class Port {
+public:
+	struct Entry {
+		std::unique_ptr<BMessage> message;
+		// The target handler and the token it had when the message was
+		// queued; the looper delivers only to a handler that still
+		// belongs to it with that token. nullptr: the preferred handler.
+		BHandler* handler = nullptr;
+		int32 handlerToken = 0;
+	};
+
+	explicit Port(int32 capacity = 200);
+	Port(const Port&) = delete;
+	Port& operator=(const Port&) = delete;
+
+	// Queues the message. B_OK; B_WOULD_BLOCK (timeout 0) or B_TIMED_OUT
+	// when the queue stayed full; B_BAD_PORT_ID once closed; B_BAD_VALUE
+	// for no message. On failure the message is destroyed. Timeouts are
+	// relative, in microseconds; B_INFINITE_TIMEOUT waits for good.
+	status_t Push(Entry entry, bigtime_t timeout = B_INFINITE_TIMEOUT);
+	// The same, for `handler` (read for its token now; it must be alive).
+	status_t Push(std::unique_ptr<BMessage> message, BHandler* handler = nullptr,
+		bigtime_t timeout = B_INFINITE_TIMEOUT);
+
+	// Takes the oldest message. B_OK; B_WOULD_BLOCK or B_TIMED_OUT when
+	// none came; B_BAD_PORT_ID when closed and empty.
+	status_t Pop(Entry* entry, bigtime_t timeout = B_INFINITE_TIMEOUT);
+
+	void Close();
+	bool IsClosed() const;
+	int32 Count() const;
+	int32 Capacity() const { return fCapacity; }
+
+private:
+	mutable std::mutex fMutex;
+	std::condition_variable fNotEmpty;
+	std::condition_variable fNotFull;
+	std::deque<Entry> fQueue;
+	int32 fCapacity;
+	bool fClosed = false;
+};
+
+}  // namespace bekit
