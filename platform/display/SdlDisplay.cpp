@@ -213,8 +213,8 @@ position_message(uint32 what, float x, float y)
 {
 	BMessage* message = new BMessage(what);
 	message->AddInt64("when", system_time());
-	message->AddFloat("be:x", x);
-	message->AddFloat("be:y", y);
+	message->AddFloat("where_x", x);
+	message->AddFloat("where_y", y);
 	return message;
 }
 
@@ -886,8 +886,9 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			if (changed) {
 				BMessage* message = new BMessage(B_WINDOW_RESIZED);
 				message->AddInt64("when", system_time());
-				message->AddInt32("width", event.window.data1);
-				message->AddInt32("height", event.window.data2);
+				// As BRect widths: one less than the pixel counts.
+				message->AddFloat("width", (float)(event.window.data1 - 1));
+				message->AddFloat("height", (float)(event.window.data2 - 1));
 				_Deliver(id, message);
 			}
 			if (stale)

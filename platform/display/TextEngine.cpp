@@ -1,0 +1,140 @@
+#include "TextEngine.h"
+
+#include <Font.h>
+
+#include <glib.h>
+
+#include <cstring>
+
+namespace bekit {
+
+namespace {
+
+std::recursive_mutex gTextLock;
+PangoFontMap* gFontMap = nullptr;
+PangoContext* gContext = nullptr;
+
+void
+InitEngine()
+{
+	if (gContext != nullptr)
+		return;
+	gFontMap = pango_cairo_font_map_new();
+	gContext = pango_font_map_create_context(gFontMap);
+	cairo_font_options_t* options = cairo_font_options_create();
+	cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+	cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+	pango_cairo_context_set_font_options(gContext, options);
+	cairo_font_options_destroy(options);
+	pango_context_set_round_glyph_positions(gContext, FALSE);
+	pango_context_set_base_dir(gContext, PANGO_DIRECTION_LTR);
+}
+
+PangoFontFamily*
+FindFamily(const char* name)
+{
+	InitEngine();
+	PangoFontFamily** families = nullptr;
+	int count = 0;
+	pango_font_map_list_families(gFontMap, &families, &count);
+	PangoFontFamily* found = nullptr;
+	for (int i = 0; i < count && found == nullptr; i++) {
+		if (g_ascii_strcasecmp(pango_font_family_get_name(families[i]), name) == 0)
+			found = families[i];
+	}
+	g_free(families);
+	return found;
+}
+
+PangoFontFace*
+FindFace(const char* family, const char* style)
+{
+	PangoFontFamily* fontFamily = FindFamily(family);
+	if (fontFamily == nullptr)
+		return nullptr;
+	PangoFontFace** faces = nullptr;
+	int count = 0;
+	pango_font_family_list_faces(fontFamily, &faces, &count);
+	PangoFontFace* found = nullptr;
+	for (int i = 0; i < count && found == nullptr; i++) {
+		if (g_ascii_strcasecmp(pango_font_face_get_face_name(faces[i]), style) == 0)
+			found = faces[i];
+	}
+	g_free(faces);
+	return found;
+}
+
+}  // namespace
+
+std::unique_lock<std::recursive_mutex>
+TextEngine::Lock()
+{
+	return std::unique_lock<std::recursive_mutex>(gTextLock);
+}
+
+PangoContext*
+TextEngine::Context()
+{
+	InitEngine();
+	return gContext;
+}
+
+PangoFontDescription*
+TextEngine::Describe(const BFont& font)
+{
+	InitEngine();
+	PangoFontDescription* description = nullptr;
+	if (PangoFontFace* face = FindFace(font.Family(), font.Style()))
+		description = pango_font_face_describe(face);
+	else
+		description = pango_font_description_new();
+	// The face's own description names its family; keep the asked-for one
+	// when the face is unknown, so that fontconfig picks the nearest.
+	pango_font_description_set_family(description, font.Family());
+	pango_font_description_set_absolute_size(description,
+		(double)font.Size() * PANGO_SCALE);
+	return description;
+}
+
+std::string
+TextEngine::Sanitize(const char* text, int32 length)
+{
+	std::string out;
+	if (text == nullptr)
+		return out;
+	size_t size = length < 0 ? strlen(text) : strnlen(text, (size_t)length);
+	const char* at = text;
+	const char* end = text + size;
+	while (at < end) {
+		const gchar* validEnd = nullptr;
+		if (g_utf8_validate(at, end - at, &validEnd)) {
+			out.append(at, end);
+			break;
+		}
+		out.append(at, validEnd);
+		at = validEnd;
+		// A sequence that is only cut short by the end is dropped; any
+		// other bad byte stands as U+FFFD.
+		gunichar partial = g_utf8_get_char_validated(at, end - at);
+		if (partial == (gunichar)-2)
+			break;
+		out.append("\xef\xbf\xbd");
+		at++;
+	}
+	return out;
+}
+
+bool
+TextEngine::HasFamily(const char* family)
+{
+	return family != nullptr && FindFamily(family) != nullptr;
+}
+
+bool
+TextEngine::HasStyle(const char* family, const char* style)
+{
+	return family != nullptr && style != nullptr && FindFace(family, style) != nullptr;
+}
+
+}  // namespace bekit

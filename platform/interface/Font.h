@@ -1,0 +1,92 @@
+// BFont: a family, a style and a size, and the measurements of text set in
+// it. Sizes are in pixels: be_plain_font is "DejaVu Sans" in its "Book"
+// style at 10 px (the pango description "DejaVu Sans 10px").
+//
+// Text is measured with pango through the layer's one shared font map (see
+// TextEngine.h), with unhinted metrics, so widths and heights are the same
+// on every machine with the same fonts and are exactly what the Painter
+// draws. A BFont is plain data; copying one is cheap and nothing is loaded
+// until text is measured.
+#pragma once
+
+#include <SupportDefs.h>
+
+#define B_FONT_FAMILY_LENGTH 63
+#define B_FONT_STYLE_LENGTH 63
+typedef char font_family[B_FONT_FAMILY_LENGTH + 1];
+typedef char font_style[B_FONT_STYLE_LENGTH + 1];
+
+// Faces: the style of a font as bits.
+enum {
+	B_ITALIC_FACE = 0x0001,
+	B_BOLD_FACE = 0x0020,
+	B_REGULAR_FACE = 0x0040,
+};
+
+struct font_height {
+	float ascent;
+	float descent;
+	float leading;
+};
+
+class BFont {
+public:
+	// A copy of be_plain_font.
+	constexpr BFont() : BFont("DejaVu Sans", "Book", 10.0f) {}
+	BFont(const BFont& font) = default;
+	explicit BFont(const BFont* font);
+	BFont& operator=(const BFont& font) = default;
+
+	// B_NAME_NOT_FOUND, and the font unchanged, when the family (or the
+	// style of that family) is not installed. A null style picks the
+	// family's regular style ("Book", "Regular", "Roman" or "Medium").
+	status_t SetFamilyAndStyle(const char* family, const char* style);
+	void GetFamilyAndStyle(font_family* family, font_style* style) const;
+	const char* Family() const { return fFamily; }
+	const char* Style() const { return fStyle; }
+
+	// Picks the family's style with these faces (bold, italic, regular).
+	void SetFace(uint16 face);
+	uint16 Face() const;
+
+	// In pixels; sizes below 1 are taken as 1, above 10000 as 10000.
+	void SetSize(float size);
+	float Size() const { return fSize; }
+
+	// Width of the first `length` bytes (all of them for a negative length)
+	// of UTF-8 text laid out on one line; a character cut by `length` does
+	// not count, invalid bytes count as U+FFFD.
+	float StringWidth(const char* string) const;
+	float StringWidth(const char* string, int32 length) const;
+	void GetStringWidths(const char* strings[], const int32 lengths[],
+		int32 count, float widths[]) const;
+	// Ascent and descent of the font, and the leading that the font adds
+	// between lines; line height is their sum.
+	void GetHeight(font_height* height) const;
+
+	bool operator==(const BFont& other) const;
+	bool operator!=(const BFont& other) const { return !(*this == other); }
+
+	void PrintToStream() const;
+
+private:
+	// Constant-initialised, so the global fonts are there before any static
+	// constructor can ask for them.
+	constexpr BFont(const char* family, const char* style, float size)
+		: fFamily{}, fStyle{}, fSize(size)
+	{
+		for (int i = 0; family[i] != '\0' && i < B_FONT_FAMILY_LENGTH; i++)
+			fFamily[i] = family[i];
+		for (int i = 0; style[i] != '\0' && i < B_FONT_STYLE_LENGTH; i++)
+			fStyle[i] = style[i];
+	}
+	friend struct BFontGlobals;
+
+	font_family fFamily;
+	font_style fStyle;
+	float fSize;
+};
+
+extern const BFont* be_plain_font;
+extern const BFont* be_bold_font;
+extern const BFont* be_fixed_font;
