@@ -1,0 +1,263 @@
+// bekit send, bekit catch and bekit apps across real processes: a catcher
+// is started, the test waits (with a watchdog) until the roster lists it,
+// and messages sent with `bekit send` must come out of it as JSON lines.
+#include "ToolProcess.h"
+
+#include <Roster.h>
+#include <TempEnv.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kSignature = "application/x-vnd.bekit-tool-test";
+
+class SendCatchTest : public ::testing::Test {
+protected:
+	// Starts `bekit catch SIGNATURE ARGS...` and waits until it is listed.
+	std::unique_ptr<ToolProcess> StartCatcher(
+		const std::vector<std::string>& extra, const char* signature = kSignature)
+	{
+		std::vector<std::string> args = {"catch", signature};
+		args.insert(args.end(), extra.begin(), extra.end());
+		auto catcher = std::make_unique<ToolProcess>();
+		EXPECT_TRUE(catcher->Start(args));
+		bool listed = catcher->PumpUntil(
+			[&] { return be_roster->IsRunning(signature); },
+			ToolProcess::Clock::now() + 20s);
+		EXPECT_TRUE(listed) << "the catcher never ran: " << catcher->Err();
+		if (!listed)
+			return nullptr;
+		return catcher;
+	}
+
+	TempEnv fEnv;
+};
+
+
+// #pragma mark - one message per type
+
+
+struct TypeCase {
+	const char* label;
+	const char* argument;
+	const char* field;  // the field as catch prints it
+};
+
+const TypeCase kTypes[] = {
+	{"bool", "flag:bool=true",
+		"{\"name\":\"flag\",\"type\":\"BOOL\",\"values\":[true]}"},
+	{"int8", "small:int8=-128",
+		"{\"name\":\"small\",\"type\":\"BYTE\",\"values\":[-128]}"},
+	{"int16", "short:int16=32767",
+		"{\"name\":\"short\",\"type\":\"SHRT\",\"values\":[32767]}"},
+	{"int32", "long:int32=-2147483648",
+		"{\"name\":\"long\",\"type\":\"LONG\",\"values\":[-2147483648]}"},
+	{"int64", "huge:int64=9223372036854775807",
+		"{\"name\":\"huge\",\"type\":\"LLNG\",\"values\":[9223372036854775807]}"},
+	{"float", "ratio:float=0.1",
+		"{\"name\":\"ratio\",\"type\":\"FLOT\",\"values\":[0.100000001]}"},
+	{"double", "precise:double=-0.1e-5",
+		"{\"name\":\"precise\",\"type\":\"DBLE\",\"values\":"
+		"[-9.9999999999999995e-07]}"},
+	{"string", "a:b:string=h\xc3\xa9llo = w:rld",
+		"{\"name\":\"a:b\",\"type\":\"CSTR\",\"values\":[\"h\xc3\xa9llo = w:rld\"]}"},
+};
+
+class SendEachType
+	: public SendCatchTest,
+	  public ::testing::WithParamInterface<TypeCase> {
+};
+
+TEST_P(SendEachType, ArrivesAsJson)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "1"});
+	ASSERT_NE(catcher, nullptr);
+
+	ToolResult sent = RunTool({"send", kSignature, "SQRL", GetParam().argument});
+	EXPECT_EQ(sent.status, 0) << sent.err;
+	EXPECT_EQ(sent.out, "");
+
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 0) << caught.err;
+	EXPECT_EQ(caught.out, "{\"what\":1397838412,\"what_text\":\"SQRL\","
+		"\"fields\":[" + std::string(GetParam().field) + "]}\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SendEachType, ::testing::ValuesIn(kTypes),
+	[](const ::testing::TestParamInfo<TypeCase>& info) {
+		return std::string(info.param.label);
+	});
+
+
+// #pragma mark - whole messages
+
+
+TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "2"});
+	ASSERT_NE(catcher, nullptr);
+
+	ToolResult first = RunTool({"send", kSignature, "0x01020304",
+		"z:int32=1", "a:string=", "z:int32=2", "m:bool=false",
+		"n:float=-inf", "d:double=NaN", "z:int32=3"});
+	EXPECT_EQ(first.status, 0) << first.err;
+	ToolResult second = RunTool({"send", kSignature, "42"});
+	EXPECT_EQ(second.status, 0) << second.err;
+
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 0) << caught.err;
+	EXPECT_EQ(caught.out,
+		"{\"what\":16909060,\"fields\":["
+		"{\"name\":\"z\",\"type\":\"LONG\",\"values\":[1,2,3]},"
+		"{\"name\":\"a\",\"type\":\"CSTR\",\"values\":[\"\"]},"
+		"{\"name\":\"m\",\"type\":\"BOOL\",\"values\":[false]},"
+		"{\"name\":\"n\",\"type\":\"FLOT\",\"values\":[\"-Infinity\"]},"
+		"{\"name\":\"d\",\"type\":\"DBLE\",\"values\":[\"NaN\"]}]}\n"
+		"{\"what\":42,\"fields\":[]}\n");
+}
+
+TEST_F(SendCatchTest, AppsListsTheCatcher)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({});
+	ASSERT_NE(catcher, nullptr);
+
+	ToolResult apps = RunTool({"apps"});
+	EXPECT_EQ(apps.status, 0) << apps.err;
+	std::string expected = std::string(kSignature) + "\t"
+		+ std::to_string(catcher->Pid()) + "\t"
+		+ std::filesystem::canonical(BEKIT_TOOL_PATH).string() + "\n";
+	EXPECT_EQ(apps.out, expected);
+
+	// A signal ends the catcher cleanly: it is gone from the roster at once.
+	kill(catcher->Pid(), SIGTERM);
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 128 + SIGTERM) << caught.err;
+	EXPECT_EQ(caught.out, "");
+	EXPECT_FALSE(be_roster->IsRunning(kSignature));
+	EXPECT_EQ(RunTool({"apps"}).out, "");
+}
+
+TEST_F(SendCatchTest, IdleCatcherEndsWithoutMessages)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--idle", "0.2"});
+	ASSERT_NE(catcher, nullptr);
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 0) << caught.err;
+	EXPECT_EQ(caught.out, "");
+	EXPECT_FALSE(be_roster->IsRunning(kSignature));
+}
+
+
+// #pragma mark - refusals
+
+
+TEST_F(SendCatchTest, SendToAnApplicationNotRunningFails)
+{
+	ToolResult result = RunTool({"send", "application/x-vnd.nobody", "SQRL",
+		"flag:bool=true"});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.out, "");
+	EXPECT_EQ(result.err, "bekit: no running application with signature"
+		" \"application/x-vnd.nobody\"\n");
+}
+
+struct BadSendCase {
+	std::vector<std::string> words;  // after "send SIGNATURE"
+	const char* error;               // part of the message on stderr
+};
+
+const BadSendCase kBadSends[] = {
+	{{"SQR"}, "WHAT \"SQR\""},
+	{{"SQRLS"}, "WHAT \"SQRLS\""},
+	{{"4294967296"}, "WHAT \"4294967296\""},
+	{{"0x"}, "WHAT \"0x\""},
+	{{"0x100000000"}, "WHAT \"0x100000000\""},
+	{{"SQRL", "v:bool=yes"}, "\"yes\" is not a bool"},
+	{{"SQRL", "v:bool=TRUE"}, "\"TRUE\" is not a bool"},
+	{{"SQRL", "v:bool=1"}, "\"1\" is not a bool"},
+	{{"SQRL", "v:bool="}, "\"\" is not a bool"},
+	{{"SQRL", "v:int8=128"}, "\"128\" is not a int8"},
+	{{"SQRL", "v:int8=-129"}, "\"-129\" is not a int8"},
+	{{"SQRL", "v:int8= 1"}, "\" 1\" is not a int8"},
+	{{"SQRL", "v:int8=1 "}, "\"1 \" is not a int8"},
+	{{"SQRL", "v:int8=+1"}, "\"+1\" is not a int8"},
+	{{"SQRL", "v:int8=0x10"}, "\"0x10\" is not a int8"},
+	{{"SQRL", "v:int16=32768"}, "\"32768\" is not a int16"},
+	{{"SQRL", "v:int16=1.0"}, "\"1.0\" is not a int16"},
+	{{"SQRL", "v:int32=2147483648"}, "\"2147483648\" is not a int32"},
+	{{"SQRL", "v:int32="}, "\"\" is not a int32"},
+	{{"SQRL", "v:int64=9223372036854775808"},
+		"\"9223372036854775808\" is not a int64"},
+	{{"SQRL", "v:int64=12abc"}, "\"12abc\" is not a int64"},
+	{{"SQRL", "v:float=1e39"}, "\"1e39\" is not a float"},
+	{{"SQRL", "v:float=1.5f"}, "\"1.5f\" is not a float"},
+	{{"SQRL", "v:float=abc"}, "\"abc\" is not a float"},
+	{{"SQRL", "v:double=1e999"}, "\"1e999\" is not a double"},
+	{{"SQRL", "v:double=0x1p3"}, "\"0x1p3\" is not a double"},
+	{{"SQRL", "v:double="}, "\"\" is not a double"},
+	{{"SQRL", "v:int=1"}, "unknown TYPE \"int\""},
+	{{"SQRL", "v:Int32=1"}, "unknown TYPE \"Int32\""},
+	{{"SQRL", "v:int32"}, "is not NAME:TYPE=VALUE"},
+	{{"SQRL", "v=1"}, "is not NAME:TYPE=VALUE"},
+	{{"SQRL", ":int32=1"}, "empty NAME"},
+	{{"SQRL", "v:int32=1", "v:string=a"}, "already holds LONG values"},
+};
+
+TEST_F(SendCatchTest, BadArgumentsFailAndSendNothing)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "1"});
+	ASSERT_NE(catcher, nullptr);
+
+	for (const BadSendCase& test : kBadSends) {
+		std::vector<std::string> args = {"send", kSignature};
+		args.insert(args.end(), test.words.begin(), test.words.end());
+		ToolResult result = RunTool(args);
+		std::string shown = test.words.back();
+		EXPECT_EQ(result.status, 1) << shown;
+		EXPECT_EQ(result.out, "") << shown;
+		EXPECT_EQ(result.err.rfind("bekit: ", 0), 0u) << shown << ": " << result.err;
+		EXPECT_NE(result.err.find(test.error), std::string::npos)
+			<< shown << ": " << result.err;
+	}
+
+	// Only the one good message reaches the catcher.
+	ToolResult good = RunTool({"send", kSignature, "GOOD"});
+	EXPECT_EQ(good.status, 0) << good.err;
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 0) << caught.err;
+	EXPECT_EQ(caught.out, "{\"what\":1196379972,\"what_text\":\"GOOD\","
+		"\"fields\":[]}\n");
+}
+
+TEST_F(SendCatchTest, WrongCommandLinesAreUsageErrors)
+{
+	std::vector<std::string> cases[] = {
+		{"send"},
+		{"send", kSignature},
+		{"catch"},
+		{"catch", kSignature, "--count"},
+		{"catch", kSignature, "--count", "0"},
+		{"catch", kSignature, "--count", "-3"},
+		{"catch", kSignature, "--count", "two"},
+		{"catch", kSignature, "--idle", "0"},
+		{"catch", kSignature, "--idle", "soon"},
+		{"catch", kSignature, "--verbose"},
+		{"catch", kSignature, "another"},
+		{"apps", "all"},
+	};
+	for (const auto& args : cases) {
+		ToolResult result = RunTool(args);
+		EXPECT_EQ(result.status, 2) << args.back();
+		EXPECT_EQ(result.out, "") << args.back();
+		EXPECT_NE(result.err.find("usage: bekit " + args[0] + " "),
+			std::string::npos) << result.err;
+	}
+	EXPECT_FALSE(be_roster->IsRunning(kSignature));
+}
+
+}  // namespace

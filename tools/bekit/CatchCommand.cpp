@@ -1,0 +1,343 @@
+// bekit catch SIGNATURE [--count N] [--idle SECONDS]: runs as an application
+// with the signature and prints each message it receives from another
+// process as one line of JSON, flushed at once.
+//
+// The application prints nothing else on standard output, and nothing
+// before it is constructed (and so registered), so a script can start it,
+// wait until `bekit apps` lists it, and send. Every message from outside is
+// only printed, a B_QUIT_REQUESTED included: the catcher ends after N
+// messages (--count), after SECONDS without a message (--idle), or on
+// SIGINT, SIGTERM or SIGHUP, and then leaves the runtime folder cleanly.
+//
+// The idle timer is a thread waiting on a condition variable until its
+// deadline; each message moves the deadline. When a deadline passes, or a
+// signal arrives (read from a signalfd by a second thread), that thread
+// posts B_QUIT_REQUESTED to the application, which ends its loop.
+#include "CommandTable.h"
+#include "MessageJson.h"
+#include "ToolSupport.h"
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Message.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tool {
+
+namespace {
+
+const size_t kMaxSignatureLength = 255;
+
+
+// Posts B_QUIT_REQUESTED to the application when `idle` passed without a
+// call to Touch().
+class IdleTimer {
+public:
+	IdleTimer(std::chrono::microseconds idle, BLooper* target)
+		:
+		fIdle(idle),
+		fTarget(target),
+		fDeadline(Clock::now() + idle),
+		fThread([this] { _Run(); })
+	{
+	}
+
+	~IdleTimer()
+	{
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			fStop = true;
+		}
+		fChanged.notify_all();
+		fThread.join();
+	}
+
+	void Touch()
+	{
+		{
+			std::lock_guard<std::mutex> lock(fLock);
+			fDeadline = Clock::now() + fIdle;
+		}
+		fChanged.notify_all();
+	}
+
+private:
+	typedef std::chrono::steady_clock Clock;
+
+	void _Run()
+	{
+		std::unique_lock<std::mutex> lock(fLock);
+		while (!fStop) {
+			Clock::time_point deadline = fDeadline;
+			fChanged.wait_until(lock, deadline,
+				[&] { return fStop || fDeadline != deadline; });
+			if (fStop)
+				return;
+			if (fDeadline == deadline && Clock::now() >= deadline) {
+				// Not while holding the lock: the application's thread
+				// may be waiting for it in Touch().
+				lock.unlock();
+				fTarget->PostMessage(B_QUIT_REQUESTED);
+				return;
+			}
+		}
+	}
+
+	std::chrono::microseconds fIdle;
+	BLooper* fTarget;
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	Clock::time_point fDeadline;
+	bool fStop = false;
+	std::thread fThread;
+};
+
+
+// Turns SIGINT, SIGTERM and SIGHUP into B_QUIT_REQUESTED. The signals must
+// be blocked in every thread (Block(), before any thread starts).
+class SignalWatcher {
+public:
+	static void Block()
+	{
+		sigset_t set = _Signals();
+		pthread_sigmask(SIG_BLOCK, &set, nullptr);
+	}
+
+	explicit SignalWatcher(BLooper* target)
+		:
+		fTarget(target)
+	{
+		sigset_t set = _Signals();
+		fSignalFd = signalfd(-1, &set, SFD_CLOEXEC);
+		if (pipe2(fStopPipe, O_CLOEXEC) != 0)
+			fStopPipe[0] = fStopPipe[1] = -1;
+		fThread = std::thread([this] { _Run(); });
+	}
+
+	~SignalWatcher()
+	{
+		if (fStopPipe[1] >= 0) {
+			char byte = 0;
+			while (write(fStopPipe[1], &byte, 1) < 0 && errno == EINTR) {
+			}
+		}
+		fThread.join();
+		for (int fd : {fSignalFd, fStopPipe[0], fStopPipe[1]}) {
+			if (fd >= 0)
+				close(fd);
+		}
+	}
+
+	// The signal that ended the catcher, or 0.
+	int Received() const { return fReceived; }
+
+private:
+	static sigset_t _Signals()
+	{
+		sigset_t set;
+		sigemptyset(&set);
+		sigaddset(&set, SIGINT);
+		sigaddset(&set, SIGTERM);
+		sigaddset(&set, SIGHUP);
+		return set;
+	}
+
+	void _Run()
+	{
+		if (fSignalFd < 0 || fStopPipe[0] < 0)
+			return;
+		for (;;) {
+			pollfd fds[2] = {{fSignalFd, POLLIN, 0}, {fStopPipe[0], POLLIN, 0}};
+			if (poll(fds, 2, -1) < 0) {
+				if (errno == EINTR)
+					continue;
+				return;
+			}
+			if (fds[1].revents != 0)
+				return;
+			signalfd_siginfo info;
+			if (read(fSignalFd, &info, sizeof(info)) == ssize_t(sizeof(info))) {
+				if (fReceived == 0) {
+					fReceived = int(info.ssi_signo);
+					fTarget->PostMessage(B_QUIT_REQUESTED);
+				}
+			}
+		}
+	}
+
+	BLooper* fTarget;
+	int fSignalFd = -1;
+	int fStopPipe[2] = {-1, -1};
+	std::atomic<int> fReceived{0};
+	std::thread fThread;
+};
+
+
+class Catcher : public BApplication {
+public:
+	Catcher(const char* signature, status_t* error, int64 count)
+		:
+		BApplication(signature, error),
+		fCount(count)
+	{
+	}
+
+	void SetIdleTimer(IdleTimer* timer) { fTimer = timer; }
+	bool WriteFailed() const { return fWriteFailed; }
+
+	void DispatchMessage(BMessage* message, BHandler* handler) override
+	{
+		if (!message->IsSourceRemote()) {
+			BApplication::DispatchMessage(message, handler);
+			return;
+		}
+		if (fTimer != nullptr)
+			fTimer->Touch();
+		std::string line;
+		std::string error;
+		if (MessageToJson(*message, &line, &error)) {
+			line += '\n';
+			if (!WriteStandardOutput(line)) {
+				fWriteFailed = true;
+				Quit();
+				return;
+			}
+		} else
+			Fail("a message that cannot be shown: " + error);
+		fReceived++;
+		if (fCount > 0 && fReceived >= fCount)
+			Quit();
+	}
+
+private:
+	int64 fCount;
+	int64 fReceived = 0;
+	IdleTimer* fTimer = nullptr;
+	bool fWriteFailed = false;
+};
+
+
+bool ParseCount(const std::string& text, int64* count)
+{
+	const char* end = text.data() + text.size();
+	auto result = std::from_chars(text.data(), end, *count, 10);
+	return !text.empty() && result.ec == std::errc() && result.ptr == end
+		&& *count > 0;
+}
+
+
+bool ParseSeconds(const std::string& text, double* seconds)
+{
+	const char* end = text.data() + text.size();
+	auto result = std::from_chars(text.data(), end, *seconds,
+		std::chars_format::fixed);
+	// Up to about 30 years, so the deadline stays far from overflow.
+	return !text.empty() && result.ec == std::errc() && result.ptr == end
+		&& std::isfinite(*seconds) && *seconds > 0 && *seconds <= 1e9;
+}
+
+
+int Catch(const std::vector<std::string>& args)
+{
+	std::string signature;
+	bool haveSignature = false;
+	int64 count = 0;
+	double idle = 0;
+	for (size_t i = 0; i < args.size(); i++) {
+		std::string arg = args[i];
+		std::string value;
+		bool isCount = arg == "--count" || arg.rfind("--count=", 0) == 0;
+		bool isIdle = arg == "--idle" || arg.rfind("--idle=", 0) == 0;
+		if (isCount || isIdle) {
+			size_t equals = arg.find('=');
+			if (equals != std::string::npos)
+				value = arg.substr(equals + 1);
+			else if (i + 1 < args.size())
+				value = args[++i];
+			else
+				return Usage("catch");
+			if (isCount ? !ParseCount(value, &count) : !ParseSeconds(value, &idle)) {
+				std::fprintf(stderr, "bekit: %s needs %s, not \"%s\"\n",
+					isCount ? "--count" : "--idle",
+					isCount ? "a whole number of messages, at least 1"
+						: "a number of seconds greater than 0", value.c_str());
+				return Usage("catch");
+			}
+		} else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+			return Usage("catch");
+		} else if (!haveSignature) {
+			signature = arg;
+			haveSignature = true;
+		} else
+			return Usage("catch");
+	}
+	if (!haveSignature)
+		return Usage("catch");
+	if (signature.empty() || signature.size() > kMaxSignatureLength)
+		return Fail("\"" + signature + "\" is not a signature (1 to 255 bytes)");
+
+	// A reader that went away must not kill us before we unregister.
+	signal(SIGPIPE, SIG_IGN);
+	SignalWatcher::Block();
+
+	status_t status = B_OK;
+	Catcher catcher(signature.c_str(), &status, count);
+	if (status == B_OK)
+		status = catcher.InitCheck();
+	if (status != B_OK)
+		return Fail("cannot run as \"" + signature + "\": "
+			+ strerror_status(status));
+
+	int received = 0;
+	{
+		SignalWatcher signals(&catcher);
+		std::unique_ptr<IdleTimer> timer;
+		if (idle > 0) {
+			timer = std::make_unique<IdleTimer>(
+				std::chrono::microseconds(int64(std::llround(idle * 1e6))),
+				&catcher);
+			catcher.SetIdleTimer(timer.get());
+		}
+		catcher.Run();
+		catcher.SetIdleTimer(nullptr);
+		received = signals.Received();
+	}
+	if (catcher.WriteFailed())
+		return Fail("cannot write to standard output");
+	return received != 0 ? 128 + received : 0;
+}
+
+}  // namespace
+
+BEKIT_COMMAND("catch", "SIGNATURE [--count N] [--idle SECONDS]",
+	"runs as an application and prints every message it receives", Catch, 20,
+	"Runs as an application with the signature and prints each message sent\n"
+	"to it from another process as one line of JSON (the form shown by\n"
+	"\"bekit help dump\"), flushed at once. Nothing else goes to standard\n"
+	"output. Every message is only printed, whatever its code, a quit\n"
+	"request included.\n"
+	"\n"
+	"  --count N        end after N messages\n"
+	"  --idle SECONDS   end after SECONDS (a decimal number, 0.5 say) without\n"
+	"                   a message; each message starts the wait again\n"
+	"\n"
+	"Without either it runs until SIGINT, SIGTERM or SIGHUP. It can be sent\n"
+	"to as soon as \"bekit apps\" lists it. Status 0 when it ended by --count\n"
+	"or --idle, 128 plus the signal's number when a signal ended it, 1 when\n"
+	"it could not run or write.\n");
+
+}  // namespace tool

@@ -1,0 +1,258 @@
+// bekit send SIGNATURE WHAT [NAME:TYPE=VALUE ...]: builds one message from
+// the command line and sends it to a running application.
+//
+// WHAT is a number (decimal, or hexadecimal after 0x) or else a
+// four-character code. Each field argument is split at its first '=': the
+// VALUE is everything after it, and the part before is split at its last
+// ':' into NAME and TYPE, so a NAME may hold ':' (but not '='). Values are
+// parsed strictly: the whole text must be a value of the type, in range.
+#include "CommandTable.h"
+#include "MessageJson.h"
+#include "ToolSupport.h"
+
+#include <Message.h>
+#include <Messenger.h>
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace tool {
+
+namespace {
+
+// How long send waits for the application's queue to take the message.
+const bigtime_t kSendTimeout = 10 * 1000000LL;
+const size_t kMaxSignatureLength = 255;
+
+
+bool ParseWhat(const std::string& text, uint32* what)
+{
+	bool hex = text.size() > 2 && text[0] == '0'
+		&& (text[1] == 'x' || text[1] == 'X');
+	const char* begin = text.data() + (hex ? 2 : 0);
+	const char* end = text.data() + text.size();
+	bool digits = begin < end;
+	for (const char* c = begin; c < end; c++) {
+		if (!(hex ? std::isxdigit(static_cast<unsigned char>(*c))
+				: std::isdigit(static_cast<unsigned char>(*c))))
+			digits = false;
+	}
+	if (digits) {
+		uint64 value = 0;
+		auto result = std::from_chars(begin, end, value, hex ? 16 : 10);
+		if (result.ec != std::errc() || result.ptr != end || value > 0xFFFFFFFFu)
+			return false;
+		*what = uint32(value);
+		return true;
+	}
+	if (text.size() != 4)
+		return false;
+	uint32 code = 0;
+	for (char c : text)
+		code = (code << 8) | uint8(c);
+	if (!IsPrintableCode(code))
+		return false;
+	*what = code;
+	return true;
+}
+
+
+template<typename T>
+bool ParseInteger(const std::string& text, T* value)
+{
+	const char* end = text.data() + text.size();
+	auto result = std::from_chars(text.data(), end, *value, 10);
+	return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+
+template<typename T>
+bool ParseFloating(const std::string& text, T* value)
+{
+	const char* end = text.data() + text.size();
+	auto result = std::from_chars(text.data(), end, *value,
+		std::chars_format::general);
+	return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+
+template<typename T>
+std::string RangeOf()
+{
+	return std::to_string(std::numeric_limits<T>::min()) + " to "
+		+ std::to_string(std::numeric_limits<T>::max());
+}
+
+
+// Adds one NAME:TYPE=VALUE argument to the message; false with *error set
+// when the argument is malformed or its value is not of its type.
+bool AddArgument(const std::string& argument, BMessage* message,
+	std::string* error)
+{
+	size_t equals = argument.find('=');
+	size_t colon = equals == std::string::npos
+		? std::string::npos : argument.rfind(':', equals);
+	if (equals == std::string::npos || colon == std::string::npos) {
+		*error = "\"" + argument + "\" is not NAME:TYPE=VALUE";
+		return false;
+	}
+	std::string name = argument.substr(0, colon);
+	std::string typeName = argument.substr(colon + 1, equals - colon - 1);
+	std::string text = argument.substr(equals + 1);
+	if (name.empty()) {
+		*error = "\"" + argument + "\" has an empty NAME";
+		return false;
+	}
+	std::string where = "field \"" + name + "\": ";
+
+	status_t status = B_OK;
+	std::string expected;
+	bool parsed = true;
+	type_code type = 0;
+	if (typeName == "bool") {
+		type = B_BOOL_TYPE;
+		parsed = text == "true" || text == "false";
+		expected = "true or false";
+		if (parsed)
+			status = message->AddBool(name.c_str(), text == "true");
+	} else if (typeName == "int8") {
+		type = B_INT8_TYPE;
+		int8 value = 0;
+		parsed = ParseInteger(text, &value);
+		expected = "an integer from " + RangeOf<int8>();
+		if (parsed)
+			status = message->AddInt8(name.c_str(), value);
+	} else if (typeName == "int16") {
+		type = B_INT16_TYPE;
+		int16 value = 0;
+		parsed = ParseInteger(text, &value);
+		expected = "an integer from " + RangeOf<int16>();
+		if (parsed)
+			status = message->AddInt16(name.c_str(), value);
+	} else if (typeName == "int32") {
+		type = B_INT32_TYPE;
+		int32 value = 0;
+		parsed = ParseInteger(text, &value);
+		expected = "an integer from " + RangeOf<int32>();
+		if (parsed)
+			status = message->AddInt32(name.c_str(), value);
+	} else if (typeName == "int64") {
+		type = B_INT64_TYPE;
+		int64 value = 0;
+		parsed = ParseInteger(text, &value);
+		expected = "an integer from " + RangeOf<int64>();
+		if (parsed)
+			status = message->AddInt64(name.c_str(), value);
+	} else if (typeName == "float") {
+		type = B_FLOAT_TYPE;
+		float value = 0;
+		parsed = ParseFloating(text, &value);
+		expected = "a number in the range of a float (or inf, -inf, nan)";
+		if (parsed)
+			status = message->AddFloat(name.c_str(), value);
+	} else if (typeName == "double") {
+		type = B_DOUBLE_TYPE;
+		double value = 0;
+		parsed = ParseFloating(text, &value);
+		expected = "a number in the range of a double (or inf, -inf, nan)";
+		if (parsed)
+			status = message->AddDouble(name.c_str(), value);
+	} else if (typeName == "string") {
+		type = B_STRING_TYPE;
+		if (text.find('\0') != std::string::npos)
+			parsed = false;
+		else
+			status = message->AddString(name.c_str(), text.c_str());
+	} else {
+		*error = where + "unknown TYPE \"" + typeName + "\" (bool, int8, int16,"
+			" int32, int64, float, double or string)";
+		return false;
+	}
+
+	if (!parsed) {
+		*error = where + "\"" + text + "\" is not a " + typeName + ": expected "
+			+ expected;
+		return false;
+	}
+	if (status == B_BAD_TYPE) {
+		type_code existing = 0;
+		message->GetInfo(name.c_str(), &existing);
+		*error = where + "already holds " + CodeText(existing)
+			+ " values; cannot add a " + typeName + " (" + CodeText(type) + ")";
+		return false;
+	}
+	if (status != B_OK) {
+		*error = where + "cannot add the value: " + strerror_status(status);
+		return false;
+	}
+	return true;
+}
+
+
+int Send(const std::vector<std::string>& args)
+{
+	if (args.size() < 2)
+		return Usage("send");
+	for (const std::string& arg : args) {
+		if (arg == "--help")
+			return Usage("send");
+	}
+
+	const std::string& signature = args[0];
+	if (signature.empty() || signature.size() > kMaxSignatureLength
+		|| signature.find('\0') != std::string::npos)
+		return Fail("\"" + signature + "\" is not a signature (1 to 255 bytes)");
+
+	BMessage message;
+	if (!ParseWhat(args[1], &message.what))
+		return Fail("WHAT \"" + args[1] + "\" is neither a number from 0 to"
+			" 4294967295 (decimal or 0x hexadecimal) nor a four-character code");
+	std::string error;
+	for (size_t i = 2; i < args.size(); i++) {
+		if (!AddArgument(args[i], &message, &error))
+			return Fail(error);
+	}
+
+	status_t status;
+	BMessenger messenger(signature.c_str(), -1, &status);
+	if (status != B_OK || !messenger.IsValid())
+		return Fail("no running application with signature \"" + signature
+			+ "\"");
+	status = messenger.SendMessage(&message, nullptr, kSendTimeout);
+	if (status == B_TIMED_OUT)
+		return Fail("\"" + signature + "\" did not take the message within "
+			+ std::to_string(kSendTimeout / 1000000) + " seconds");
+	if (status != B_OK)
+		return Fail("cannot send to \"" + signature + "\": "
+			+ strerror_status(status));
+	return 0;
+}
+
+}  // namespace
+
+BEKIT_COMMAND("send", "SIGNATURE WHAT [NAME:TYPE=VALUE ...]",
+	"sends one message to a running application", Send, 30,
+	"Builds one message and sends it to the running application with the\n"
+	"signature; prints nothing when it was delivered.\n"
+	"\n"
+	"  WHAT   a number from 0 to 4294967295, decimal or hexadecimal after 0x\n"
+	"         (1397838412, 0x5351524c), or else a four-character code of\n"
+	"         printable ASCII (SQRL). A WHAT that reads as a number is one.\n"
+	"  NAME:TYPE=VALUE\n"
+	"         adds VALUE to the field NAME. The argument is split at its first\n"
+	"         '='; what comes before is split at its last ':', so NAME may\n"
+	"         hold ':' but not '='. A NAME given again with the same TYPE\n"
+	"         appends a value to the field, in order.\n"
+	"  TYPE   bool (true or false), int8, int16, int32, int64 (decimal,\n"
+	"         optional '-', in range), float, double (decimal or exponent\n"
+	"         notation; inf, -inf, infinity and nan in any case), string\n"
+	"         (any text, taken as it is).\n"
+	"\n"
+	"Values are parsed strictly: the whole text must be a value of its type,\n"
+	"in range, with no spaces around it. A bad argument, or an application\n"
+	"that is not running, is reported on standard error with status 1;\n"
+	"nothing is sent then. Waits at most 10 seconds for the application to\n"
+	"take the message.\n");
+
+}  // namespace tool
