@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SendEachType, ::testing::ValuesIn(kTypes),
 
 TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
 {
-	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "2"});
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "3"});
 	ASSERT_NE(catcher, nullptr);
 
 	ToolResult first = RunTool({"send", kSignature, "0x01020304",
@@ -108,6 +108,10 @@ TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
 	EXPECT_EQ(first.status, 0) << first.err;
 	ToolResult second = RunTool({"send", kSignature, "42"});
 	EXPECT_EQ(second.status, 0) << second.err;
+	// A quit request from outside is only printed; the catcher goes on
+	// until its count is reached.
+	ToolResult third = RunTool({"send", kSignature, "_QRQ"});
+	EXPECT_EQ(third.status, 0) << third.err;
 
 	ToolResult caught = catcher->Finish();
 	EXPECT_EQ(caught.status, 0) << caught.err;
@@ -118,7 +122,31 @@ TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
 		"{\"name\":\"m\",\"type\":\"BOOL\",\"values\":[false]},"
 		"{\"name\":\"n\",\"type\":\"FLOT\",\"values\":[\"-Infinity\"]},"
 		"{\"name\":\"d\",\"type\":\"DBLE\",\"values\":[\"NaN\"]}]}\n"
-		"{\"what\":42,\"fields\":[]}\n");
+		"{\"what\":42,\"fields\":[]}\n"
+		"{\"what\":1599165009,\"what_text\":\"_QRQ\",\"fields\":[]}\n");
+}
+
+TEST_F(SendCatchTest, AnySignatureWorksAndAppsKeepsItOnOneLine)
+{
+	std::string signature = "application/x-vnd.odd\tname\nwith \\ and "
+		+ std::string(200, 'x');
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "1"},
+		signature.c_str());
+	ASSERT_NE(catcher, nullptr);
+
+	ToolResult apps = RunTool({"apps"});
+	EXPECT_EQ(apps.status, 0) << apps.err;
+	EXPECT_EQ(apps.out.rfind("application/x-vnd.odd\\tname\\nwith \\\\ and "
+		+ std::string(200, 'x') + "\t" + std::to_string(catcher->Pid()) + "\t", 0),
+		0u) << apps.out;
+	EXPECT_EQ(apps.out.find('\n'), apps.out.size() - 1) << apps.out;
+
+	ToolResult sent = RunTool({"send", signature, "ODD!", "ok:bool=true"});
+	EXPECT_EQ(sent.status, 0) << sent.err;
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 0) << caught.err;
+	EXPECT_EQ(caught.out, "{\"what\":1329873953,\"what_text\":\"ODD!\","
+		"\"fields\":[{\"name\":\"ok\",\"type\":\"BOOL\",\"values\":[true]}]}\n");
 }
 
 TEST_F(SendCatchTest, AppsListsTheCatcher)
@@ -258,6 +286,29 @@ TEST_F(SendCatchTest, WrongCommandLinesAreUsageErrors)
 			std::string::npos) << result.err;
 	}
 	EXPECT_FALSE(be_roster->IsRunning(kSignature));
+}
+
+TEST_F(SendCatchTest, HelpTellsAboutEachCommand)
+{
+	ToolResult list = RunTool({"help"});
+	EXPECT_EQ(list.status, 0);
+	for (const char* name : {"apps", "catch", "send", "dump", "flatten"}) {
+		EXPECT_NE(list.out.find(std::string("\n  ") + name + " "), std::string::npos)
+			<< name;
+		ToolResult one = RunTool({"help", name});
+		EXPECT_EQ(one.status, 0) << name;
+		EXPECT_EQ(one.out.rfind(std::string("usage: bekit ") + name + " ", 0), 0u)
+			<< one.out;
+	}
+	EXPECT_NE(RunTool({"help", "dump"}).out.find("base64"), std::string::npos);
+
+	for (const std::vector<std::string>& args :
+			{std::vector<std::string>{}, {"nosuch"}, {"help", "nosuch"}}) {
+		ToolResult result = RunTool(args);
+		EXPECT_EQ(result.status, 2);
+		EXPECT_EQ(result.out, "");
+		EXPECT_NE(result.err, "");
+	}
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ BEKIT_COMMAND("help", "[COMMAND]", "lists the commands, or tells about one",
 int main(int argc, char** argv)
 {
 	if (argc < 2) {
-		tool::PrintHelp({});
+		std::fprintf(stderr, "usage: bekit COMMAND [ARGUMENTS]; see \"bekit help\"\n");
 		return 2;
 	}
 	const tool::Command* command = tool::CommandTable::Get().Find(argv[1]);
