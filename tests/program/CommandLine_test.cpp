@@ -1,0 +1,256 @@
+// The command line: the usage text for any first argument but "-r", byte for
+// byte, with nothing touched; "-r" (with or without more arguments) runs the
+// headless pass without a display. Every run exits with status 0.
+#include "TempEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char kUsage[] =
+	"Pelbrook usage:\n"
+	"PelBrook [-r]\n"
+	"\n"
+	"Pelbrook& will simply run the application\n"
+	"If the -r option is used, no GUI will appear and all enabled BMessages "
+	"from the previous session will be sent.\n";
+
+struct RunResult {
+	bool finished = false;  // false: killed by the watchdog
+	int status = -1;        // exit status when it exited normally
+	bool exited = false;
+	std::string out;
+	std::string err;
+};
+
+// Runs the program with the given arguments and the current environment
+// minus the names in `unset`; collects its output until it exits, with a
+// watchdog that kills it after `limit`.
+RunResult
+runPelbrook(const std::vector<std::string>& args,
+	const std::vector<std::string>& unset,
+	std::chrono::seconds limit = std::chrono::seconds(60))
+{
+	std::vector<std::string> envText;
+	for (char** e = environ; *e != nullptr; e++) {
+		std::string entry(*e);
+		std::string name = entry.substr(0, entry.find('='));
+		bool drop = false;
+		for (const std::string& u : unset)
+			drop = drop || name == u;
+		if (!drop)
+			envText.push_back(entry);
+	}
+	std::vector<char*> envp;
+	for (std::string& e : envText)
+		envp.push_back(e.data());
+	envp.push_back(nullptr);
+
+	std::vector<std::string> argText = {PELBROOK_PATH};
+	argText.insert(argText.end(), args.begin(), args.end());
+	std::vector<char*> argv;
+	for (std::string& a : argText)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+
+	RunResult result;
+	int outPipe[2], errPipe[2];
+	if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+		return result;
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+	pid_t pid = -1;
+	int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
+		envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	close(outPipe[1]);
+	close(errPipe[1]);
+	if (spawned != 0) {
+		close(outPipe[0]);
+		close(errPipe[0]);
+		return result;
+	}
+
+	auto deadline = std::chrono::steady_clock::now() + limit;
+	pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+	std::string* sinks[2] = {&result.out, &result.err};
+	int open = 2;
+	bool killed = false;
+	while (open > 0) {
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now()).count();
+		if (left <= 0) {
+			kill(pid, SIGKILL);
+			killed = true;
+			break;
+		}
+		int ready = poll(fds, 2, static_cast<int>(left));
+		if (ready < 0 && errno == EINTR)
+			continue;
+		for (int i = 0; i < 2; i++) {
+			if (fds[i].fd < 0 || fds[i].revents == 0)
+				continue;
+			char buffer[4096];
+			ssize_t got = read(fds[i].fd, buffer, sizeof(buffer));
+			if (got > 0) {
+				sinks[i]->append(buffer, got);
+			} else {
+				close(fds[i].fd);
+				fds[i].fd = -1;
+				open--;
+			}
+		}
+	}
+	for (pollfd& fd : fds) {
+		if (fd.fd >= 0)
+			close(fd.fd);
+	}
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	result.finished = !killed;
+	result.exited = WIFEXITED(status);
+	result.status = result.exited ? WEXITSTATUS(status) : -1;
+	return result;
+}
+
+// Watches folders for every kind of inotify event (open, read, create,
+// write, delete, attribute change, listing).
+class FolderWatch {
+public:
+	FolderWatch() : fFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+	~FolderWatch() { if (fFd >= 0) close(fFd); }
+
+	bool Add(const std::filesystem::path& path)
+	{
+		int wd = inotify_add_watch(fFd, path.c_str(), IN_ALL_EVENTS);
+		if (wd < 0)
+			return false;
+		fNames[wd] = path.string();
+		return true;
+	}
+
+	// Every event queued so far, as "folder: name mask" lines.
+	std::vector<std::string> Events()
+	{
+		std::vector<std::string> events;
+		alignas(inotify_event) char buffer[8192];
+		for (;;) {
+			ssize_t got = read(fFd, buffer, sizeof(buffer));
+			if (got <= 0)
+				break;
+			for (ssize_t at = 0; at < got;) {
+				const inotify_event* event
+					= reinterpret_cast<const inotify_event*>(buffer + at);
+				std::string line = fNames[event->wd] + ": "
+					+ (event->len > 0 ? event->name : "")
+					+ " mask 0x" + std::to_string(event->mask);
+				events.push_back(line);
+				at += sizeof(inotify_event) + event->len;
+			}
+		}
+		return events;
+	}
+
+	bool IsOpen() const { return fFd >= 0; }
+
+private:
+	int fFd;
+	std::map<int, std::string> fNames;
+};
+
+struct UsageCase {
+	const char* label;
+	std::vector<std::string> args;
+};
+
+class UsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, PrintsUsageAndTouchesNothing)
+{
+	TempEnv env;
+	// A settings folder with a startup file the program must not even open,
+	// and a garbage entry beside it.
+	std::filesystem::path settings = env.Config() / "Pelbrook";
+	std::filesystem::create_directories(settings);
+	{
+		std::ofstream(settings / "startup") << "not a flattened message";
+	}
+	std::filesystem::create_directories(env.Config() / "bekit");
+
+	FolderWatch watch;
+	ASSERT_TRUE(watch.IsOpen());
+	for (const std::filesystem::path& folder : {env.Root(), env.Runtime(),
+			env.Config(), settings, env.Config() / "bekit", env.Data(),
+			env.Home()})
+		ASSERT_TRUE(watch.Add(folder)) << folder;
+
+	RunResult run = runPelbrook(GetParam().args, {});
+	ASSERT_TRUE(run.finished);
+	ASSERT_TRUE(run.exited);
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(run.out, kUsage);
+	EXPECT_EQ(run.err, "");
+
+	std::vector<std::string> events = watch.Events();
+	EXPECT_TRUE(events.empty()) << "first event: " << events.front();
+	EXPECT_TRUE(std::filesystem::is_empty(env.Runtime()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTest, testing::Values(
+	UsageCase{"UpperCase", {"-R"}},
+	UsageCase{"LongerOption", {"-rx"}},
+	UsageCase{"OptionSecond", {"x", "-r"}},
+	UsageCase{"Empty", {""}},
+	UsageCase{"TrailingBlank", {"-r "}},
+	UsageCase{"DoubleDash", {"--r"}},
+	UsageCase{"Help", {"--help"}}),
+	[](const testing::TestParamInfo<UsageCase>& info) {
+		return std::string(info.param.label);
+	});
+
+struct HeadlessCase {
+	const char* label;
+	std::vector<std::string> args;
+};
+
+class HeadlessTest : public testing::TestWithParam<HeadlessCase> {};
+
+TEST_P(HeadlessTest, RunsWithoutDisplayAndExitsZero)
+{
+	TempEnv env;
+	RunResult run = runPelbrook(GetParam().args,
+		{"DISPLAY", "WAYLAND_DISPLAY"});
+	ASSERT_TRUE(run.finished) << "still running at the watchdog's limit";
+	ASSERT_TRUE(run.exited) << run.err;
+	EXPECT_EQ(run.status, 0) << run.err;
+	EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, HeadlessTest, testing::Values(
+	HeadlessCase{"Alone", {"-r"}},
+	HeadlessCase{"WithMoreArguments", {"-r", "extra", "-R"}}),
+	[](const testing::TestParamInfo<HeadlessCase>& info) {
+		return std::string(info.param.label);
+	});
+
+}  // namespace
