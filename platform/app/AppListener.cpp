@@ -52,6 +52,7 @@ struct LocalListener {
 	std::string folder;
 	std::string socketName;
 	BLooper* looper;
+	int32 token;
 };
 
 std::mutex sLocalLock;
@@ -63,15 +64,9 @@ std::atomic<uint32> sListenerCount{0};
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kTurnBudget = 1024 * 1024;
 
-// Hands one message to the looper's queue, waiting while the queue is full
-// unless the listener is stopping.
-void
-PostToLooper(BLooper* looper, std::unique_ptr<BMessage> message,
-	const std::atomic<bool>& stopping)
-{
-	(void)stopping;
-	looper->PostMessage(message.get());
-}
+// How long one wait for room in a full queue lasts before the listener
+// looks whether it should stop.
+constexpr bigtime_t kPushSlice = 50000;
 
 class Listener final : public AppListener {
 public:
@@ -80,7 +75,8 @@ public:
 		fFolder(std::move(folder)),
 		fSocketName(std::move(socketName)),
 		fSocketPath(fFolder + "/" + fSocketName),
-		fTarget(target)
+		fTarget(target),
+		fTargetToken(target->_Token())
 	{
 	}
 
@@ -107,6 +103,8 @@ private:
 	std::string fSocketPath;
 	std::string fRegistrationPath;
 	BLooper* fTarget;
+	int32 fTargetToken;
+	std::shared_ptr<Port> fPort;
 	int fListenFd = -1;
 	int fEpollFd = -1;
 	int fWakeFd = -1;
@@ -121,6 +119,13 @@ private:
 status_t
 Listener::Init(const char* signature, std::string* why)
 {
+	// The queue outlives the looper while we hold it, and is closed when
+	// the looper goes, so a late message is refused rather than lost in
+	// freed memory.
+	fPort = BLooper::_PortIfAlive(fTargetToken, fTarget);
+	if (!fPort)
+		return B_BAD_VALUE;
+
 	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 	if (fListenFd < 0)
 		return status_from_errno(errno);
@@ -164,7 +169,7 @@ Listener::Init(const char* signature, std::string* why)
 
 	{
 		std::lock_guard<std::mutex> guard(sLocalLock);
-		sLocalListeners.push_back({fFolder, fSocketName, fTarget});
+		sLocalListeners.push_back({fFolder, fSocketName, fTarget, fTargetToken});
 		fLocal = true;
 	}
 	try {
@@ -338,11 +343,17 @@ Listener::_Serve(Client* client)
 void
 Listener::_Deliver(const char* data, size_t size, pid_t source)
 {
-	auto message = std::make_unique<BMessage>();
-	if (message->Unflatten(data, size) != B_OK)
-		return;
-	message->_SetDelivery(true, source);
-	PostToLooper(fTarget, std::move(message), fStopping);
+	for (;;) {
+		auto message = std::make_unique<BMessage>();
+		if (message->Unflatten(data, size) != B_OK)
+			return;
+		message->_SetDelivery(true, source);
+		status_t status = fPort->Push(std::move(message), nullptr, kPushSlice);
+		if (status != B_TIMED_OUT || fStopping)
+			return;
+		// Still full. A failed push destroys the message, but its bytes are
+		// still in the client's buffer: make it again and wait on.
+	}
 }
 
 void
@@ -363,12 +374,15 @@ Listener::_CloseClient(int fd)
 }  // namespace
 
 BLooper*
-LocalListenerTarget(const std::string& folder, const std::string& socketName)
+LocalListenerTarget(const std::string& folder, const std::string& socketName,
+	int32* token)
 {
 	std::lock_guard<std::mutex> guard(sLocalLock);
 	for (const LocalListener& listener : sLocalListeners) {
-		if (listener.folder == folder && listener.socketName == socketName)
+		if (listener.folder == folder && listener.socketName == socketName) {
+			*token = listener.token;
 			return listener.looper;
+		}
 	}
 	return nullptr;
 }
@@ -379,7 +393,8 @@ AppListener::Start(const char* signature, BLooper* target, status_t* error)
 	status_t ignored;
 	if (error == nullptr)
 		error = &ignored;
-	if (!IsValidSignature(signature) || target == nullptr) {
+	if (!IsValidSignature(signature) || target == nullptr
+		|| !BLooper::_IsAlive(target->_Token(), target)) {
 		*error = B_BAD_VALUE;
 		return nullptr;
 	}

@@ -1,6 +1,8 @@
 // BMessenger: a local target is a looper (and maybe one of its handlers),
-// remembered with the looper's token so a messenger outliving its looper
-// notices. A remote target is a bekit::RemoteTarget: the signature asked for
+// remembered with their tokens, so a messenger outliving either notices and
+// never touches a freed object: messages go to the looper's queue through
+// BLooper::_PortIfAlive, and the looper delivers to the handler only if it
+// is still the one with that token. A remote target is a bekit::RemoteTarget: the signature asked for
 // and the cached connection to the instance found (see RemoteTarget.h). A
 // signature that this very process serves resolves to the looper its
 // listener posts to, so an application sending to itself skips the socket.
@@ -26,7 +28,7 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 		fTeam = resolved.team;
 		if (resolved.localLooper != nullptr) {
 			fLooper = resolved.localLooper;
-			fLooperToken = fLooper->_Token();
+			fLooperToken = resolved.localToken;
 		} else {
 			fRemote = std::make_shared<bekit::RemoteTarget>(signature,
 				team < 0 ? -1 : team, resolved.connection);
@@ -56,6 +58,7 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper,
 		fLooper = target;
 		fHandler = const_cast<BHandler*>(handler);
 		fLooperToken = target->_Token();
+		fHandlerToken = handler != nullptr ? handler->_HandlerToken() : 0;
 		fTeam = getpid();
 	}
 	if (result != nullptr)
@@ -95,9 +98,8 @@ BMessenger::Target(BLooper** looper) const
 bool
 BMessenger::LockTarget() const
 {
-	if (fLooper == nullptr || !BLooper::_IsAlive(fLooperToken, fLooper))
-		return false;
-	return fLooper->Lock();
+	return fLooper != nullptr
+		&& BLooper::_LockIfAlive(fLooperToken, fLooper) == B_OK;
 }
 
 status_t
@@ -113,10 +115,10 @@ BMessenger::SendMessage(BMessage* message, BHandler* replyTo,
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
+	(void)replyTo;
 	if (fLooper != nullptr) {
-		if (!BLooper::_IsAlive(fLooperToken, fLooper))
-			return B_BAD_PORT_ID;
-		return fLooper->PostMessage(message, fHandler, replyTo);
+		return bekit::PostLocal(fLooper, fLooperToken, fHandler, fHandlerToken,
+			*message, timeout);
 	}
 	if (!fRemote)
 		return B_BAD_PORT_ID;
@@ -128,7 +130,8 @@ BMessenger::operator==(const BMessenger& other) const
 {
 	if (fLooper != nullptr || other.fLooper != nullptr) {
 		return fLooper == other.fLooper && fLooperToken == other.fLooperToken
-			&& fHandler == other.fHandler;
+			&& fHandler == other.fHandler
+			&& fHandlerToken == other.fHandlerToken;
 	}
 	if (!fRemote || !other.fRemote)
 		return !fRemote && !other.fRemote;

@@ -49,6 +49,7 @@ private:
 	BLooper* fLooper = nullptr;
 	BHandler* fHandler = nullptr;
 	int32 fLooperToken = 0;
+	int32 fHandlerToken = 0;
 	team_id fTeam = -1;
 	std::shared_ptr<bekit::RemoteTarget> fRemote;
 };

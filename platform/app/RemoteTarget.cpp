@@ -6,6 +6,7 @@
 
 #include <Looper.h>
 #include <Message.h>
+#include <Port.h>
 
 #include <cerrno>
 #include <chrono>
@@ -304,9 +305,12 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 			&& int64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
 				== entry.modified) {
 			if (entry.local) {
-				BLooper* looper = LocalListenerTarget(folder, entry.socketName);
+				int32 token;
+				BLooper* looper = LocalListenerTarget(folder, entry.socketName,
+					&token);
 				if (looper != nullptr) {
 					resolved->localLooper = looper;
+					resolved->localToken = token;
 					resolved->connection.reset();
 					resolved->team = entry.team;
 					return B_OK;
@@ -342,12 +346,14 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 		made.team = registration.pid;
 		if (registration.pid == getpid()
 			&& registration.startTime == OwnStartTime()) {
+			int32 token;
 			BLooper* looper = LocalListenerTarget(folder,
-				registration.socketName);
+				registration.socketName, &token);
 			if (looper == nullptr)
 				continue;
 			made.local = true;
 			resolved->localLooper = looper;
+			resolved->localToken = token;
 			resolved->connection.reset();
 		} else {
 			std::string connectionKey = ConnectionKey(
@@ -392,6 +398,35 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 		return B_OK;
 	}
 	return result;
+}
+
+// #pragma mark - local delivery
+
+status_t
+PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
+	int32 handlerToken, const BMessage& message, bigtime_t timeout)
+{
+	std::shared_ptr<Port> port = BLooper::_PortIfAlive(looperToken, looper);
+	if (!port)
+		return B_BAD_PORT_ID;
+	if (timeout != 0) {
+		// Lock to learn whether we held the lock already (the looper's own
+		// thread does while it dispatches): never wait on ourselves.
+		status_t locked = BLooper::_LockIfAlive(looperToken, looper, 0);
+		if (locked == B_BAD_VALUE)
+			return B_BAD_PORT_ID;
+		if (locked == B_OK) {
+			if (looper->CountLocks() > 1)
+				timeout = 0;
+			looper->Unlock();
+		}
+	}
+	Port::Entry entry;
+	entry.message = std::make_unique<BMessage>(message);
+	entry.message->_SetDelivery(false, getpid());
+	entry.handler = handler;
+	entry.handlerToken = handlerToken;
+	return port->Push(std::move(entry), timeout);
 }
 
 // #pragma mark - RemoteTarget
@@ -440,8 +475,8 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
 	if (Resolve(fSignature.c_str(), fTeam, &again) != B_OK)
 		return B_BAD_PORT_ID;
 	if (again.localLooper != nullptr) {
-		BMessage copy(message);
-		return again.localLooper->PostMessage(&copy);
+		return PostLocal(again.localLooper, again.localToken, nullptr, 0,
+			message, timeout);
 	}
 	{
 		std::lock_guard<std::mutex> guard(fLock);

@@ -23,6 +23,7 @@
 #include <string>
 #include <sys/types.h>
 
+class BHandler;
 class BLooper;
 class BMessage;
 
@@ -69,6 +70,7 @@ private:
 struct Resolved {
 	std::shared_ptr<Connection> connection;	// an instance elsewhere
 	BLooper* localLooper = nullptr;			// or one in this process
+	int32 localToken = 0;					// and its token
 	team_id team = -1;
 };
 
@@ -100,9 +102,16 @@ private:
 	std::shared_ptr<Connection> fConnection;
 };
 
-// The looper served by this process's own listener on `socketName` in
-// `folder`, or nullptr; provided by the listener.
+// The looper (and its token) served by this process's own listener on
+// `socketName` in `folder`, or nullptr; provided by the listener.
 BLooper* LocalListenerTarget(const std::string& folder,
-	const std::string& socketName);
+	const std::string& socketName, int32* token);
+
+// Hands a copy of `message` to a looper of this process, for `handler`
+// (nullptr: the preferred one) as it was when `handlerToken` was taken,
+// waiting up to `timeout` for room unless the calling thread holds the
+// looper's lock (then its queue could not drain while we wait).
+status_t PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
+	int32 handlerToken, const BMessage& message, bigtime_t timeout);
 
 }  // namespace bekit

@@ -1,0 +1,333 @@
+// delivery_bench: what one message costs from one process to another.
+//
+// "messenger": 20,000 small messages (four fields), each sent through a new
+// BMessenger(signature), as a program does, to a listener in another
+// process that posts them to a looper; timed until that looper has received
+// them all. "raw": the same flattened bytes with their length prefix,
+// written on one AF_UNIX stream connection to a reader in another process
+// that only splits frames; the floor any socket delivery stands on.
+//
+// Usage: delivery_bench [--count N] [--rounds R]
+// (the receivers are this same program, started as --receiver/--raw-receiver)
+#include <AppListener.h>
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include "Frame.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char* const kSignature = "application/x-vnd.bekit-delivery-bench";
+
+BMessage
+SmallMessage()
+{
+	BMessage message('BNCH');
+	message.AddInt32("index", 0);
+	message.AddString("name", "entry");
+	message.AddBool("enabled", true);
+	message.AddDouble("value", 1.5);
+	return message;
+}
+
+void
+Say(const char* line)
+{
+	std::string text = std::string(line) + "\n";
+	ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
+	(void)ignored;
+}
+
+// #pragma mark - receivers
+
+class CountingLooper : public BLooper {
+public:
+	explicit CountingLooper(int64 count) : BLooper("bench"), fCount(count) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != 'BNCH')
+			return BLooper::MessageReceived(message);
+		if (++fReceived == fCount) {
+			fReceived = 0;
+			Say("done");
+		}
+	}
+
+private:
+	int64 fCount;
+	int64 fReceived = 0;
+};
+
+int
+RunReceiver(int64 count)
+{
+	CountingLooper* looper = new CountingLooper(count);
+	looper->Run();
+	status_t status;
+	auto listener = bekit::AppListener::Start(kSignature, looper, &status);
+	if (!listener) {
+		fprintf(stderr, "receiver: %s\n", strerror_status(status));
+		return 1;
+	}
+	Say("ready");
+	char buffer[64];
+	while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
+	}
+	listener.reset();
+	looper->Lock();
+	looper->Quit();
+	return 0;
+}
+
+int
+RunRawReceiver(const char* path, int64 count)
+{
+	int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
+	unlink(path);
+	if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+		|| listen(server, 4) != 0) {
+		perror("raw receiver");
+		return 1;
+	}
+	Say("ready");
+	int fd = accept(server, nullptr, nullptr);
+	std::vector<char> buffer(256 * 1024);
+	size_t held = 0;
+	int64 received = 0;
+	for (;;) {
+		ssize_t got = read(fd, buffer.data() + held, buffer.size() - held);
+		if (got <= 0)
+			break;
+		held += got;
+		size_t at = 0;
+		while (held - at >= 4) {
+			uint32 length;
+			memcpy(&length, buffer.data() + at, 4);
+			if (held - at - 4 < length)
+				break;
+			at += 4 + length;
+			if (++received == count) {
+				received = 0;
+				Say("done");
+			}
+		}
+		memmove(buffer.data(), buffer.data() + at, held - at);
+		held -= at;
+	}
+	close(fd);
+	close(server);
+	unlink(path);
+	return 0;
+}
+
+// #pragma mark - driver
+
+struct Child {
+	pid_t pid = -1;
+	int input = -1;
+	int output = -1;
+
+	bool Start(const std::vector<std::string>& args)
+	{
+		int in[2], out[2];
+		if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+			return false;
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+		posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+		std::vector<char*> argv;
+		for (const std::string& arg : args)
+			argv.push_back(const_cast<char*>(arg.c_str()));
+		argv.push_back(nullptr);
+		int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
+			environ);
+		posix_spawn_file_actions_destroy(&actions);
+		close(in[0]);
+		close(out[1]);
+		input = in[1];
+		output = out[0];
+		return error == 0 && WaitLine("ready");
+	}
+
+	bool WaitLine(const char* expected)
+	{
+		std::string line;
+		char c;
+		for (;;) {
+			struct pollfd entry = {output, POLLIN, 0};
+			if (poll(&entry, 1, 60000) != 1)
+				return false;
+			if (read(output, &c, 1) != 1)
+				return false;
+			if (c == '\n')
+				return line == expected;
+			line += c;
+		}
+	}
+
+	void Stop()
+	{
+		close(input);
+		int status;
+		waitpid(pid, &status, 0);
+		close(output);
+	}
+};
+
+double
+Now()
+{
+	return std::chrono::duration<double, std::micro>(
+		std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One round through new messengers; microseconds per message.
+double
+MessengerRound(Child& receiver, int64 count)
+{
+	BMessage message = SmallMessage();
+	double start = Now();
+	for (int64 i = 0; i < count; i++) {
+		message.ReplaceInt32("index", static_cast<int32>(i));
+		BMessenger messenger(kSignature);
+		if (messenger.SendMessage(&message) != B_OK) {
+			fprintf(stderr, "send %lld failed\n", static_cast<long long>(i));
+			exit(1);
+		}
+	}
+	if (!receiver.WaitLine("done")) {
+		fprintf(stderr, "the receiver did not get everything\n");
+		exit(1);
+	}
+	return (Now() - start) / count;
+}
+
+double
+RawRound(int fd, Child& receiver, int64 count)
+{
+	BMessage message = SmallMessage();
+	std::vector<char> frame;
+	bekit::EncodeFrame(message, frame);
+	double start = Now();
+	for (int64 i = 0; i < count; i++) {
+		size_t done = 0;
+		while (done < frame.size()) {
+			ssize_t written = send(fd, frame.data() + done, frame.size() - done,
+				MSG_NOSIGNAL);
+			if (written <= 0) {
+				perror("raw send");
+				exit(1);
+			}
+			done += written;
+		}
+	}
+	if (!receiver.WaitLine("done")) {
+		fprintf(stderr, "the raw receiver did not get everything\n");
+		exit(1);
+	}
+	return (Now() - start) / count;
+}
+
+double
+Median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
+}
+
+}  // namespace
+
+int
+main(int argc, char** argv)
+{
+	if (argc == 3 && strcmp(argv[1], "--receiver") == 0)
+		return RunReceiver(atoll(argv[2]));
+	if (argc == 4 && strcmp(argv[1], "--raw-receiver") == 0)
+		return RunRawReceiver(argv[2], atoll(argv[3]));
+
+	int64 count = 20000;
+	int rounds = 5;
+	for (int i = 1; i + 1 < argc; i += 2) {
+		if (strcmp(argv[i], "--count") == 0)
+			count = std::max(1LL, atoll(argv[i + 1]));
+		else if (strcmp(argv[i], "--rounds") == 0)
+			rounds = std::max(1, atoi(argv[i + 1]));
+	}
+
+	// A private runtime folder, so the benchmark meets no other application.
+	char pattern[] = "/tmp/bekit-bench-XXXXXX";
+	if (mkdtemp(pattern) == nullptr) {
+		perror("mkdtemp");
+		return 1;
+	}
+	std::string root = pattern;
+	setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+	std::string self = std::filesystem::read_symlink("/proc/self/exe");
+	std::string rawPath = root + "/raw.sock";
+
+	Child receiver, rawReceiver;
+	if (!receiver.Start({self, "--receiver", std::to_string(count)})
+		|| !rawReceiver.Start({self, "--raw-receiver", rawPath,
+			std::to_string(count)})) {
+		fprintf(stderr, "cannot start the receivers\n");
+		return 1;
+	}
+	int raw = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, rawPath.c_str(), sizeof(address.sun_path) - 1);
+	if (connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+		perror("raw connect");
+		return 1;
+	}
+
+	// Warm up both paths once, then alternate so both see the same machine.
+	MessengerRound(receiver, count);
+	RawRound(raw, rawReceiver, count);
+	std::vector<double> messenger, floor;
+	for (int round = 0; round < rounds; round++) {
+		messenger.push_back(MessengerRound(receiver, count));
+		floor.push_back(RawRound(raw, rawReceiver, count));
+	}
+	close(raw);
+	receiver.Stop();
+	rawReceiver.Stop();
+	std::filesystem::remove_all(root);
+
+	double best = *std::min_element(messenger.begin(), messenger.end());
+	double bestFloor = *std::min_element(floor.begin(), floor.end());
+	printf("%lld messages of four fields, %d rounds (median, best):\n",
+		static_cast<long long>(count), rounds);
+	printf("  new BMessenger per message  %7.2f  %7.2f  us/message\n",
+		Median(messenger), best);
+	printf("  raw stream, one connection  %7.2f  %7.2f  us/message\n",
+		Median(floor), bestFloor);
+	printf("  ratio (median)              %7.2f\n", Median(messenger) / Median(floor));
+	return 0;
+}

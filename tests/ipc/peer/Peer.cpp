@@ -1,0 +1,166 @@
+// ipc_peer: the other process of the delivery tests.
+//
+//   ipc_peer serve SIGNATURE    registers SIGNATURE with a listener that
+//                               posts to a plain looper, prints "ready PID",
+//                               then one line per message received
+//                               ("msg remote=R team=T DESCRIPTION"), until
+//                               its standard input closes.
+//   ipc_peer foreign SOCKET     (as root) becomes user 65534, keeping only
+//                               the right to pass file permissions, connects
+//                               to SOCKET, writes one good frame and prints
+//                               "closed" when the receiver closes on it,
+//                               "open" when it does not; "skip REASON" when
+//                               it cannot become that user.
+#include "Describe.h"
+
+#include <AppListener.h>
+#include <Looper.h>
+#include <Message.h>
+
+#include "Frame.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+void
+WriteLine(const std::string& line)
+{
+	std::string text = line + "\n";
+	size_t done = 0;
+	while (done < text.size()) {
+		ssize_t written = write(STDOUT_FILENO, text.data() + done,
+			text.size() - done);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return;
+		done += written;
+	}
+}
+
+class Printer : public BLooper {
+public:
+	Printer() : BLooper("printer") {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		WriteLine(std::string("msg remote=")
+			+ (message->IsSourceRemote() ? "1" : "0")
+			+ " team=" + std::to_string(message->ReturnTeam()) + " "
+			+ ipc::Describe(*message));
+	}
+};
+
+void
+WaitForEndOfInput()
+{
+	char buffer[256];
+	for (;;) {
+		ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
+		if (got == 0 || (got < 0 && errno != EINTR))
+			return;
+	}
+}
+
+int
+Serve(const char* signature)
+{
+	Printer* looper = new Printer;
+	looper->Run();
+	status_t error = B_OK;
+	std::unique_ptr<bekit::AppListener> listener
+		= bekit::AppListener::Start(signature, looper, &error);
+	bool started = listener != nullptr;
+	if (!started) {
+		WriteLine("error " + std::to_string(error));
+	} else {
+		WriteLine("ready " + std::to_string(getpid()));
+		WaitForEndOfInput();
+		listener.reset();
+	}
+	looper->Lock();
+	looper->Quit();
+	return started ? 0 : 2;
+}
+
+int
+Foreign(const char* socketPath)
+{
+	if (geteuid() != 0) {
+		WriteLine("skip not running as root");
+		return 0;
+	}
+	// Keep the capabilities across the change of user, then take back only
+	// CAP_DAC_OVERRIDE: enough to reach a socket in a folder of mode 0700,
+	// while SO_PEERCRED reports user 65534.
+	const uid_t nobody = 65534;
+	if (prctl(PR_SET_KEEPCAPS, 1) != 0 || setgroups(0, nullptr) != 0
+		|| setresgid(nobody, nobody, nobody) != 0
+		|| setresuid(nobody, nobody, nobody) != 0) {
+		WriteLine(std::string("skip cannot become user 65534: ")
+			+ strerror(errno));
+		return 0;
+	}
+	struct __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+	struct __user_cap_data_struct data[2] = {};
+	data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+	if (syscall(SYS_capset, &header, data) != 0) {
+		WriteLine(std::string("skip cannot keep CAP_DAC_OVERRIDE: ")
+			+ strerror(errno));
+		return 0;
+	}
+
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	if (fd < 0 || strlen(socketPath) >= sizeof(address.sun_path)) {
+		WriteLine("connect-error bad socket");
+		return 1;
+	}
+	strcpy(address.sun_path, socketPath);
+	if (connect(fd, reinterpret_cast<struct sockaddr*>(&address),
+			sizeof(address)) != 0) {
+		WriteLine(std::string("connect-error ") + strerror(errno));
+		return 1;
+	}
+	BMessage message('FRGN');
+	message.AddString("from", "another user");
+	std::vector<char> frame;
+	bekit::EncodeFrame(message, frame);
+	// The receiver may already have closed: that is the point.
+	send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+
+	struct pollfd entry = {fd, POLLIN, 0};
+	int ready = poll(&entry, 1, 15000);
+	char byte;
+	if (ready == 1 && recv(fd, &byte, 1, 0) <= 0)
+		WriteLine("closed");
+	else
+		WriteLine("open");
+	close(fd);
+	return 0;
+}
+
+}  // namespace
+
+int
+main(int argc, char** argv)
+{
+	if (argc == 3 && strcmp(argv[1], "serve") == 0)
+		return Serve(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "foreign") == 0)
+		return Foreign(argv[2]);
+	fprintf(stderr, "usage: ipc_peer serve SIGNATURE | foreign SOCKET\n");
+	return 2;
+}
