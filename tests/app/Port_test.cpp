@@ -1,0 +1,131 @@
+// bekit::Port: the looper's queue.
+#include "Watchdog.h"
+
+#include <Handler.h>
+#include <Message.h>
+#include <Port.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+std::unique_ptr<BMessage>
+numbered(int32 n)
+{
+	auto message = std::make_unique<BMessage>('numb');
+	message->AddInt32("n", n);
+	return message;
+}
+
+}  // namespace
+
+TEST(Port, KeepsOrderAndHandler)
+{
+	bekit::Port port(10);
+	BHandler target("target");
+	for (int32 i = 0; i < 10; i++)
+		ASSERT_EQ(port.Push(numbered(i), i % 2 ? &target : nullptr, 0), B_OK);
+	EXPECT_EQ(port.Count(), 10);
+	for (int32 i = 0; i < 10; i++) {
+		bekit::Port::Entry entry;
+		ASSERT_EQ(port.Pop(&entry, 0), B_OK);
+		EXPECT_EQ(entry.message->GetInt32("n", -1), i);
+		EXPECT_EQ(entry.handler, i % 2 ? &target : nullptr);
+		EXPECT_EQ(entry.handlerToken, i % 2 ? target._HandlerToken() : 0);
+	}
+	EXPECT_EQ(port.Count(), 0);
+}
+
+TEST(Port, FailuresSayWhy)
+{
+	bekit::Port full(1);
+	ASSERT_EQ(full.Push(numbered(0)), B_OK);
+	bekit::Port closed(4);
+	closed.Close();
+	bekit::Port empty(4);
+
+	struct Case {
+		const char* what;
+		status_t status;
+		status_t expected;
+	} cases[] = {
+		{"push to a full port, no wait", full.Push(numbered(1), nullptr, 0),
+			B_WOULD_BLOCK},
+		{"push to a full port, short wait",
+			full.Push(numbered(1), nullptr, 10000), B_TIMED_OUT},
+		{"push of nothing", empty.Push(nullptr, nullptr, 0), B_BAD_VALUE},
+		{"push to a closed port", closed.Push(numbered(1)), B_BAD_PORT_ID},
+		{"pop from an empty port, no wait", [&] {
+			bekit::Port::Entry entry;
+			return empty.Pop(&entry, 0);
+		}(), B_WOULD_BLOCK},
+		{"pop from an empty port, short wait", [&] {
+			bekit::Port::Entry entry;
+			return empty.Pop(&entry, 10000);
+		}(), B_TIMED_OUT},
+		{"pop from a closed, empty port", [&] {
+			bekit::Port::Entry entry;
+			return closed.Pop(&entry);
+		}(), B_BAD_PORT_ID},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(c.status, c.expected) << c.what;
+	EXPECT_EQ(full.Count(), 1);
+}
+
+TEST(Port, BlockedPushGoesOnWhenRoomIsMade)
+{
+	bekit::Port port(1);
+	ASSERT_EQ(port.Push(numbered(0)), B_OK);
+	std::atomic<status_t> pushed{B_ERROR};
+	std::thread pusher([&] { pushed = port.Push(numbered(1)); });
+
+	bekit::Port::Entry entry;
+	ASSERT_EQ(port.Pop(&entry), B_OK);
+	EXPECT_EQ(entry.message->GetInt32("n", -1), 0);
+	ASSERT_EQ(port.Pop(&entry, 20000000), B_OK);
+	EXPECT_EQ(entry.message->GetInt32("n", -1), 1);
+	pusher.join();
+	EXPECT_EQ(pushed, B_OK);
+}
+
+TEST(Port, CloseWakesWaitersAndKeepsWhatWasQueued)
+{
+	bekit::Port port(1);
+	std::atomic<status_t> popped{B_OK};
+	Watchdog watch;
+	bool started = false;
+	std::thread reader([&] {
+		bekit::Port::Entry entry;
+		watch.Update([&] { started = true; });
+		popped = port.Pop(&entry);
+	});
+	ASSERT_TRUE(watch.WaitUntil([&] { return started; }));
+	port.Close();
+	reader.join();
+	// Either it was waiting and woke, or it came after the close.
+	EXPECT_EQ(popped, B_BAD_PORT_ID);
+
+	bekit::Port queued(4);
+	queued.Push(numbered(1));
+	queued.Push(numbered(2));
+	queued.Close();
+	EXPECT_TRUE(queued.IsClosed());
+	bekit::Port::Entry entry;
+	ASSERT_EQ(queued.Pop(&entry), B_OK);
+	EXPECT_EQ(entry.message->GetInt32("n", -1), 1);
+	ASSERT_EQ(queued.Pop(&entry), B_OK);
+	EXPECT_EQ(queued.Pop(&entry), B_BAD_PORT_ID);
+
+	// A writer waiting for room is released by the close as well.
+	bekit::Port full(1);
+	full.Push(numbered(0));
+	std::atomic<status_t> pushed{B_OK};
+	std::thread writer([&] { pushed = full.Push(numbered(1)); });
+	full.Close();
+	writer.join();
+	EXPECT_EQ(pushed, B_BAD_PORT_ID);
+}
