@@ -105,12 +105,13 @@ DisplayServer::Get(status_t* error)
 }
 
 bool
-DisplayServer::UseOffscreen()
+DisplayServer::UseOffscreen(bool offscreen)
 {
 	std::lock_guard<std::mutex> guard(gStartLock);
-	if (gServer != nullptr && dynamic_cast<OffscreenDisplay*>(gServer) == nullptr)
+	if (gServer != nullptr
+		&& (dynamic_cast<OffscreenDisplay*>(gServer) != nullptr) != offscreen)
 		return false;
-	gWantOffscreen = true;
+	gWantOffscreen = offscreen;
 	gStartFailed = false;
 	return true;
 }

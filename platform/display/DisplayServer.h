@@ -97,9 +97,10 @@ public:
 	// display. Returns nullptr with *error set when there is no display; the
 	// outcome of the first start is kept, later calls give the same answer.
 	static DisplayServer* Get(status_t* error = nullptr);
-	// Selects the offscreen backend for the next start. Returns false when
-	// a server of another kind is already running.
-	static bool UseOffscreen();
+	// Selects the offscreen backend (or, with false, the SDL one again) for
+	// the next start. Returns false when a server of the other kind is
+	// running; Shutdown() it first.
+	static bool UseOffscreen(bool offscreen = true);
 	// Whether Get() could succeed, judged without starting anything: the
 	// offscreen backend is selected, or a display variable is set (and no
 	// earlier start failed).
