@@ -282,7 +282,7 @@ TEST_F(SendCatchTest, WrongCommandLinesAreUsageErrors)
 		ToolResult result = RunTool(args);
 		EXPECT_EQ(result.status, 2) << args.back();
 		EXPECT_EQ(result.out, "") << args.back();
-		EXPECT_NE(result.err.find("usage: bekit " + args[0] + " "),
+		EXPECT_NE(result.err.find("usage: bekit " + args[0]),
 			std::string::npos) << result.err;
 	}
 	EXPECT_FALSE(be_roster->IsRunning(kSignature));
@@ -297,7 +297,7 @@ TEST_F(SendCatchTest, HelpTellsAboutEachCommand)
 			<< name;
 		ToolResult one = RunTool({"help", name});
 		EXPECT_EQ(one.status, 0) << name;
-		EXPECT_EQ(one.out.rfind(std::string("usage: bekit ") + name + " ", 0), 0u)
+		EXPECT_EQ(one.out.rfind(std::string("usage: bekit ") + name, 0), 0u)
 			<< one.out;
 	}
 	EXPECT_NE(RunTool({"help", "dump"}).out.find("base64"), std::string::npos);

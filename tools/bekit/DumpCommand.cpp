@@ -33,7 +33,7 @@ static int Dump(const std::vector<std::string>& args)
 }
 
 BEKIT_COMMAND("dump", "FILE",
-	"prints a flattened message file as JSON (see \"bekit help dump\")",
+	"prints a flattened message file as JSON",
 	Dump, 40, kJsonFormHelp);
 
 }  // namespace tool

@@ -37,8 +37,7 @@ static int Flatten(const std::vector<std::string>& args)
 }
 
 BEKIT_COMMAND("flatten", "[FILE]",
-	"turns the JSON form (FILE or standard input) into a flattened message on"
-	" standard output",
+	"turns the JSON form of a message back into its flattened bytes",
 	Flatten, 50,
 	"Reads one message in the JSON form that dump and catch print (see\n"
 	"\"bekit help dump\") from FILE, or from standard input when FILE is left\n"

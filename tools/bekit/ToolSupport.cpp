@@ -21,8 +21,9 @@ int Fail(const std::string& text)
 int Usage(const char* name)
 {
 	const Command* command = CommandTable::Get().Find(name);
-	std::fprintf(stderr, "usage: bekit %s %s\n", name,
-		command != nullptr ? command->synopsis : "");
+	const char* synopsis = command != nullptr ? command->synopsis : "";
+	std::fprintf(stderr, "usage: bekit %s%s%s\n", name,
+		synopsis[0] != '\0' ? " " : "", synopsis);
 	return kUsage;
 }
 

@@ -50,8 +50,9 @@ static int PrintHelp(const std::vector<std::string>& args)
 				args[0].c_str());
 			return 2;
 		}
-		std::printf("usage: bekit %s %s\n\n%s\n", command->name,
-			command->synopsis, command->summary);
+		std::printf("usage: bekit %s%s%s\n\n%s\n", command->name,
+			command->synopsis[0] != '\0' ? " " : "", command->synopsis,
+			command->summary);
 		if (command->details != nullptr)
 			std::printf("\n%s", command->details);
 		return 0;
