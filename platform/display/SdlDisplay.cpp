@@ -288,7 +288,9 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 		if (SDL_WaitEvent(&event) == 0)
 			continue;
 		do {
-			if (event.type != SDL_TEXTINPUT)
+			// A key press and its text are read together; anything else in
+			// between means the key typed no text.
+			if (event.type != SDL_TEXTINPUT && event.type != fWakeEvent)
 				_FlushPendingKey();
 			if (event.type == fWakeEvent) {
 				fWakePending = false;

@@ -5,6 +5,8 @@
 #include <glib.h>
 
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace bekit {
 
@@ -84,14 +86,22 @@ PangoFontDescription*
 TextEngine::Describe(const BFont& font)
 {
 	InitEngine();
-	PangoFontDescription* description = nullptr;
-	if (PangoFontFace* face = FindFace(font.Family(), font.Style()))
-		description = pango_font_face_describe(face);
-	else
-		description = pango_font_description_new();
-	// The face's own description names its family; keep the asked-for one
-	// when the face is unknown, so that fontconfig picks the nearest.
-	pango_font_description_set_family(description, font.Family());
+	// Faces are looked up once per family and style.
+	static std::map<std::pair<std::string, std::string>, PangoFontDescription*> faces;
+	auto key = std::make_pair(std::string(font.Family()), std::string(font.Style()));
+	auto found = faces.find(key);
+	if (found == faces.end()) {
+		PangoFontDescription* face = nullptr;
+		if (PangoFontFace* known = FindFace(font.Family(), font.Style()))
+			face = pango_font_face_describe(known);
+		else
+			face = pango_font_description_new();
+		// Keep the asked-for family name, so that for an unknown face
+		// fontconfig picks the nearest one of the family.
+		pango_font_description_set_family(face, font.Family());
+		found = faces.emplace(key, face).first;
+	}
+	PangoFontDescription* description = pango_font_description_copy(found->second);
 	pango_font_description_set_absolute_size(description,
 		(double)font.Size() * PANGO_SCALE);
 	return description;
