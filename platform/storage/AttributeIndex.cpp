@@ -41,10 +41,12 @@ std::string IndexPathFor(const std::string& volumeRoot)
 		hash ^= c;
 		hash *= 1099511628211ULL;
 	}
-	char name[64];
-	snprintf(name, sizeof(name), "/vol-%016llx.sqlite",
-		static_cast<unsigned long long>(hash));
-	return IndexFolder() + name;
+	static const char kDigits[] = "0123456789abcdef";
+	char hex[17];
+	for (int i = 15; i >= 0; i--, hash >>= 4)
+		hex[i] = kDigits[hash & 0xf];
+	hex[16] = '\0';
+	return IndexFolder() + "/vol-" + hex + ".sqlite";
 }
 
 // The per-process connection cache. It is never destroyed, so that code

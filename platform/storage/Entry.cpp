@@ -91,6 +91,12 @@ status_t BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 	return SetTo(bekit::JoinPath(folder.fPath, path).c_str(), traverse);
 }
 
+void BEntry::_SetToCanonical(const std::string& path)
+{
+	fPath = path;
+	fStatus = B_OK;
+}
+
 void BEntry::Unset()
 {
 	fPath.clear();

@@ -52,6 +52,10 @@ public:
 	const char* HostPath() const;
 
 private:
+	friend class BQuery;
+	// Sets the entry to a path already known to be canonical.
+	void _SetToCanonical(const std::string& path);
+
 	std::string fPath;
 	status_t fStatus;
 };

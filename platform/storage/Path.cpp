@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <vector>
 
 BPath::BPath()
 	:
@@ -109,27 +108,11 @@ static std::string TidySlashes(const std::string& path)
 	return tidy;
 }
 
-// Resolves "." and ".." by text, then links in the folder part.
+// Resolves ".", ".." and links in the folder part against the file
+// system (as the host resolves them), keeping the last component.
 static status_t Normalize(const std::string& path, std::string* normalized)
 {
-	std::vector<std::string> parts;
-	size_t start = 1;
-	while (start <= path.size()) {
-		size_t end = path.find('/', start);
-		if (end == std::string::npos)
-			end = path.size();
-		std::string part = path.substr(start, end - start);
-		if (part == "..") {
-			if (!parts.empty())
-				parts.pop_back();
-		} else if (!part.empty() && part != ".")
-			parts.push_back(part);
-		start = end + 1;
-	}
-	std::string lexical = "/";
-	for (size_t i = 0; i < parts.size(); i++)
-		lexical = bekit::JoinPath(lexical, parts[i]);
-	return bekit::CanonicalEntryPath(lexical, false, normalized);
+	return bekit::CanonicalEntryPath(path, false, normalized);
 }
 
 status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)

@@ -2,8 +2,8 @@
 // the well-known-folder mapping (WellKnownFolders.h) and a relative path is
 // taken from the working folder; otherwise the text is kept as given (only
 // trailing and doubled slashes are dropped) unless normalisation is asked
-// for, which resolves ".", ".." and links in the folder part and needs
-// that folder to exist.
+// for, which resolves ".", ".." and links in the folder part as the file
+// system does, and needs that folder to exist.
 #pragma once
 
 #include <StorageDefs.h>

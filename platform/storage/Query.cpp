@@ -215,8 +215,14 @@ status_t BQuery::GetNextEntry(BEntry* entry, bool traverse)
 				return B_ENTRY_NOT_FOUND;
 		}
 		const std::string& path = state.batch[state.position++];
-		if (bekit::Verify(state, path))
-			return entry->SetTo(path.c_str(), traverse);
+		if (!bekit::Verify(state, path))
+			continue;
+		// The index holds canonical paths: a hit is named by the path under
+		// which it was indexed, and only following a link needs resolving.
+		if (traverse)
+			return entry->SetTo(path.c_str(), true);
+		entry->_SetToCanonical(path);
+		return B_OK;
 	}
 }
 

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
+#include <time.h>
 
 namespace bekit {
 
@@ -106,8 +109,9 @@ std::string Trim(const std::string& text)
 	return text.substr(start, end - start + 1);
 }
 
-std::vector<VolumeInfo> VolumesFromFile(std::ifstream& input)
+std::vector<VolumeInfo> VolumesFromText(const std::string& text)
 {
+	std::istringstream input(text);
 	std::vector<VolumeInfo> volumes;
 	std::set<std::string> seen;
 	std::string line;
@@ -166,19 +170,93 @@ std::string VolumesFilePath()
 	return ConfigHome() + "/bekit/volumes";
 }
 
+namespace {
+
+// The volumes file as last read, so that a lookup does not parse it and
+// probe its volumes each time. The reading is used again while the file's
+// stat data is unchanged, every root is still the folder it was, and the
+// file was last changed long enough ago that a change within the file
+// system's timestamp granularity cannot hide behind equal stat data (else
+// the content is compared).
+struct FileTableCache {
+	std::mutex lock;
+	bool valid = false;
+	std::string path;
+	struct stat identity;
+	std::string text;
+	std::vector<VolumeInfo> volumes;
+
+	static FileTableCache& Get()
+	{
+		static FileTableCache* cache = new FileTableCache;
+		return *cache;
+	}
+};
+
+const time_t kSettledSeconds = 2;
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+		&& a.st_mtim.tv_sec == b.st_mtim.tv_sec
+		&& a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+		&& a.st_ctim.tv_sec == b.st_ctim.tv_sec
+		&& a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Only a write changes the content, and a write sets the modification
+// time (a rename over the file gives another inode).
+bool Settled(const struct stat& st)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_REALTIME, &now);
+	return now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
+}
+
+bool RootsUnchanged(const std::vector<VolumeInfo>& volumes)
+{
+	for (const VolumeInfo& volume : volumes) {
+		struct stat st;
+		if (lstat(volume.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)
+			|| st.st_dev != volume.device)
+			return false;
+	}
+	return true;
+}
+
+}  // namespace
+
 std::vector<VolumeInfo> ReadVolumeTable()
 {
 	std::string path = VolumesFilePath();
 	struct stat st;
-	if (stat(path.c_str(), &st) == 0) {
-		std::ifstream input(path);
-		// A volumes file that exists but cannot be read lists no volumes:
-		// it is not silently replaced by the whole host.
-		if (!input)
-			return {};
-		return VolumesFromFile(input);
+	if (stat(path.c_str(), &st) != 0)
+		return VolumesFromMountTable();
+
+	FileTableCache& cache = FileTableCache::Get();
+	std::lock_guard<std::mutex> guard(cache.lock);
+	bool known = cache.valid && cache.path == path;
+	if (known && SameFile(cache.identity, st) && Settled(st)
+		&& RootsUnchanged(cache.volumes))
+		return cache.volumes;
+
+	std::ifstream input(path, std::ios::binary);
+	// A volumes file that exists but cannot be read lists no volumes: it is
+	// not silently replaced by the whole host.
+	if (!input) {
+		cache.valid = false;
+		return {};
 	}
-	return VolumesFromMountTable();
+	std::string text((std::istreambuf_iterator<char>(input)),
+		std::istreambuf_iterator<char>());
+	if (!known || text != cache.text || !RootsUnchanged(cache.volumes)) {
+		cache.volumes = VolumesFromText(text);
+		cache.text = text;
+		cache.path = path;
+	}
+	cache.identity = st;
+	cache.valid = true;
+	return cache.volumes;
 }
 
 const VolumeInfo* OwningVolume(const std::vector<VolumeInfo>& volumes,

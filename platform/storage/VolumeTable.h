@@ -4,7 +4,10 @@
 // not exist). Otherwise the volumes are the host's mounted file systems in
 // mount-table order (/proc/self/mountinfo), each file system once, without
 // the kernel's pseudo file systems or anything mounted below /proc or /sys.
-// Roots are canonical paths. Both sources are read afresh on every call.
+// Roots are canonical paths. The mount table is read afresh on every call;
+// the volumes file too, except that its last reading (with the probes) is
+// used again while the file and every root folder it named are unchanged
+// (see FileTableCache in the source for how a change is noticed).
 #pragma once
 
 #include <SupportDefs.h>
