@@ -148,3 +148,16 @@ TextEngine::HasStyle(const char* family, const char* style)
 }
 
 }  // namespace bekit
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, under pango, and the D-Bus library, under SDL, keep caches
+// that the leak checker cannot follow and never free them; they are not
+// ours to free. Every program that draws text links this file, so the
+// suppression holds for all of bekit's sanitizer builds.
+extern "C" const char*
+__lsan_default_suppressions()
+{
+	return "leak:libfontconfig.so\n"
+		"leak:libdbus-1.so\n";
+}
+#endif
