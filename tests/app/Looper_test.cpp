@@ -432,8 +432,11 @@ TEST(Looper, QuitRequestedDecides)
 		Journal journal;
 		auto* looper = new TestLooper(journal, c.agree);
 		looper->Run();
+		// Under the lock, so the looper cannot be gone before the second.
+		ASSERT_TRUE(looper->Lock());
 		looper->PostMessage(B_QUIT_REQUESTED);
 		looper->PostMessage(kDone);
+		looper->Unlock();
 		if (c.destroyed) {
 			ASSERT_TRUE(journal.watch.WaitUntil([&] { return journal.destroyed; }));
 			EXPECT_FALSE(journal.done);
