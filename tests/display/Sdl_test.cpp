@@ -327,6 +327,44 @@ TEST_F(SdlDisplayTest, ModifiersOfShortcuts)
 	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
 }
 
+TEST_F(SdlDisplayTest, APopUpGetsTheMouseOverItWhileAButtonIsHeld)
+{
+	WaitingSink windowSink, menuSink;
+	WindowSpec spec;
+	spec.title = "bekit menu owner";
+	spec.frame = DisplayRect{50, 60, 200, 120};
+	int32 window = -1, menu = -1;
+	ASSERT_EQ(fServer->CreateWindow(spec, &windowSink, &window), B_OK);
+	spec.title = "bekit menu";
+	spec.frame = DisplayRect{100, 100, 80, 50};
+	spec.popup = true;
+	ASSERT_EQ(fServer->CreateWindow(spec, &menuSink, &menu), B_OK);
+	ASSERT_EQ(fServer->ShowWindow(window), B_OK);
+	ASSERT_EQ(fServer->ShowWindow(menu), B_OK);
+	Barrier();
+	DisplayRect owner, popup;
+	ASSERT_EQ(fServer->WindowFrame(window, &owner), B_OK);
+	ASSERT_EQ(fServer->WindowFrame(menu, &popup), B_OK);
+
+	// Pressed in the window, away from the menu; released over the menu.
+	ASSERT_EQ(Xdotool({"mousemove", std::to_string(owner.left + 5),
+		std::to_string(owner.top + 5), "mousedown", "1", "mousemove",
+		std::to_string(popup.left + 20), std::to_string(popup.top + 30),
+		"mouseup", "1"}), 0);
+	BMessage down, up;
+	ASSERT_TRUE(windowSink.WaitFor([](const BMessage& m) {
+		return m.what == B_MOUSE_DOWN; }, &down));
+	ASSERT_TRUE(menuSink.WaitFor([](const BMessage& m) {
+		return m.what == B_MOUSE_UP; }, &up));
+	float x = -1, y = -1;
+	EXPECT_EQ(up.FindFloat("where_x", &x), B_OK);
+	EXPECT_EQ(up.FindFloat("where_y", &y), B_OK);
+	EXPECT_EQ(x, 20.0f);
+	EXPECT_EQ(y, 30.0f);
+	fServer->DestroyWindow(menu);
+	fServer->DestroyWindow(window);
+}
+
 TEST_F(SdlDisplayTest, ClipboardRoundTrip)
 {
 	ASSERT_EQ(fServer->SetClipboardText("Pelbrook \xe2\x82\xac"), B_OK);
