@@ -5,6 +5,7 @@
 #include <Volume.h>
 
 #include "AttributeIndex.h"
+#include "NodePath.h"
 #include "WellKnownFolders.h"
 #include "Xattr.h"
 
@@ -88,7 +89,8 @@ static status_t NextBatch(QueryState& state)
 // current value, or dropped when the attribute or the file is gone.
 static bool Verify(QueryState& state, const std::string& path)
 {
-	if (!PathIsInside(path, state.volumeRoot)) {
+	if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos
+		|| !PathIsInside(path, state.volumeRoot)) {
 		state.index->RemovePath(path);
 		return false;
 	}
@@ -219,9 +221,15 @@ status_t BQuery::GetNextEntry(BEntry* entry, bool traverse)
 			continue;
 		// The index holds canonical paths: a hit is named by the path under
 		// which it was indexed, and only following a link needs resolving.
-		if (traverse)
-			return entry->SetTo(path.c_str(), true);
-		entry->_SetToCanonical(path);
+		std::string named = path;
+		if (traverse) {
+			status_t status = bekit::CanonicalEntryPath(path, true, &named);
+			if (status != B_OK) {
+				entry->Unset();
+				return status;
+			}
+		}
+		entry->_SetToCanonical(named);
 		return B_OK;
 	}
 }
