@@ -49,8 +49,10 @@ std::string Unescape(const std::string& text)
 {
 	std::string result;
 	for (size_t i = 0; i < text.size(); i++) {
-		if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' && text[i + 2] >= '0'
-			&& text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
+		if (text[i] == '\\' && i + 3 < text.size()
+			&& text[i + 1] >= '0' && text[i + 1] <= '3'
+			&& text[i + 2] >= '0' && text[i + 2] <= '7'
+			&& text[i + 3] >= '0' && text[i + 3] <= '7') {
 			result += static_cast<char>((text[i + 1] - '0') * 64
 				+ (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
 			i += 3;

@@ -140,20 +140,20 @@ TEST_F(QueryTest, NeverReturnsAFileThatLostTheValue)
 	struct {
 		const char* label;
 		std::function<void(const fs::path&)> change;
-		bool fileRemains;
 	} changes[] = {
-		{"removed through the layer",
-			[](const fs::path& p) { ASSERT_EQ(B_OK, BNode(p.c_str()).RemoveAttr("BEOS:APP_SIG")); },
-			true},
-		{"removed behind the layer",
-			[](const fs::path& p) { ASSERT_EQ(0, lremovexattr(p.c_str(), "user.BEOS:APP_SIG")); },
-			true},
-		{"changed behind the layer",
-			[](const fs::path& p) { SetXattr(p, "BEOS:APP_SIG", "application/x-vnd.Else"); },
-			true},
-		{"file deleted", [](const fs::path& p) { fs::remove(p); }, false},
-		{"file renamed",
-			[](const fs::path& p) { fs::rename(p, p.string() + ".moved"); }, false},
+		{"removed through the layer", [](const fs::path& p) {
+			ASSERT_EQ(B_OK, BNode(p.c_str()).RemoveAttr("BEOS:APP_SIG"));
+		}},
+		{"removed behind the layer", [](const fs::path& p) {
+			ASSERT_EQ(0, lremovexattr(p.c_str(), "user.BEOS:APP_SIG"));
+		}},
+		{"changed behind the layer", [](const fs::path& p) {
+			SetXattr(p, "BEOS:APP_SIG", "application/x-vnd.Else");
+		}},
+		{"file deleted", [](const fs::path& p) { fs::remove(p); }},
+		{"file renamed", [](const fs::path& p) {
+			fs::rename(p, p.string() + ".moved");
+		}},
 	};
 	for (const auto& c : changes) {
 		SCOPED_TRACE(c.label);
@@ -277,7 +277,8 @@ TEST_F(QueryTest, DamagedIndexIsRefusedAndRebuiltByReindex)
 	fs::path app = MakeFile(fVolume / "App", "x");
 	WriteSig(app);
 	for (int i = 0; i < 300; i++)
-		WriteSig(MakeFile(fVolume / "fill" / std::to_string(i)), "application/x-vnd.Fill");
+		WriteSig(MakeFile(fVolume / "fill" / std::to_string(i)),
+			"application/x-vnd.Fill");
 	ASSERT_EQ(1u, FindSig(fVolume).size());
 	bekit::CloseIndexConnections();  // closing folds the journal into the file
 	std::string indexPath = bekit::IndexPathFor(fVolume.string());
@@ -377,7 +378,8 @@ TEST_F(QueryTest, SeveralProcessesReadAndWriteAtOnce)
 		if (w < kWriters) {
 			std::string sig = "application/x-vnd.Writer" + std::to_string(w);
 			for (int i = 0; i < kFilesEach; i++) {
-				BNode node((fVolume / ("w" + std::to_string(w)) / std::to_string(i)).c_str());
+				fs::path file = fVolume / ("w" + std::to_string(w)) / std::to_string(i);
+				BNode node(file.c_str());
 				if (node.WriteAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0, sig.c_str(),
 						sig.size() + 1) <= 0)
 					failures++;
@@ -403,8 +405,9 @@ TEST_F(QueryTest, SeveralProcessesReadAndWriteAtOnce)
 		EXPECT_EQ(0, WaitForChild(pid, 60000));
 
 	for (int w = 0; w < kWriters; w++) {
-		EXPECT_EQ(size_t(kFilesEach),
-			Find(fVolume, "BEOS:APP_SIG==application/x-vnd.Writer" + std::to_string(w)).size())
+		std::string predicate = "BEOS:APP_SIG==application/x-vnd.Writer"
+			+ std::to_string(w);
+		EXPECT_EQ(size_t(kFilesEach), Find(fVolume, predicate).size())
 			<< "writer " << w;
 	}
 }

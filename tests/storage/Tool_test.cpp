@@ -27,7 +27,8 @@ protected:
 TEST_F(ToolTest, AttrSetGetListRemove)
 {
 	fs::path file = MakeFile(fFirst / "App", "x");
-	ToolResult result = RunTool({"attr", "set", file, "BEOS:APP_SIG", "application/x-vnd.T"});
+	ToolResult result = RunTool({"attr", "set", file, "BEOS:APP_SIG",
+		"application/x-vnd.T"});
 	ASSERT_EQ(0, result.status) << result.err;
 	char raw[64];
 	EXPECT_EQ(20, lgetxattr(file.c_str(), "user.BEOS:APP_SIG", raw, sizeof(raw)))
