@@ -237,13 +237,13 @@ BApplication::_AddWindow(BWindow* window)
 void
 BApplication::_RemoveWindow(BWindow* window)
 {
-	{
-		std::lock_guard<std::mutex> lock(fWindows->mutex);
-		auto& list = fWindows->windows;
-		list.erase(std::remove_if(list.begin(), list.end(),
-			[window](const auto& entry) { return entry.first == window; }),
-			list.end());
-	}
+	std::lock_guard<std::mutex> lock(fWindows->mutex);
+	auto& list = fWindows->windows;
+	list.erase(std::remove_if(list.begin(), list.end(),
+		[window](const auto& entry) { return entry.first == window; }),
+		list.end());
+	// Under the mutex: the application's destructor may be waiting for
+	// this, and goes on (destroying the list) as soon as it has the mutex.
 	fWindows->changed.notify_all();
 }
 

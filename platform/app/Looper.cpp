@@ -73,16 +73,16 @@ struct BLooper::LockState {
 			if (--count > 0)
 				return;
 			owner = -1;
+			// Under the mutex: the thread that takes the lock next may end
+			// the looper and drop the last reference to this state.
+			released.notify_one();
 		}
-		released.notify_one();
 	}
 
 	void Kill()
 	{
-		{
-			std::lock_guard<std::mutex> lock(mutex);
-			dead = true;
-		}
+		std::lock_guard<std::mutex> lock(mutex);
+		dead = true;
 		released.notify_all();
 	}
 };
@@ -117,6 +117,33 @@ reaper()
 {
 	static Reaper* sReaper = new Reaper;
 	return *sReaper;
+}
+
+// Joins the threads that have handed themselves in, but the calling one.
+// They have deleted their loopers and only return, so this never waits
+// long. Done whenever a looper thread starts or ends, so finished threads
+// (a pop-up menu is a window with a thread) do not pile up.
+void
+join_ended_threads()
+{
+	std::thread::id me = std::this_thread::get_id();
+	std::vector<std::thread> ended;
+	{
+		Reaper& reap = reaper();
+		std::lock_guard<std::mutex> lock(reap.mutex);
+		for (auto it = reap.ended.begin(); it != reap.ended.end();) {
+			if (it->get_id() == me) {
+				++it;
+				continue;
+			}
+			ended.push_back(std::move(*it));
+			it = reap.ended.erase(it);
+		}
+	}
+	for (std::thread& thread : ended) {
+		if (thread.joinable())
+			thread.join();
+	}
 }
 
 }  // namespace
@@ -189,6 +216,7 @@ BLooper::Run()
 		return B_ALREADY_RUNNING;
 	if (fTerminating)
 		return B_BAD_VALUE;
+	join_ended_threads();
 
 	std::promise<thread_id> started;
 	std::future<thread_id> startedFuture = started.get_future();
@@ -303,12 +331,11 @@ BLooper::_LoopEnded()
 		reap.pending++;
 	}
 	delete this;
-	{
-		std::lock_guard<std::mutex> lock(reap.mutex);
-		if (self)
-			reap.ended.push_back(std::move(*self));
-		reap.pending--;
-	}
+	join_ended_threads();
+	std::lock_guard<std::mutex> lock(reap.mutex);
+	if (self)
+		reap.ended.push_back(std::move(*self));
+	reap.pending--;
 	reap.changed.notify_all();
 }
 
@@ -343,25 +370,12 @@ BLooper::_ReleaseCallingThread()
 void
 BLooper::_JoinEndedThreads()
 {
-	std::thread::id me = std::this_thread::get_id();
-	std::vector<std::thread> ended;
 	{
 		Reaper& reap = reaper();
 		std::unique_lock<std::mutex> lock(reap.mutex);
 		reap.changed.wait(lock, [&reap] { return reap.pending == 0; });
-		for (auto it = reap.ended.begin(); it != reap.ended.end();) {
-			if (it->get_id() == me) {
-				++it;
-				continue;
-			}
-			ended.push_back(std::move(*it));
-			it = reap.ended.erase(it);
-		}
 	}
-	for (std::thread& thread : ended) {
-		if (thread.joinable())
-			thread.join();
-	}
+	join_ended_threads();
 }
 
 void
@@ -427,9 +441,12 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* /*replyTo*/
 
 	auto copy = std::make_unique<BMessage>(*message);
 	copy->_SetDelivery(false, getpid());
+	// The looper may take the message and end before Push returns; the
+	// port stays alive through this reference.
+	std::shared_ptr<bekit::Port> port = fPort;
 	// Never wait for room: the poster may hold this looper's lock, and
 	// then the queue could not drain.
-	return fPort->Push(std::move(copy), handler, 0);
+	return port->Push(std::move(copy), handler, 0);
 }
 
 void

@@ -1,5 +1,7 @@
 // The queue is a deque under one mutex, with one condition for readers and
-// one for writers.
+// one for writers. Every notification is sent with the mutex held: a woken
+// thread may destroy the port as soon as it can take the mutex, and by then
+// the notifying thread has let go of it for good.
 #include <Port.h>
 
 #include <Handler.h>
@@ -29,7 +31,8 @@ Port::Push(Entry entry, bigtime_t timeout)
 		return timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 
 	fQueue.push_back(std::move(entry));
-	lock.unlock();
+	// Notified under the mutex: a reader that wakes may end the looper and
+	// with it this port, which must not be touched after the unlock.
 	fNotEmpty.notify_one();
 	return B_OK;
 }
@@ -59,7 +62,6 @@ Port::Pop(Entry* entry, bigtime_t timeout)
 
 	*entry = std::move(fQueue.front());
 	fQueue.pop_front();
-	lock.unlock();
 	fNotFull.notify_one();
 	return B_OK;
 }
@@ -67,10 +69,8 @@ Port::Pop(Entry* entry, bigtime_t timeout)
 void
 Port::Close()
 {
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		fClosed = true;
-	}
+	std::lock_guard<std::mutex> lock(fMutex);
+	fClosed = true;
 	fNotEmpty.notify_all();
 	fNotFull.notify_all();
 }

@@ -12,10 +12,10 @@ public:
 	template<typename Change>
 	void Update(Change change)
 	{
-		{
-			std::lock_guard<std::mutex> lock(fMutex);
-			change();
-		}
+		// Notified under the mutex: the waiter may destroy this watchdog
+		// as soon as it can take the mutex.
+		std::lock_guard<std::mutex> lock(fMutex);
+		change();
 		fChanged.notify_all();
 	}
 

@@ -42,10 +42,8 @@ public:
 		: BView(frame, "counted", B_FOLLOW_ALL, 0), fEnding(ending) {}
 	~CountedView() override
 	{
-		{
-			std::lock_guard<std::mutex> lock(fEnding.mutex);
-			fEnding.viewsDeleted++;
-		}
+		std::lock_guard<std::mutex> lock(fEnding.mutex);
+		fEnding.viewsDeleted++;
 		fEnding.changed.notify_all();
 	}
 	void DetachedFromWindow() override
@@ -75,11 +73,9 @@ public:
 	}
 	~CountedWindow() override
 	{
-		{
-			std::lock_guard<std::mutex> lock(fEnding.mutex);
-			fEnding.destroyed++;
-			fEnding.destroyedOn = _CurrentThread();
-		}
+		std::lock_guard<std::mutex> lock(fEnding.mutex);
+		fEnding.destroyed++;
+		fEnding.destroyedOn = _CurrentThread();
 		fEnding.changed.notify_all();
 	}
 
