@@ -29,6 +29,7 @@
 #include <Looper.h>
 #include <Message.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +68,8 @@ constexpr size_t kTurnBudget = 1024 * 1024;
 // How long one wait for room in a full queue lasts before the listener
 // looks whether it should stop.
 constexpr bigtime_t kPushSlice = 50000;
+// Messages unflattened before they are pushed together.
+constexpr size_t kBatch = 64;
 
 class Listener final : public AppListener {
 public:
@@ -90,11 +93,15 @@ private:
 		pid_t pid;
 		FrameReader reader;
 	};
+	struct Frame {
+		const char* data;
+		size_t size;
+	};
 
 	void _Run();
 	void _Accept();
 	void _Serve(Client* client);
-	void _Deliver(const char* data, size_t size, pid_t source);
+	void _Deliver(pid_t source);
 	void _CloseClient(int fd);
 	void _Shutdown();
 
@@ -114,6 +121,9 @@ private:
 	std::atomic<bool> fStopping{false};
 	std::thread fThread;
 	std::unordered_map<int, std::unique_ptr<Client>> fClients;
+	// The frames of the last read and their messages, kept to reuse memory.
+	std::vector<Frame> fFrames;
+	std::vector<std::pair<std::unique_ptr<BMessage>, size_t>> fMessages;
 };
 
 status_t
@@ -323,17 +333,16 @@ Listener::_Serve(Client* client)
 		}
 		client->reader.Commit(got);
 		budget -= std::min<size_t>(budget, got);
-		const char* data;
-		size_t size;
-		for (;;) {
-			FrameReader::Result result = client->reader.Next(&data, &size);
-			if (result == FrameReader::kNeedMore)
-				break;
-			if (result == FrameReader::kTooLarge) {
-				_CloseClient(client->fd);
-				return;
-			}
-			_Deliver(data, size, client->pid);
+		fFrames.clear();
+		Frame frame;
+		FrameReader::Result result;
+		while ((result = client->reader.Next(&frame.data, &frame.size))
+				== FrameReader::kFrame)
+			fFrames.push_back(frame);
+		_Deliver(client->pid);
+		if (result == FrameReader::kTooLarge) {
+			_CloseClient(client->fd);
+			return;
 		}
 		if (size_t(got) < kReadChunk)
 			return;
@@ -341,18 +350,32 @@ Listener::_Serve(Client* client)
 }
 
 void
-Listener::_Deliver(const char* data, size_t size, pid_t source)
+Listener::_Deliver(pid_t source)
 {
-	for (;;) {
-		auto message = std::make_unique<BMessage>();
-		if (message->Unflatten(data, size) != B_OK)
-			return;
-		message->_SetDelivery(true, source);
-		status_t status = fPort->Push(std::move(message), nullptr, kPushSlice);
-		if (status != B_TIMED_OUT || fStopping)
-			return;
-		// Still full. A failed push destroys the message, but its bytes are
-		// still in the client's buffer: make it again and wait on.
+	// Unflatten a batch, then push it in one go: the looper, woken by the
+	// first, finds the rest queued instead of being woken for each.
+	for (size_t first = 0; first < fFrames.size(); first += kBatch) {
+		size_t end = std::min(fFrames.size(), first + kBatch);
+		fMessages.clear();
+		for (size_t i = first; i < end; i++) {
+			auto message = std::make_unique<BMessage>();
+			if (message->Unflatten(fFrames[i].data, fFrames[i].size) != B_OK)
+				continue;
+			message->_SetDelivery(true, source);
+			fMessages.emplace_back(std::move(message), i);
+		}
+		for (auto& [message, index] : fMessages) {
+			while (fPort->Push(std::move(message), nullptr, kPushSlice)
+					== B_TIMED_OUT && !fStopping) {
+				// Still full. A failed push destroys the message, but its
+				// bytes are still in the client's buffer: make it again.
+				message = std::make_unique<BMessage>();
+				message->Unflatten(fFrames[index].data, fFrames[index].size);
+				message->_SetDelivery(true, source);
+			}
+			if (fStopping)
+				return;
+		}
 	}
 }
 

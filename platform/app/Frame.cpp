@@ -24,6 +24,12 @@ EncodeFrame(const BMessage& message, std::vector<char>& out)
 char*
 FrameReader::Reserve(size_t size)
 {
+	if (fStart == fEnd) {
+		fStart = fEnd = 0;
+		// A burst may have grown the buffer; give it back.
+		if (fBuffer.size() > 256 * 1024)
+			std::vector<char>().swap(fBuffer);
+	}
 	// Move what is held to the front when that makes enough room, so the
 	// buffer does not grow past one frame plus one read.
 	if (fStart > 0 && fBuffer.size() - fEnd < size) {
@@ -46,15 +52,8 @@ FrameReader::Result
 FrameReader::Next(const char** data, size_t* size)
 {
 	size_t held = fEnd - fStart;
-	if (held < kFrameHeaderSize) {
-		if (held == 0) {
-			fStart = fEnd = 0;
-			// A burst may have grown the buffer; give it back.
-			if (fBuffer.size() > 256 * 1024)
-				std::vector<char>().swap(fBuffer);
-		}
+	if (held < kFrameHeaderSize)
 		return kNeedMore;
-	}
 	const unsigned char* head
 		= reinterpret_cast<const unsigned char*>(fBuffer.data() + fStart);
 	uint32 length = uint32(head[0]) | uint32(head[1]) << 8

@@ -39,8 +39,8 @@ public:
 	char* Reserve(size_t size);
 	void Commit(size_t size);
 
-	// The next whole frame. The payload stays valid until the next call of
-	// Next() or Reserve().
+	// The next whole frame. The payloads of all frames returned stay valid
+	// until the next Reserve().
 	Result Next(const char** data, size_t* size);
 
 	// Bytes held that do not yet form a frame.

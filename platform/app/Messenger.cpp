@@ -29,10 +29,8 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 		if (resolved.localLooper != nullptr) {
 			fLooper = resolved.localLooper;
 			fLooperToken = resolved.localToken;
-		} else {
-			fRemote = std::make_shared<bekit::RemoteTarget>(signature,
-				team < 0 ? -1 : team, resolved.connection);
-		}
+		} else
+			fRemote = std::move(resolved.target);
 	}
 	if (result != nullptr)
 		*result = status;

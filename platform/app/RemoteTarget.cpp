@@ -8,10 +8,12 @@
 #include <Message.h>
 #include <Port.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,19 +45,38 @@ TimeoutStatus(bigtime_t timeout)
 	return timeout == 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 }
 
+// Counts the forks this process went through, so a connection can tell
+// that its descriptor was inherited (and is shared with the parent) without
+// a getpid() call on every send.
+std::atomic<uint32> sForkGeneration{1};
+
+void
+CountFork()
+{
+	sForkGeneration++;
+}
+
+uint32
+ForkGeneration()
+{
+	static std::once_flag registered;
+	std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, CountFork); });
+	return sForkGeneration.load(std::memory_order_relaxed);
+}
+
+// What a lookup found: an instance elsewhere (its shared target) or a
+// listener of this very process.
 struct LookupEntry {
-	std::string path;
-	ino_t inode = 0;
-	int64 modified = 0;
-	std::string socketName;
+	std::shared_ptr<RemoteTarget> target;
 	bool local = false;
-	std::shared_ptr<Connection> connection;
+	std::string folder;
+	std::string socketName;
 	team_id team = -1;
 };
 
 struct Cache {
 	std::mutex lock;
-	std::unordered_map<std::string, LookupEntry> lookups;
+	std::unordered_map<std::string, std::shared_ptr<const LookupEntry>> lookups;
 	std::unordered_map<std::string, std::shared_ptr<Connection>> connections;
 };
 
@@ -106,7 +127,7 @@ Connection::_Close()
 	if (fFd >= 0)
 		close(fFd);
 	fFd = -1;
-	fFdOwner = -1;
+	fFdGeneration = 0;
 }
 
 bool
@@ -184,7 +205,7 @@ Connection::_Connect(bigtime_t deadline)
 		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
 	}
 	fFd = fd;
-	fFdOwner = getpid();
+	fFdGeneration = ForkGeneration();
 	return B_OK;
 }
 
@@ -192,12 +213,24 @@ status_t
 Connection::Check()
 {
 	std::lock_guard<std::timed_mutex> guard(fLock);
-	if (fFd >= 0 && fFdOwner != getpid())
+	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
 	if (fFd >= 0 && !_PeerClosed())
 		return B_OK;
 	_Close();
 	return _Connect(B_INFINITE_TIMEOUT);
+}
+
+bool
+Connection::IsOpen()
+{
+	std::lock_guard<std::timed_mutex> guard(fLock);
+	if (fFd >= 0 && fFdGeneration != ForkGeneration())
+		_Close();
+	if (fFd >= 0 && !_PeerClosed())
+		return true;
+	_Close();
+	return false;
 }
 
 status_t
@@ -213,7 +246,7 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 			std::max<bigtime_t>(0, deadline - system_time()))))
 		return TimeoutStatus(timeout);
 
-	if (fFd >= 0 && fFdOwner != getpid())
+	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
 	if (fFd < 0) {
 		status_t status = _Connect(deadline);
@@ -268,93 +301,127 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 
 // #pragma mark - lookup
 
+namespace {
+
+void
+ForgetConnection(Cache& cache, const std::shared_ptr<Connection>& connection)
+{
+	// The caller holds cache.lock.
+	auto found = cache.connections.find(ConnectionKey(connection->SocketPath(),
+		connection->Pid(), connection->StartTime()));
+	if (found != cache.connections.end() && found->second == connection)
+		cache.connections.erase(found);
+}
+
+bool
+UseEntry(const LookupEntry& entry, Resolved* resolved)
+{
+	if (entry.local) {
+		int32 token;
+		BLooper* looper = LocalListenerTarget(entry.folder, entry.socketName,
+			&token);
+		if (looper == nullptr)
+			return false;
+		resolved->target.reset();
+		resolved->localLooper = looper;
+		resolved->localToken = token;
+	} else {
+		if (!entry.target->Current()->IsOpen())
+			return false;
+		resolved->target = entry.target;
+		resolved->localLooper = nullptr;
+		resolved->localToken = 0;
+	}
+	resolved->team = entry.team;
+	return true;
+}
+
+}  // namespace
+
 status_t
 Resolve(const char* signature, team_id team, Resolved* resolved)
 {
 	if (!IsValidSignature(signature))
 		return B_BAD_VALUE;
-	std::string folder;
-	status_t status = OpenRuntimeFolder(false, &folder);
-	if (status == B_ENTRY_NOT_FOUND)
-		return B_NAME_NOT_FOUND;
-	if (status != B_OK)
-		return status;
 	if (team < -1)
 		team = -1;
 
+	// A program sends to the same application over and over: each thread
+	// remembers its last lookup, keyed by what the folder's path comes from
+	// (the variable is read on every lookup), the signature and the team.
+	struct Memo {
+		bool runtimeSet = false;
+		std::string runtime;
+		std::string signature;
+		team_id team = -1;
+		std::shared_ptr<const LookupEntry> entry;
+	};
+	thread_local Memo memo;
+	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	if (memo.entry && memo.team == team && memo.signature == signature
+		&& memo.runtimeSet == (runtime != nullptr)
+		&& (runtime == nullptr || memo.runtime == runtime)) {
+		if (UseEntry(*memo.entry, resolved))
+			return B_OK;
+	}
+	memo.entry.reset();
+
+	std::string folder = RuntimeFolderPath();
 	std::string key = folder;
 	key += '\0';
 	key += signature;
 	key += '\0';
 	key += std::to_string(team);
+	auto remember = [&](std::shared_ptr<const LookupEntry> entry) {
+		memo.runtimeSet = runtime != nullptr;
+		memo.runtime = runtime != nullptr ? runtime : "";
+		memo.signature = signature;
+		memo.team = team;
+		memo.entry = std::move(entry);
+	};
 
 	Cache& cache = TheCache();
-	LookupEntry entry;
-	bool cached = false;
+	std::shared_ptr<const LookupEntry> cached;
 	{
 		std::lock_guard<std::mutex> guard(cache.lock);
 		auto found = cache.lookups.find(key);
-		if (found != cache.lookups.end()) {
-			entry = found->second;
-			cached = true;
-		}
+		if (found != cache.lookups.end())
+			cached = found->second;
 	}
 	if (cached) {
-		struct stat st;
-		if (stat(entry.path.c_str(), &st) == 0 && st.st_ino == entry.inode
-			&& int64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
-				== entry.modified) {
-			if (entry.local) {
-				int32 token;
-				BLooper* looper = LocalListenerTarget(folder, entry.socketName,
-					&token);
-				if (looper != nullptr) {
-					resolved->localLooper = looper;
-					resolved->localToken = token;
-					resolved->connection.reset();
-					resolved->team = entry.team;
-					return B_OK;
-				}
-			} else if (entry.connection->Check() == B_OK) {
-				resolved->localLooper = nullptr;
-				resolved->connection = entry.connection;
-				resolved->team = entry.team;
-				return B_OK;
-			}
+		// The instance found before still serves us while its connection is
+		// open: a listener that stops or dies closes it. (Its peer was
+		// checked when it was made, so nothing in the folder can have
+		// redirected it since.)
+		if (UseEntry(*cached, resolved)) {
+			remember(cached);
+			return B_OK;
 		}
 		std::lock_guard<std::mutex> guard(cache.lock);
-		cache.lookups.erase(key);
-		if (entry.connection) {
-			std::string connectionKey = ConnectionKey(
-				entry.connection->SocketPath(), entry.connection->Pid(),
-				entry.connection->StartTime());
-			auto found = cache.connections.find(connectionKey);
-			if (found != cache.connections.end()
-				&& found->second == entry.connection)
-				cache.connections.erase(found);
-		}
+		auto found = cache.lookups.find(key);
+		if (found != cache.lookups.end() && found->second == cached)
+			cache.lookups.erase(found);
+		if (cached->target)
+			ForgetConnection(cache, cached->target->Current());
 	}
+
+	// Anything read from the folder is trusted only once it is checked.
+	status_t status = OpenRuntimeFolder(false, &folder);
+	if (status == B_ENTRY_NOT_FOUND)
+		return B_NAME_NOT_FOUND;
+	if (status != B_OK)
+		return status;
 
 	status_t result = B_NAME_NOT_FOUND;
 	for (const Instance& instance : FindInstances(folder, signature, team)) {
 		const Registration& registration = instance.registration;
-		LookupEntry made;
-		made.path = instance.path;
-		made.inode = instance.inode;
-		made.modified = instance.modified;
-		made.socketName = registration.socketName;
-		made.team = registration.pid;
+		auto made = std::make_shared<LookupEntry>();
+		made->folder = folder;
+		made->socketName = registration.socketName;
+		made->team = registration.pid;
 		if (registration.pid == getpid()
 			&& registration.startTime == OwnStartTime()) {
-			int32 token;
-			BLooper* looper = LocalListenerTarget(folder,
-				registration.socketName, &token);
-			if (looper == nullptr)
-				continue;
-			made.local = true;
-			resolved->localLooper = looper;
-			resolved->localToken = token;
-			resolved->connection.reset();
+			made->local = true;
 		} else {
 			std::string connectionKey = ConnectionKey(
 				folder + "/" + registration.socketName, registration.pid,
@@ -376,21 +443,18 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 				if (checked == B_ENTRY_NOT_FOUND) {
 					// Registered, but nobody listens: a leftover.
 					RemoveInstance(folder, instance);
-				}
-				std::lock_guard<std::mutex> guard(cache.lock);
-				auto found = cache.connections.find(connectionKey);
-				if (found != cache.connections.end()
-					&& found->second == connection)
-					cache.connections.erase(found);
-				if (checked != B_ENTRY_NOT_FOUND)
+				} else
 					result = checked;
+				std::lock_guard<std::mutex> guard(cache.lock);
+				ForgetConnection(cache, connection);
 				continue;
 			}
-			made.connection = connection;
-			resolved->localLooper = nullptr;
-			resolved->connection = connection;
+			made->target = std::make_shared<RemoteTarget>(signature, team,
+				connection);
 		}
-		resolved->team = registration.pid;
+		if (!UseEntry(*made, resolved))
+			continue;
+		remember(made);
 		std::lock_guard<std::mutex> guard(cache.lock);
 		if (cache.lookups.size() >= 1024)
 			cache.lookups.clear();
@@ -478,12 +542,12 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
 		return PostLocal(again.localLooper, again.localToken, nullptr, 0,
 			message, timeout);
 	}
+	connection = again.target->Current();
 	{
 		std::lock_guard<std::mutex> guard(fLock);
-		fConnection = again.connection;
+		fConnection = connection;
 	}
-	status = again.connection->Send(frame.data(), frame.size(), timeout,
-		&wroteAny);
+	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
 	if (status == B_BUSTED_PIPE || status == B_ENTRY_NOT_FOUND)
 		return B_BAD_PORT_ID;
 	return status;

@@ -9,11 +9,15 @@
 //
 // Resolve() finds an instance for a signature. Its result is cached per
 // runtime folder, signature and team; a repeated lookup revalidates the
-// cached instance with one stat of its registration file and a zero-timeout
-// poll of the connection, and only scans the folder again when either fails.
+// cached instance with a zero-timeout poll of its connection (a listener
+// that stops, or dies, closes it) and only checks and scans the folder
+// again when that fails.
 //
 // RemoteTarget is what a BMessenger holds: the signature and team it asked
-// for and the connection it currently uses.
+// for and the connection it currently uses. The lookup cache hands the same
+// target to every messenger made for that signature and team, so making one
+// costs no allocation, and a retry that moves to another instance moves
+// them all.
 #pragma once
 
 #include <SupportDefs.h>
@@ -45,6 +49,9 @@ public:
 	// reconnecting when it was. B_OK, or the connect error: a refused or
 	// missing socket (nobody listens) gives B_ENTRY_NOT_FOUND.
 	status_t Check();
+	// Whether the connection is open and not closed by the peer; a zero
+	// timeout poll, no reconnect.
+	bool IsOpen();
 
 	// Writes one whole frame. `timeout` in microseconds bounds the wait for
 	// the lock, the connect and the socket's room. *wroteAny tells whether
@@ -64,12 +71,14 @@ private:
 	uint64 fStartTime;
 	std::timed_mutex fLock;
 	int fFd = -1;
-	pid_t fFdOwner = -1;	// the process that opened fFd (forks copy it)
+	uint32 fFdGeneration = 0;	// fork generation that opened fFd
 };
 
+class RemoteTarget;
+
 struct Resolved {
-	std::shared_ptr<Connection> connection;	// an instance elsewhere
-	BLooper* localLooper = nullptr;			// or one in this process
+	std::shared_ptr<RemoteTarget> target;	// an instance elsewhere
+	BLooper* localLooper = nullptr;			// or a looper of this process
 	int32 localToken = 0;					// and its token
 	team_id team = -1;
 };

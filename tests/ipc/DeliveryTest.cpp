@@ -4,6 +4,7 @@
 
 #include <AppListener.h>
 #include <Looper.h>
+#include <Roster.h>
 
 #include "Registration.h"
 
@@ -79,7 +80,10 @@ TEST_F(IpcTest, ConcurrentSendersNeverInterleaveFrames)
 	// Several threads, each making a new messenger per message: they share
 	// one cached connection, and every frame must still arrive whole.
 	constexpr int kThreads = 4;
-	constexpr int kPerThread = 300;
+	constexpr int kPerThread = 60;
+	// Sizes from small to several times what one socket write takes, so
+	// frames go out in parts and would interleave without the lock.
+	auto padding = [](int i) { return std::string(1000 + 7001 * i, 'x'); };
 	std::atomic<int> failures{0};
 	std::vector<std::thread> threads;
 	for (int t = 0; t < kThreads; t++) {
@@ -87,8 +91,7 @@ TEST_F(IpcTest, ConcurrentSendersNeverInterleaveFrames)
 			for (int i = 0; i < kPerThread; i++) {
 				BMessage message = Numbered(i);
 				message.AddInt32("thread", t);
-				// Big enough that a frame takes several writes now and then.
-				message.AddString("padding", std::string(3000 + 97 * i, 'x').c_str());
+				message.AddString("padding", padding(i).c_str());
 				if (SendTo(kSignature, message) != B_OK)
 					failures++;
 			}
@@ -96,14 +99,20 @@ TEST_F(IpcTest, ConcurrentSendersNeverInterleaveFrames)
 	}
 	// Read while they send: the receiver writes to a pipe, and a full pipe
 	// would hold it (and so the senders) up.
+	// A failing check below ends the receiver first, so blocked senders
+	// fail and the threads can be joined.
 	struct Joiner {
 		std::vector<std::thread>& threads;
+		PeerProcess& receiver;
+		bool done = false;
 		~Joiner()
 		{
+			if (!done)
+				receiver.Kill(SIGKILL);
 			for (std::thread& thread : threads)
 				thread.join();
 		}
-	} joiner{threads};
+	} joiner{threads, *receiver};
 
 	std::vector<int> next(kThreads, 0);
 	for (int received = 0; received < kThreads * kPerThread; received++) {
@@ -116,8 +125,7 @@ TEST_F(IpcTest, ConcurrentSendersNeverInterleaveFrames)
 				continue;
 			BMessage expected = Numbered(next[t]);
 			expected.AddInt32("thread", t);
-			expected.AddString("padding",
-				std::string(3000 + 97 * next[t], 'x').c_str());
+			expected.AddString("padding", padding(next[t]).c_str());
 			if (line == Received(expected)) {
 				next[t]++;
 				matched = true;
@@ -126,6 +134,7 @@ TEST_F(IpcTest, ConcurrentSendersNeverInterleaveFrames)
 		ASSERT_TRUE(matched) << "unexpected or out of order: "
 			<< line.substr(0, 120);
 	}
+	joiner.done = true;
 	EXPECT_EQ(failures, 0);
 }
 
@@ -291,6 +300,12 @@ struct StaleCase {
 	bool messengerBeforeKill;	// else a new messenger after the kill
 };
 
+void
+PrintTo(const StaleCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
+
 class StaleRegistrationTest : public IpcTest,
 	public ::testing::WithParamInterface<StaleCase> {
 };
@@ -338,7 +353,15 @@ struct LeftoverCase {
 	// Writes a leftover registration of kSignature into the folder.
 	void (*make)(const std::string& folder);
 	bool removed;
+	// Only a connect tells this leftover from a running application.
+	bool needsConnect;
 };
+
+void
+PrintTo(const LeftoverCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
 
 void
 WriteLeftover(const std::string& folder, pid_t pid, uint64 startTime,
@@ -360,14 +383,14 @@ const LeftoverCase kLeftovers[] = {
 			// pid 1 runs, but not since this start time.
 			WriteLeftover(folder, 1, 1, "app-1-1.sock");
 		},
-		true},
+		true, false},
 	{"LiveProcessThatDoesNotListen",
 		[](const std::string& folder) {
 			uint64 start;
 			ASSERT_EQ(bekit::ProcessStartTime(1, &start), B_OK);
 			WriteLeftover(folder, 1, start, "app-1-" + std::to_string(start) + ".sock");
 		},
-		true},
+		true, true},
 	{"GarbageFile",
 		[](const std::string& folder) {
 			std::string name = folder + "/"
@@ -377,7 +400,7 @@ const LeftoverCase kLeftovers[] = {
 			fputs("bekit-registration 1\npid 1\nstart 99999999999999999999999\n", file);
 			fclose(file);
 		},
-		false},
+		false, false},
 };
 
 class LeftoverRegistrationTest : public IpcTest,
@@ -390,6 +413,9 @@ TEST_P(LeftoverRegistrationTest, IsNotTakenForARunningApplication)
 	std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all);
 	GetParam().make(Folder().string());
 	ASSERT_EQ(CountFiles(".reg"), 1);
+	if (!GetParam().needsConnect) {
+		EXPECT_FALSE(be_roster->IsRunning(kSignature));
+	}
 
 	status_t status;
 	BMessenger messenger(kSignature, -1, &status);

@@ -155,6 +155,12 @@ struct BadPeerCase {
 	AfterBadBytes after;
 };
 
+void
+PrintTo(const BadPeerCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
+
 const BadPeerCase kBadPeers[] = {
 	{"LengthOverTheLimit",
 		[] { return Header(bekit::kMaxFrameSize + 1) + std::string(64, 'o'); },

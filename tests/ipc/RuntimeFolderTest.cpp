@@ -24,6 +24,12 @@ struct FolderCase {
 	void (*make)(const fs::path& folder);
 };
 
+void
+PrintTo(const FolderCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
+
 const FolderCase kUnsafeFolders[] = {
 	{"OpenToGroupAndOthers", false,
 		[](const fs::path& folder) { ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -122,6 +128,12 @@ struct PathCase {
 	const char* runtime;	// nullptr: unset
 	const char* expected;	// nullptr: /tmp/bekit-UID
 };
+
+void
+PrintTo(const PathCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
 
 const PathCase kPaths[] = {
 	{"Set", "/run/user/1000", "/run/user/1000/bekit"},

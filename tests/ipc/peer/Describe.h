@@ -1,5 +1,6 @@
 // One line describing a message exactly: its command and every value of
-// every field as hexadecimal bytes, in field order. The peer prints it for
+// every field as hexadecimal bytes (long ones by size and hash), in field
+// order. The peer prints it for
 // each message it receives; tests compute it for the message they sent.
 #pragma once
 
@@ -24,6 +25,25 @@ Hex(const void* data, size_t size)
 	return text;
 }
 
+// Values longer than this are shown by size and FNV-1a hash, which keeps
+// the lines short and still tells any change apart.
+constexpr size_t kLongValue = 256;
+
+inline std::string
+Value(const void* data, size_t size)
+{
+	if (size <= kLongValue)
+		return Hex(data, size);
+	uint64_t hash = 0xcbf29ce484222325ULL;
+	const unsigned char* bytes = static_cast<const unsigned char*>(data);
+	for (size_t i = 0; i < size; i++)
+		hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
+	char text[48];
+	snprintf(text, sizeof(text), "#%zu:%016llx", size,
+		static_cast<unsigned long long>(hash));
+	return text;
+}
+
 inline std::string
 Describe(const BMessage& message)
 {
@@ -40,7 +60,7 @@ Describe(const BMessage& message)
 			if (message.FindData(name, type, j, &data, &size) != B_OK)
 				text += "?";
 			else
-				text += Hex(data, size);
+				text += Value(data, size);
 			if (j + 1 < count)
 				text += ",";
 		}
