@@ -178,7 +178,8 @@ WriteRegistration(const std::string& folder, const Registration& registration,
 	static std::atomic<uint32> sCounter{0};
 	std::string final = folder + "/" + RegistrationFileName(registration);
 	std::string temporary = folder + "/.tmp-" + std::to_string(getpid()) + "-"
-		+ std::to_string(sCounter++) + ".reg";
+		+ std::to_string(OwnStartTime()) + "-" + std::to_string(sCounter++)
+		+ ".reg";
 	int fd = open(temporary.c_str(),
 		O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 	if (fd < 0)
@@ -320,6 +321,22 @@ OwnExecutable()
 	return std::string(path, size);
 }
 
+// ".tmp-PID-START-N.reg": left behind when a process died between writing
+// its registration and renaming it into place.
+static void
+RemoveOrphanedTemporary(const std::string& folder, const char* name)
+{
+	unsigned long long pid = 0;
+	unsigned long long start = 0;
+	unsigned long long counter = 0;
+	int used = 0;
+	if (sscanf(name, ".tmp-%llu-%llu-%llu.reg%n", &pid, &start, &counter,
+			&used) != 3 || name[used] != '\0' || pid == 0 || pid > INT_MAX)
+		return;
+	if (!IsProcessLive(pid_t(pid), start))
+		unlink((folder + "/" + name).c_str());
+}
+
 std::vector<Instance>
 FindInstances(const std::string& folder, const char* signature, team_id team)
 {
@@ -333,6 +350,10 @@ FindInstances(const std::string& folder, const char* signature, team_id team)
 	while (struct dirent* entry = readdir(dir)) {
 		const char* name = entry->d_name;
 		size_t length = strlen(name);
+		if (strncmp(name, ".tmp-", 5) == 0) {
+			RemoveOrphanedTemporary(folder, name);
+			continue;
+		}
 		if (name[0] == '.' || length < 5 || strcmp(name + length - 4, ".reg") != 0
 			|| (!prefix.empty() && strncmp(name, prefix.c_str(), prefix.size()) != 0))
 			continue;

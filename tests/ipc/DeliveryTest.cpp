@@ -2,6 +2,7 @@
 // process whole, in order, and only while it runs.
 #include "IpcTest.h"
 
+#include <AppDefs.h>
 #include <AppListener.h>
 #include <Looper.h>
 #include <Roster.h>
@@ -70,6 +71,27 @@ TEST_F(IpcTest, DeliversEveryFieldToAnotherProcess)
 	EXPECT_EQ(line, Received(sample));
 	ASSERT_TRUE(receiver->ReadLine(&line));
 	EXPECT_EQ(line, Received(BMessage('CMND')));
+}
+
+TEST_F(IpcTest, ApplicationReceivesAndQuitsOnRequest)
+{
+	auto receiver = StartReceiver(kSignature, "app");
+	ASSERT_TRUE(receiver);
+	EXPECT_EQ(CountFiles(".reg"), 1);
+
+	BMessage sample = Sample();
+	ASSERT_EQ(SendTo(kSignature, sample), B_OK);
+	std::string line;
+	ASSERT_TRUE(receiver->ReadLine(&line));
+	EXPECT_EQ(line, Received(sample));
+
+	// What `bekit send SIGNATURE _QRQ` does.
+	ASSERT_EQ(SendTo(kSignature, BMessage(B_QUIT_REQUESTED)), B_OK);
+	ASSERT_TRUE(receiver->ReadLine(&line));
+	EXPECT_EQ(line, "quit");
+	EXPECT_EQ(receiver->Wait(ipc::kWatchdogMs), 0);
+	EXPECT_EQ(CountFiles(".reg"), 0);
+	EXPECT_EQ(CountFiles(".sock"), 0);
 }
 
 TEST_F(IpcTest, ConcurrentSendersNeverInterleaveFrames)
@@ -401,6 +423,15 @@ const LeftoverCase kLeftovers[] = {
 			fclose(file);
 		},
 		false, false},
+	{"HalfWrittenByADeadProcess",
+		[](const std::string& folder) {
+			// Died between writing and renaming (pid 1 did not start then).
+			FILE* file = fopen((folder + "/.tmp-1-1-0.reg").c_str(), "w");
+			ASSERT_TRUE(file);
+			fputs("bekit-registration 1\npid 1\n", file);
+			fclose(file);
+		},
+		true, false},
 };
 
 class LeftoverRegistrationTest : public IpcTest,

@@ -20,10 +20,13 @@ namespace ipc {
 
 class IpcTest : public ::testing::Test {
 protected:
-	// A receiver serving `signature` in another process, ready to receive.
-	std::unique_ptr<PeerProcess> StartReceiver(const std::string& signature)
+	// A receiver serving `signature` in another process, ready to receive:
+	// a listener posting to a plain looper ("serve") or a BApplication
+	// ("app").
+	std::unique_ptr<PeerProcess> StartReceiver(const std::string& signature,
+		const char* mode = "serve")
 	{
-		auto peer = PeerProcess::Spawn({IPC_PEER_PATH, "serve", signature});
+		auto peer = PeerProcess::Spawn({IPC_PEER_PATH, mode, signature});
 		if (!peer) {
 			ADD_FAILURE() << "cannot start " << IPC_PEER_PATH;
 			return nullptr;

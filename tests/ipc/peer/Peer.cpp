@@ -5,6 +5,9 @@
 //                               then one line per message received
 //                               ("msg remote=R team=T DESCRIPTION"), until
 //                               its standard input closes.
+//   ipc_peer app SIGNATURE      the same with a BApplication running its loop
+//                               on the main thread; it also quits on
+//                               B_QUIT_REQUESTED.
 //   ipc_peer foreign SOCKET     (as root) becomes user 65534, keeping only
 //                               the right to pass file permissions, connects
 //                               to SOCKET, writes one good frame and prints
@@ -13,7 +16,9 @@
 //                               it cannot become that user.
 #include "Describe.h"
 
+#include <AppDefs.h>
 #include <AppListener.h>
+#include <Application.h>
 #include <Looper.h>
 #include <Message.h>
 
@@ -29,6 +34,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,16 +55,21 @@ WriteLine(const std::string& line)
 	}
 }
 
+std::string
+Line(BMessage* message)
+{
+	return std::string("msg remote=") + (message->IsSourceRemote() ? "1" : "0")
+		+ " team=" + std::to_string(message->ReturnTeam()) + " "
+		+ ipc::Describe(*message);
+}
+
 class Printer : public BLooper {
 public:
 	Printer() : BLooper("printer") {}
 
 	void MessageReceived(BMessage* message) override
 	{
-		WriteLine(std::string("msg remote=")
-			+ (message->IsSourceRemote() ? "1" : "0")
-			+ " team=" + std::to_string(message->ReturnTeam()) + " "
-			+ ipc::Describe(*message));
+		WriteLine(Line(message));
 	}
 };
 
@@ -92,6 +103,37 @@ Serve(const char* signature)
 	looper->Lock();
 	looper->Quit();
 	return started ? 0 : 2;
+}
+
+class PeerApp : public BApplication {
+public:
+	PeerApp(const char* signature, status_t* error)
+		: BApplication(signature, error) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		WriteLine(Line(message));
+	}
+};
+
+int
+RunApp(const char* signature)
+{
+	status_t error;
+	PeerApp app(signature, &error);
+	if (error != B_OK) {
+		WriteLine("error " + std::to_string(error));
+		return 2;
+	}
+	WriteLine("ready " + std::to_string(getpid()));
+	std::thread watcher([&app] {
+		WaitForEndOfInput();
+		app.PostMessage(B_QUIT_REQUESTED);
+	});
+	watcher.detach();
+	app.Run();
+	WriteLine("quit");
+	return 0;
 }
 
 int
@@ -159,8 +201,10 @@ main(int argc, char** argv)
 {
 	if (argc == 3 && strcmp(argv[1], "serve") == 0)
 		return Serve(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "app") == 0)
+		return RunApp(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "foreign") == 0)
 		return Foreign(argv[2]);
-	fprintf(stderr, "usage: ipc_peer serve SIGNATURE | foreign SOCKET\n");
+	fprintf(stderr, "usage: ipc_peer serve|app SIGNATURE | foreign SOCKET\n");
 	return 2;
 }
