@@ -7,9 +7,12 @@
 //
 // Run() starts the thread. Quit() ends it: called on the looper's own thread
 // it stops the loop and deletes the looper once the current message is done;
-// called from another thread (which must hold the lock) it asks the thread to
-// finish, waits for it, and deletes the looper. A looper whose thread never
-// ran is deleted by Quit() at once. Whoever deletes a looper holds its lock,
+// called from another thread (which should hold the lock; Quit takes it
+// otherwise) it asks the thread to finish, waits for it, and deletes the
+// looper; messages still queued are dropped. A looper whose thread never
+// ran is deleted by Quit() at once. PostMessage never waits: it fails with
+// B_WOULD_BLOCK when the queue is full. Loopers are not locked when
+// constructed. Whoever deletes a looper holds its lock,
 // so holding the lock also keeps the looper alive; once a looper is on its
 // way out, Lock() from any other thread fails instead of waiting.
 //
@@ -21,12 +24,12 @@
 #include <Handler.h>
 #include <SupportDefs.h>
 
+#include <Port.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <Port.h>
 
 class BMessage;
 
