@@ -23,6 +23,13 @@ enum {
 	B_REGULAR_FACE = 0x0040,
 };
 
+// Which parts of a font BView::SetFont takes.
+enum {
+	B_FONT_FAMILY_AND_STYLE = 0x0001,
+	B_FONT_SIZE = 0x0002,
+	B_FONT_ALL = 0x00ff,
+};
+
 struct font_height {
 	float ascent;
 	float descent;

@@ -26,6 +26,7 @@
 // A view is hidden when it or one of its ancestors is.
 #pragma once
 
+#include <Font.h>
 #include <GraphicsDefs.h>
 #include <Handler.h>
 #include <InterfaceDefs.h>
@@ -37,6 +38,10 @@
 
 class BMessage;
 class BWindow;
+
+namespace bekit {
+class Painter;
+}
 
 class BView : public BHandler {
 public:
@@ -137,6 +142,64 @@ public:
 	void Invalidate(BRect rect);
 	void Invalidate();
 
+	// Drawing state and drawing. Calls draw into the window's canvas at
+	// once, clipped to the view's visible part (and, inside Draw, to the
+	// area being updated); the window presents what changed after it has
+	// handled its batch of messages. Without a window they do nothing but
+	// keep the state. Rectangles are inclusive (FillRect(BRect(0, 0, 9, 9))
+	// fills 10 x 10 pixels); DrawString's point is the left end of the
+	// baseline, and the pen moves to the end of the text.
+	void SetHighColor(rgb_color color);
+	void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	{
+		SetHighColor(make_color(r, g, b, a));
+	}
+	rgb_color HighColor() const { return fHighColor; }
+	void SetLowColor(rgb_color color);
+	void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	{
+		SetLowColor(make_color(r, g, b, a));
+	}
+	rgb_color LowColor() const { return fLowColor; }
+	void SetDrawingMode(drawing_mode mode);
+	drawing_mode DrawingMode() const { return fDrawingMode; }
+	void SetPenSize(float size);
+	float PenSize() const { return fPenSize; }
+	void MovePenTo(BPoint where);
+	void MovePenTo(float x, float y) { MovePenTo(BPoint(x, y)); }
+	void MovePenBy(float dx, float dy);
+	BPoint PenLocation() const { return fPenLocation; }
+
+	void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
+	void GetFont(BFont* font) const;
+	void SetFontSize(float size);
+	void GetFontHeight(font_height* height) const;
+	float StringWidth(const char* text) const;
+	float StringWidth(const char* text, int32 length) const;
+
+	void FillRect(BRect rect, pattern p = B_SOLID_HIGH);
+	void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH);
+	void StrokeLine(BPoint start, BPoint end, pattern p = B_SOLID_HIGH);
+	void StrokeLine(BPoint end, pattern p = B_SOLID_HIGH);
+	void FillEllipse(BRect rect, pattern p = B_SOLID_HIGH);
+	void StrokeEllipse(BRect rect, pattern p = B_SOLID_HIGH);
+	void FillRoundRect(BRect rect, float xRadius, float yRadius,
+		pattern p = B_SOLID_HIGH);
+	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+		pattern p = B_SOLID_HIGH);
+	void FillPolygon(const BPoint* points, int32 count,
+		pattern p = B_SOLID_HIGH);
+	void StrokePolygon(const BPoint* points, int32 count, bool closed = true,
+		pattern p = B_SOLID_HIGH);
+	void DrawString(const char* text, BPoint where);
+	void DrawString(const char* text, int32 length, BPoint where);
+	void DrawString(const char* text);  // at the pen location
+
+	// bekit: the painter of the current drawing pass, set up with this
+	// view's origin, clip, colours, mode, pen and font; nullptr outside a
+	// window. Valid until the next call on another view.
+	bekit::Painter* _Painter();
+
 	// bekit: the view's coordinates in its window's (top-level) system.
 	BPoint _ConvertToWindow(BPoint point) const;
 	BRect _ConvertToWindow(BRect rect) const;
@@ -177,4 +240,10 @@ private:
 	BWindow* fWindow = nullptr;
 	std::vector<BView*> fChildren;
 	bool fIsTopView = false;
+	rgb_color fHighColor = {0, 0, 0, 255};
+	rgb_color fLowColor = {255, 255, 255, 255};
+	drawing_mode fDrawingMode = B_OP_COPY;
+	float fPenSize = 1.0f;
+	BPoint fPenLocation;
+	BFont fFont;
 };
