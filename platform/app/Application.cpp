@@ -12,6 +12,7 @@
 
 #include <AppDefs.h>
 #include <AppListener.h>
+#include <StorageInternal.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -76,6 +77,8 @@ BApplication::_Init(const char* signature, status_t* error)
 				&listenStatus);
 			if (!fListener)
 				status = listenStatus != B_OK ? listenStatus : B_ERROR;
+			else
+				bekit::IndexOwnExecutable(fSignature.c_str());
 		}
 	}
 

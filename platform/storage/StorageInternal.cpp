@@ -74,10 +74,9 @@ void IndexOwnExecutable(const char* signature)
 			index->Put(exe, kSignatureAttr, signature);
 		return;
 	}
-	if (status != B_ENTRY_NOT_FOUND || access(exe.c_str(), W_OK) != 0)
-		return;
-	node.WriteAttr(kSignatureAttr, B_MIME_STRING_TYPE, 0, signature,
-		strlen(signature) + 1);
+	// An executable without the attribute is left alone: the signature is
+	// given to an executable when it is installed (the build stamps the
+	// programs it makes), never by running it.
 }
 
 void CloseIndexConnections()

@@ -17,9 +17,8 @@ status_t FindAppOnVolumes(const char* signature, entry_ref* ref);
 
 // Called when an application starts: makes sure the executable of this
 // process is found under `signature`. When it carries that signature, its
-// volume's index is brought to know it; when it carries none and we may
-// write it, the signature is written to it (and so indexed). An executable
-// that carries another signature is left alone. Failures are ignored.
+// volume's index is brought to know it. An executable that carries no
+// signature or another one is left alone. Failures are ignored.
 void IndexOwnExecutable(const char* signature);
 
 // Closes the cached index connections of this process (tests, benchmarks).

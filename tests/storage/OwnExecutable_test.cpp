@@ -70,7 +70,9 @@ struct OwnCase {
 const char kSig[] = "application/x-vnd.Test-Own";
 
 const OwnCase kOwnCases[] = {
-	{"carries_none", nullptr, true, kSig},
+	// The signature comes with the installed executable; running it never
+	// writes one.
+	{"carries_none", nullptr, false, nullptr},
 	{"carries_its_signature_unindexed", kSig, true, kSig},
 	{"carries_another_signature", "application/x-vnd.Other", false,
 		"application/x-vnd.Other"},
@@ -96,8 +98,12 @@ TEST_P(OwnExecutableTest, StartedApplicationIsFound)
 	char value[256] = {};
 	ssize_t length = lgetxattr(program.c_str(), "user.BEOS:APP_SIG", value,
 		sizeof(value) - 1);
-	ASSERT_GT(length, 0);
-	EXPECT_STREQ(c.carriedAfter, value);
+	if (c.carriedAfter == nullptr)
+		EXPECT_LT(length, 0);
+	else {
+		ASSERT_GT(length, 0);
+		EXPECT_STREQ(c.carriedAfter, value);
+	}
 
 	BVolumeRoster roster;
 	BVolume found;
