@@ -1,16 +1,16 @@
 // delivery_bench: what one message costs from one process to another.
 //
 // "messenger": 20,000 small messages (four fields), each sent through a new
-// BMessenger(signature), as a program does, to a listener in another
-// process that posts them to a looper; timed until that looper has received
-// them all. "raw": the same flattened bytes with their length prefix,
+// BMessenger(signature), as a program does, to a BApplication in another
+// process; timed until its MessageReceived has seen them all (and, for
+// information, until the last SendMessage returned). "raw": the same flattened bytes with their length prefix,
 // written on one AF_UNIX stream connection to a reader in another process
 // that only splits frames; the floor any socket delivery stands on.
 //
 // Usage: delivery_bench [--count N] [--rounds R]
 // (the receivers are this same program, started as --receiver/--raw-receiver)
-#include <AppListener.h>
-#include <Looper.h>
+#include <AppDefs.h>
+#include <Application.h>
 #include <Message.h>
 #include <Messenger.h>
 
@@ -31,6 +31,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -61,14 +62,15 @@ Say(const char* line)
 
 // #pragma mark - receivers
 
-class CountingLooper : public BLooper {
+class CountingApp : public BApplication {
 public:
-	explicit CountingLooper(int64 count) : BLooper("bench"), fCount(count) {}
+	CountingApp(int64 count, status_t* error)
+		: BApplication(kSignature, error), fCount(count) {}
 
 	void MessageReceived(BMessage* message) override
 	{
 		if (message->what != 'BNCH')
-			return BLooper::MessageReceived(message);
+			return BApplication::MessageReceived(message);
 		if (++fReceived == fCount) {
 			fReceived = 0;
 			Say("done");
@@ -83,21 +85,21 @@ private:
 int
 RunReceiver(int64 count)
 {
-	CountingLooper* looper = new CountingLooper(count);
-	looper->Run();
 	status_t status;
-	auto listener = bekit::AppListener::Start(kSignature, looper, &status);
-	if (!listener) {
+	CountingApp app(count, &status);
+	if (status != B_OK) {
 		fprintf(stderr, "receiver: %s\n", strerror_status(status));
 		return 1;
 	}
 	Say("ready");
-	char buffer[64];
-	while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
-	}
-	listener.reset();
-	looper->Lock();
-	looper->Quit();
+	std::thread watcher([&app] {
+		char buffer[64];
+		while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
+		}
+		app.PostMessage(B_QUIT_REQUESTED);
+	});
+	watcher.detach();
+	app.Run();
 	return 0;
 }
 
@@ -207,9 +209,10 @@ Now()
 		std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// One round through new messengers; microseconds per message.
+// One round through new messengers; microseconds per message until all
+// were received, and until the last send returned (*sent).
 double
-MessengerRound(Child& receiver, int64 count)
+MessengerRound(Child& receiver, int64 count, double* sent = nullptr)
 {
 	BMessage message = SmallMessage();
 	double start = Now();
@@ -221,6 +224,8 @@ MessengerRound(Child& receiver, int64 count)
 			exit(1);
 		}
 	}
+	if (sent != nullptr)
+		*sent = (Now() - start) / count;
 	if (!receiver.WaitLine("done")) {
 		fprintf(stderr, "the receiver did not get everything\n");
 		exit(1);
@@ -310,9 +315,11 @@ main(int argc, char** argv)
 	// Warm up both paths once, then alternate so both see the same machine.
 	MessengerRound(receiver, count);
 	RawRound(raw, rawReceiver, count);
-	std::vector<double> messenger, floor;
+	std::vector<double> messenger, sent, floor;
 	for (int round = 0; round < rounds; round++) {
-		messenger.push_back(MessengerRound(receiver, count));
+		double sentRound;
+		messenger.push_back(MessengerRound(receiver, count, &sentRound));
+		sent.push_back(sentRound);
 		floor.push_back(RawRound(raw, rawReceiver, count));
 	}
 	close(raw);
@@ -320,14 +327,18 @@ main(int argc, char** argv)
 	rawReceiver.Stop();
 	std::filesystem::remove_all(root);
 
-	double best = *std::min_element(messenger.begin(), messenger.end());
-	double bestFloor = *std::min_element(floor.begin(), floor.end());
-	printf("%lld messages of four fields, %d rounds (median, best):\n",
+	auto best = [](const std::vector<double>& values) {
+		return *std::min_element(values.begin(), values.end());
+	};
+	printf("%lld messages of four fields, %d rounds; us/message, median and best:\n",
 		static_cast<long long>(count), rounds);
-	printf("  new BMessenger per message  %7.2f  %7.2f  us/message\n",
-		Median(messenger), best);
-	printf("  raw stream, one connection  %7.2f  %7.2f  us/message\n",
-		Median(floor), bestFloor);
-	printf("  ratio (median)              %7.2f\n", Median(messenger) / Median(floor));
+	printf("  new BMessenger per message, all received  %7.2f  %7.2f\n",
+		Median(messenger), best(messenger));
+	printf("    (the last SendMessage returned after)   %7.2f  %7.2f\n",
+		Median(sent), best(sent));
+	printf("  raw stream on one connection              %7.2f  %7.2f\n",
+		Median(floor), best(floor));
+	printf("  messenger / raw                           %7.2f  %7.2f\n",
+		Median(messenger) / Median(floor), best(messenger) / best(floor));
 	return 0;
 }
