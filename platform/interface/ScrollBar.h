@@ -1,0 +1,124 @@
+// BScrollBar: a bar that shows which part of its target view is in sight
+// and scrolls the target. Its value is the target's scroll position along
+// the bar (Bounds().top for a vertical bar, Bounds().left for a horizontal
+// one), always within the range [min, max]; setting it scrolls the target
+// (target->ScrollTo). The proportion (0..1) is how much of the content the
+// target shows at once; it sets the length of the thumb.
+//
+// The bar is B_V_SCROLL_BAR_WIDTH (vertical) or B_H_SCROLL_BAR_HEIGHT
+// (horizontal) pixels thick in a scroll view; it takes whatever frame it is
+// given. Along its length it has an arrow at each end, and between them the
+// trough with the thumb. The user scrolls by
+//   - a click on an arrow: one small step;
+//   - a click in the trough beside the thumb: one big step towards the click;
+//   - dragging the thumb: the value follows the pointer;
+//   - the mouse wheel over the bar: small steps per notch (vertical bars
+//     take "be:wheel_delta_y", horizontal ones "be:wheel_delta_x", falling
+//     back to the other delta when theirs is zero).
+// A bar whose range is empty (max <= min) is disabled: it draws no thumb and
+// ignores the mouse.
+//
+// Programmatic changes (SetValue, SetRange) never send a message; the bar
+// scrolls its target through ValueChanged, which subclasses may override.
+// A BListView target keeps its bars in step with its rows (range,
+// proportion and steps) and with its own ScrollTo; the two forget each
+// other when either is destroyed.
+#pragma once
+
+#include <InterfaceDefs.h>
+#include <View.h>
+
+inline constexpr float B_V_SCROLL_BAR_WIDTH = 14.0f;
+inline constexpr float B_H_SCROLL_BAR_HEIGHT = 14.0f;
+
+class BScrollBar : public BView {
+public:
+	BScrollBar(BRect frame, const char* name, BView* target, float min,
+		float max, orientation direction);
+	~BScrollBar() override;
+
+	// Clamped to the range; scrolls the target when the value changes.
+	void SetValue(float value);
+	float Value() const { return fValue; }
+	// Called after the value has changed; scrolls the target to it.
+	virtual void ValueChanged(float newValue);
+
+	// The visible share of the content, clamped to 0..1.
+	void SetProportion(float proportion);
+	float Proportion() const { return fProportion; }
+
+	// max below min is taken as min. The value is clamped into the new range
+	// (which may scroll the target).
+	void SetRange(float min, float max);
+	void GetRange(float* min, float* max) const;
+
+	// Arrow clicks and wheel notches move by the small step, page clicks by
+	// the big one. Negative steps are taken as 0.
+	void SetSteps(float smallStep, float bigStep);
+	void GetSteps(float* smallStep, float* bigStep) const;
+
+	// The view the bar scrolls; nullptr for none. By name: the first view of
+	// that name in the bar's window (nothing outside a window).
+	void SetTarget(BView* target);
+	void SetTarget(const char* targetName);
+	BView* Target() const { return fTarget; }
+
+	orientation Orientation() const { return fOrientation; }
+	// False while the range is empty.
+	bool IsEnabled() const { return fMax > fMin; }
+
+	void Draw(BRect updateRect) override;
+	void MouseDown(BPoint where) override;
+	void MouseMoved(BPoint where, uint32 transit,
+		const BMessage* dragMessage) override;
+	void MouseUp(BPoint where) override;
+	void MessageReceived(BMessage* message) override;
+	void FrameResized(float newWidth, float newHeight) override;
+
+	// bekit: the parts of the bar in its own coordinates. The arrows are
+	// squares at the two ends (shorter when the bar is too short for both);
+	// the trough lies between them; the thumb inside the trough (an invalid
+	// rectangle while the bar is disabled).
+	enum Part {
+		kNoPart,
+		kDecrementArrow,  // up / left
+		kIncrementArrow,  // down / right
+		kPageDecrement,   // trough before the thumb
+		kPageIncrement,   // trough after the thumb
+		kThumb
+	};
+	BRect _ArrowFrame(Part arrow) const;
+	BRect _TroughFrame() const;
+	BRect _ThumbFrame() const;
+	Part _PartAt(BPoint where) const;
+	// bekit: scrolls as a mouse wheel turned by `delta` notches would.
+	void _Wheel(float delta);
+	// bekit: the shortest thumb, in pixels along the bar.
+	static constexpr float kMinThumbLength = 14.0f;
+
+private:
+	// Length of the bar along its orientation (pixels) and the coordinate
+	// of a point along it.
+	float _Length() const;
+	float _Along(BPoint point) const;
+	// The thumb's extent along the bar: first pixel and length.
+	void _ThumbExtent(float* start, float* length) const;
+	void _DragTo(float along);
+	void _LinkTarget(BView* target);
+	void _UnlinkTarget();
+
+	BView* fTarget = nullptr;
+	orientation fOrientation;
+	float fMin;
+	float fMax;
+	float fValue;
+	float fProportion = 0;
+	float fSmallStep = 1;
+	float fBigStep = 10;
+
+	// Mouse tracking while the primary button is held.
+	Part fPressed = kNoPart;
+	float fGrabOffset = 0;  // pointer to thumb start, while dragging
+
+	friend class BListView;
+};
