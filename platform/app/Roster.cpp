@@ -7,6 +7,7 @@
 #include "RuntimeFolder.h"
 
 #include <List.h>
+#include <StorageInternal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -55,9 +56,7 @@ FillInfo(const bekit::Instance& instance, app_info* info)
 status_t
 _FindInstalled(const char* signature, entry_ref* ref)
 {
-	(void)signature;
-	(void)ref;
-	return B_NAME_NOT_FOUND;
+	return bekit::FindAppOnVolumes(signature, ref);
 }
 
 }  // namespace
