@@ -1,0 +1,91 @@
+// BControl: a view with a label, a value and an enabled state that invokes
+// its message when the user operates it.
+//
+// Setters compare, assign, and invalidate only when something changed.
+// SetValue never sends anything: only the user's action (a click, a key)
+// makes a control call Invoke. Invoke sends the control's message to its
+// target; a control whose target was not set sends to its window, which
+// AttachedToWindow makes the target.
+//
+// View colour: when attached, a control takes its parent's view colour (and
+// uses it as low colour), so it sits on its box or panel without a frame of
+// another grey; a control added to the window itself takes the panel grey.
+//
+// Tracking: a control that is being operated by the user (a button held
+// down by the mouse or armed by a key) is "tracking". Disabling the control
+// or taking the focus away ends tracking without invoking; subclasses learn
+// of it through the CancelTracking hook.
+//
+// Focus: a control that can take the focus is made with B_NAVIGABLE among its
+// flags (the window moves the focus among such views with Tab). MakeFocus
+// invalidates the control, whose Draw then paints the focus mark
+// (ControlLook.h) while it is the focus and its window active.
+#pragma once
+
+#include <Invoker.h>
+#include <View.h>
+
+#include <string>
+
+class BMessage;
+
+enum {
+	B_CONTROL_OFF = 0,
+	B_CONTROL_ON = 1
+};
+
+class BControl : public BView, public BInvoker {
+public:
+	// Takes ownership of the message (nullptr: the control sends nothing).
+	BControl(BRect frame, const char* name, const char* label,
+		BMessage* message, uint32 resizingMode, uint32 flags);
+	~BControl() override;
+
+	// View hooks. Overrides call these base versions.
+	void AttachedToWindow() override;
+	void DetachedFromWindow() override;
+	void WindowActivated(bool active) override;
+	void MakeFocus(bool focus = true) override;
+	void MessageReceived(BMessage* message) override;
+
+	// The label (nullptr and "" are both "no label").
+	virtual void SetLabel(const char* label);
+	const char* Label() const { return fLabel.c_str(); }
+
+	// Programmatic: never sends a message.
+	virtual void SetValue(int32 value);
+	// Assigns without invalidating.
+	void SetValueNoUpdate(int32 value) { fValue = value; }
+	int32 Value() const { return fValue; }
+
+	// A disabled control is drawn with the disabled tint and ignores the
+	// mouse and the keyboard; disabling ends tracking.
+	virtual void SetEnabled(bool enabled);
+	bool IsEnabled() const { return fEnabled; }
+
+	// The size the control would like (from its label and font); the base
+	// version answers the current bounds. ResizeToPreferred resizes to it.
+	virtual void GetPreferredSize(float* width, float* height);
+	virtual void ResizeToPreferred();
+
+	// Sends the message (or Message() when nullptr) to the target, the
+	// window by default. Fails with B_BAD_VALUE without a message.
+	status_t Invoke(BMessage* message = nullptr) override;
+
+	bool IsTracking() const { return fTracking; }
+	void SetTracking(bool tracking) { fTracking = tracking; }
+
+protected:
+	// Ends the user's operation without invoking (disabled, focus lost,
+	// detached). The default clears IsTracking(); overrides call it.
+	virtual void CancelTracking();
+	// Whether the focus mark is to be drawn now: focused, enabled, and the
+	// window active.
+	bool ShowsFocusMark() const;
+
+private:
+	std::string fLabel;
+	int32 fValue = B_CONTROL_OFF;
+	bool fEnabled = true;
+	bool fTracking = false;
+};
