@@ -369,6 +369,77 @@ SdlDisplay::_IdForSdl(uint32 sdlWindowId) const
 	return found == fIdsBySdl.end() ? -1 : found->second;
 }
 
+int32
+SdlDisplay::_PopUpAt(int x, int y)
+{
+	for (const auto& [id, window] : fLive) {
+		if (!window->popup || !window->visible)
+			continue;
+		std::lock_guard<std::mutex> guard(window->lock);
+		const DisplayRect& f = window->frame;
+		if (x >= f.left && x < f.left + f.width && y >= f.top
+			&& y < f.top + f.height)
+			return id;
+	}
+	return -1;
+}
+
+// While a button is held, X keeps sending the pointer's events to the window
+// where it was pressed, even over a pop-up menu opened from that press. The
+// pointer over a shown pop-up belongs to the pop-up, so such events are
+// handed to it, in its own coordinates.
+int32
+SdlDisplay::_RouteMouse(uint32 sdlWindowId, int* x, int* y)
+{
+	int32 id = _IdForSdl(sdlWindowId);
+	if (id < 0)
+		return -1;
+	auto source = fLive.find(id);
+	if (source == fLive.end() || source->second->popup)
+		return id;
+	DisplayRect from;
+	{
+		std::lock_guard<std::mutex> guard(source->second->lock);
+		from = source->second->frame;
+	}
+	int screenX = from.left + *x, screenY = from.top + *y;
+	int32 popUp = _PopUpAt(screenX, screenY);
+	if (popUp < 0)
+		return id;
+	DisplayRect to;
+	{
+		std::lock_guard<std::mutex> guard(fLive[popUp]->lock);
+		to = fLive[popUp]->frame;
+	}
+	*x = screenX - to.left;
+	*y = screenY - to.top;
+	return popUp;
+}
+
+// A press that lands outside every shown pop-up is told to the pop-ups too
+// (B_MOUSE_DOWN with "be:outside" true, in their coordinates), so a menu can
+// close when the user clicks elsewhere.
+void
+SdlDisplay::_TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY)
+{
+	for (const auto& [id, window] : fLive) {
+		if (id == except || !window->popup || !window->visible)
+			continue;
+		DisplayRect f;
+		{
+			std::lock_guard<std::mutex> guard(window->lock);
+			f = window->frame;
+		}
+		BMessage* message = position_message(B_MOUSE_DOWN,
+			(float)(screenX - f.left), (float)(screenY - f.top));
+		message->AddInt32("buttons", (int32)fButtons);
+		message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
+		message->AddInt32("clicks", 1);
+		message->AddBool("be:outside", true);
+		_Deliver(id, message);
+	}
+}
+
 // #pragma mark - Operations
 
 status_t
@@ -686,11 +757,12 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				&& next.motion.windowID == event.motion.windowID
 				&& next.motion.state == event.motion.state)
 				return;
-			int32 id = _IdForSdl(event.motion.windowID);
+			int x = event.motion.x, y = event.motion.y;
+			int32 id = _RouteMouse(event.motion.windowID, &x, &y);
 			if (id < 0)
 				return;
-			BMessage* message = position_message(B_MOUSE_MOVED,
-				(float)event.motion.x, (float)event.motion.y);
+			BMessage* message = position_message(B_MOUSE_MOVED, (float)x,
+				(float)y);
 			message->AddInt32("buttons", (int32)buttons_from_sdl_mask(event.motion.state));
 			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
 			_Deliver(id, message);
@@ -706,15 +778,27 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				fButtons |= button;
 			else
 				fButtons &= ~button;
-			int32 id = _IdForSdl(event.button.windowID);
+			int x = event.button.x, y = event.button.y;
+			int32 id = _RouteMouse(event.button.windowID, &x, &y);
 			if (id < 0)
 				return;
+			if (down) {
+				auto target = fLive.find(id);
+				if (target != fLive.end()) {
+					DisplayRect f;
+					{
+						std::lock_guard<std::mutex> guard(target->second->lock);
+						f = target->second->frame;
+					}
+					_TellPopUpsOfOutsidePress(id, f.left + x, f.top + y);
+				}
+			}
 			if (down && _BlockedByModal(id)) {
 				_RaiseModal();
 				return;
 			}
 			BMessage* message = position_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
-				(float)event.button.x, (float)event.button.y);
+				(float)x, (float)y);
 			message->AddInt32("buttons", (int32)fButtons);
 			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
 			if (down)

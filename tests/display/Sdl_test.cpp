@@ -365,6 +365,43 @@ TEST_F(SdlDisplayTest, APopUpGetsTheMouseOverItWhileAButtonIsHeld)
 	fServer->DestroyWindow(window);
 }
 
+TEST_F(SdlDisplayTest, APressOutsideAPopUpIsToldToIt)
+{
+	WaitingSink windowSink, menuSink;
+	WindowSpec spec;
+	spec.title = "bekit outside owner";
+	spec.frame = DisplayRect{50, 60, 200, 120};
+	int32 window = -1, menu = -1;
+	ASSERT_EQ(fServer->CreateWindow(spec, &windowSink, &window), B_OK);
+	spec.title = "bekit outside menu";
+	spec.frame = DisplayRect{100, 100, 80, 50};
+	spec.popup = true;
+	ASSERT_EQ(fServer->CreateWindow(spec, &menuSink, &menu), B_OK);
+	ASSERT_EQ(fServer->ShowWindow(window), B_OK);
+	ASSERT_EQ(fServer->ShowWindow(menu), B_OK);
+	Barrier();
+	DisplayRect owner, popup;
+	ASSERT_EQ(fServer->WindowFrame(window, &owner), B_OK);
+	ASSERT_EQ(fServer->WindowFrame(menu, &popup), B_OK);
+
+	ASSERT_EQ(Xdotool({"mousemove", std::to_string(owner.left + 5),
+		std::to_string(owner.top + 5), "click", "1"}), 0);
+	BMessage down, told;
+	ASSERT_TRUE(windowSink.WaitFor([](const BMessage& m) {
+		return m.what == B_MOUSE_DOWN; }, &down));
+	EXPECT_FALSE(down.GetBool("be:outside", false));
+	ASSERT_TRUE(menuSink.WaitFor([](const BMessage& m) {
+		return m.what == B_MOUSE_DOWN; }, &told));
+	EXPECT_TRUE(told.GetBool("be:outside", false));
+	float x = 0, y = 0;
+	EXPECT_EQ(told.FindFloat("where_x", &x), B_OK);
+	EXPECT_EQ(told.FindFloat("where_y", &y), B_OK);
+	EXPECT_EQ(x, (float)(owner.left + 5 - popup.left));
+	EXPECT_EQ(y, (float)(owner.top + 5 - popup.top));
+	fServer->DestroyWindow(menu);
+	fServer->DestroyWindow(window);
+}
+
 TEST_F(SdlDisplayTest, ClipboardRoundTrip)
 {
 	ASSERT_EQ(fServer->SetClipboardText("Pelbrook \xe2\x82\xac"), B_OK);
