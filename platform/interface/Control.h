@@ -5,7 +5,9 @@
 // SetValue never sends anything: only the user's action (a click, a key)
 // makes a control call Invoke. Invoke sends the control's message to its
 // target; a control whose target was not set sends to its window, which
-// AttachedToWindow makes the target.
+// AttachedToWindow makes the target. The message sent carries, besides the
+// "when" and "be:source" fields of BInvoker, "be:value" (int32): the
+// control's value when it was invoked.
 //
 // View colour: when attached, a control takes its parent's view colour (and
 // uses it as low colour), so it sits on its box or panel without a frame of
@@ -17,7 +19,8 @@
 // of it through the CancelTracking hook.
 //
 // Focus: a control that can take the focus is made with B_NAVIGABLE among its
-// flags (the window moves the focus among such views with Tab). MakeFocus
+// flags (the window moves the focus among such views with Tab); while it is
+// disabled it drops B_NAVIGABLE, so navigation skips it. MakeFocus
 // invalidates the control, whose Draw then paints the focus mark
 // (ControlLook.h) while it is the focus and its window active.
 #pragma once
@@ -88,4 +91,5 @@ private:
 	int32 fValue = B_CONTROL_OFF;
 	bool fEnabled = true;
 	bool fTracking = false;
+	bool fWantsNavigation;
 };

@@ -48,7 +48,8 @@ public:
 		const BLooper* looper = nullptr);
 	virtual status_t SetTarget(BMessenger messenger);
 	bool IsTargetLocal() const { return fMessenger.IsTargetLocal(); }
-	// The local target handler (and its looper), or nullptr.
+	// The local target handler (and its looper), or nullptr; a target that
+	// is a looper's preferred handler gives nullptr and sets *looper.
 	BHandler* Target(BLooper** looper = nullptr) const;
 	BMessenger Messenger() const { return fMessenger; }
 

@@ -1,0 +1,124 @@
+// ControlLook: the classic look of the controls, in one place.
+//
+// Every colour, bevel, border, mark and size that the controls draw with is
+// here, so the controls themselves only decide what state they are in and
+// ask ControlLook to draw it. The drawing functions draw into a view through
+// its own drawing calls (inside the view's Draw), in the view's coordinates;
+// they change the view's high and low colour, drawing mode and pen size, and
+// leave them changed.
+//
+// Sizes follow from the font: h is the line height ceil(ascent) +
+// ceil(descent) (13 for be_plain_font). Sizes below are BRect sizes
+// (pixels - 1) where they say "height" or "width" of a frame, and pixel
+// counts where they say "pixels".
+//
+// The look. Panels are grey 216, 216, 216. A button is a face of light grey
+// in a dark frame with rounded corners, lit from the left-top (a white bevel
+// inside the frame on the left and top, a grey one on the right and bottom);
+// pressed, its face darkens and the bevel turns round. The default button
+// has a second, darker frame ring. The keyboard focus is shown as a line of
+// the navigation blue under the label. A disabled control draws its frame,
+// face and text mixed half-way towards its background. A box border of the
+// fancy style is etched: a grey line with a white one inside it, 2 pixels.
+#pragma once
+
+#include <Font.h>
+#include <GraphicsDefs.h>
+#include <InterfaceDefs.h>
+#include <Rect.h>
+
+class BView;
+
+namespace bekit {
+
+class ControlLook {
+public:
+	// State bits of the drawing functions.
+	enum {
+		kDisabled = 0x01,
+		kPressed = 0x02,   // held down by the user
+		kFocused = 0x04,   // draws the focus mark
+		kDefault = 0x08,   // the window's default button
+		kOn = 0x10,        // a radio button or check box that is on
+	};
+
+	// Alert icons (alert_type values).
+	enum {
+		kEmptyIcon = 0,
+		kInfoIcon = 1,
+		kIdeaIcon = 2,
+		kWarningIcon = 3,
+		kStopIcon = 4,
+	};
+
+	// Colours.
+	static rgb_color PanelBackground();        // 216, 216, 216
+	static rgb_color PanelText();              // black
+	static rgb_color NavigationColor();        // the focus mark's blue
+	static rgb_color ButtonFace();
+	static rgb_color FrameColor();             // dark outline of controls
+	static rgb_color DefaultRingColor();
+	static rgb_color Shine();                  // white bevel
+	static rgb_color Shadow();                 // grey bevel
+	static rgb_color DocumentBackground();     // white (text fields, lists)
+	static rgb_color AlertStripColor();        // the band behind an alert's icon
+	// `color` mixed towards `other` by `amount` (0: color, 1: other).
+	static rgb_color Mix(rgb_color color, rgb_color other, float amount);
+	// Darker (> 1) or lighter (< 1), as the classic tint factors: 1.0 leaves
+	// the colour, 2.0 is black, 0.0 white.
+	static rgb_color Tint(rgb_color color, float tint);
+	// The colour a disabled control draws `color` with, on `background`.
+	static rgb_color Disabled(rgb_color color, rgb_color background);
+
+	// Sizes.
+	// ceil(ascent) + ceil(descent) of the font.
+	static float LineHeight(const BFont& font);
+	// The smallest frame height of a button (BRect height): the line height
+	// plus 5 pixels above and below for frame, bevel and padding.
+	static float ButtonMinHeight(const BFont& font);
+	// The smallest width (BRect width) that shows a button's label whole.
+	static float ButtonPreferredWidth(const BFont& font, const char* label);
+	// Radio buttons and check boxes: the mark's size in pixels, the gap
+	// between mark and label, and the preferred frame size (BRect sizes).
+	static float MarkSize(const BFont& font);
+	static float MarkLabelGap();
+	static void MarkControlPreferredSize(const BFont& font, const char* label,
+		float* width, float* height);
+	// Where the mark of a radio button or check box lies in its bounds.
+	static BRect MarkFrame(BRect bounds, const BFont& font);
+	// Where its label's baseline starts.
+	static BPoint MarkLabelOrigin(BRect bounds, const BFont& font);
+	// Thickness of a box border in pixels.
+	static float BorderThickness(border_style border);
+	// The area inside a box's border (and below its label).
+	static BRect BoxInnerFrame(BRect bounds, border_style border,
+		const BFont& font, bool hasLabel);
+	// Baseline of one line of text centred vertically in `rect`.
+	static float CenteredBaseline(BRect rect, const BFont& font);
+
+	// Drawing. `background` is the colour the control stands on (its view
+	// colour); `flags` combines the state bits above.
+	static void DrawButton(BView* view, BRect bounds, const char* label,
+		rgb_color background, uint32 flags);
+	static void DrawRadioButton(BView* view, BRect bounds, const char* label,
+		rgb_color background, uint32 flags);
+	static void DrawCheckBox(BView* view, BRect bounds, const char* label,
+		rgb_color background, uint32 flags);
+	// Text of one line, left end of the baseline at `baseline`, in the
+	// panel text colour (disabled: mixed towards `background`).
+	static void DrawLabel(BView* view, const char* label, BPoint baseline,
+		rgb_color background, uint32 flags);
+	// The focus mark: a line under a label of `width` pixels whose baseline
+	// starts at `baseline`.
+	static void DrawFocusMark(BView* view, BPoint baseline, float width);
+	// A box border around `bounds`, broken at the top for the label, which
+	// is drawn there (nullptr or "": no label).
+	static void DrawBox(BView* view, BRect bounds, border_style border,
+		const char* label, rgb_color background);
+	// The label's place in a box's top border: left end of the baseline.
+	static BPoint BoxLabelOrigin(BRect bounds, const BFont& font);
+	// An alert icon filling `rect` (32 x 32 pixels is its own size).
+	static void DrawAlertIcon(BView* view, BRect rect, int32 type);
+};
+
+}  // namespace bekit
