@@ -2,11 +2,21 @@
 // enabled, expanded, outline level, height and width); the list view that
 // holds it changes the selected state through Select and Deselect. A row
 // does not know which list holds it, and no list ever destroys its rows.
+//
+// Height is in pixels: a list stacks its rows top to bottom, each row
+// covering ceil(Height()) pixel rows. The list sizes a row through Update
+// when the row comes into a list that is in a window, and for every row when
+// the list is attached to one. The base Update makes the row as wide as the
+// owner and as high as one line of the font plus padding:
+// ceil(ascent + descent + leading) + 2, which is 14 for be_plain_font (a
+// line of 12 pixels with one pixel above and one below). A row drawing one
+// line of text puts its baseline 2 above the row's bottom edge.
 #pragma once
 
 #include <Rect.h>
 #include <SupportDefs.h>
 
+class BFont;
 class BView;
 
 class BListItem {
@@ -29,6 +39,11 @@ public:
 	bool IsExpanded() const { return fExpanded; }
 	void SetExpanded(bool expanded) { fExpanded = expanded; }
 	uint32 OutlineLevel() const { return fOutlineLevel; }
+
+	// Sizes the row for its owner and the owner's font (see above).
+	virtual void Update(BView* owner, const BFont* font);
+	// The padding Update adds to a line of text.
+	static constexpr float kVerticalPadding = 2.0f;
 
 	// Draws the row into its owner view, inside frame (owner coordinates).
 	// complete is true when the whole row is to be painted, background

@@ -1,14 +1,35 @@
 #include "ListView.h"
 
+#include <AppDefs.h>
 #include <Message.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
 #include <Window.h>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pixel rows of a row of that height.
+float
+row_pixels(float height)
+{
+	return std::isnan(height) || height <= 0 ? 0 : std::ceil(height);
+}
+
+// The small scroll step along a horizontal bar.
+constexpr float kHorizontalStep = 10;
+// The small step along a vertical bar when there is no first row.
+constexpr float kDefaultRowStep = 14;
+
+}  // namespace
 
 BListView::BListView(BRect frame, const char* name, list_view_type type,
 	uint32 resizingMode, uint32 flags)
 	:
-	BView(frame, name, resizingMode, flags),
+	// The list follows its size for its scroll bars, whatever the flags.
+	BView(frame, name, resizingMode, flags | B_FRAME_EVENTS),
 	fItems(20),
 	fListType(type)
 {
@@ -16,10 +37,18 @@ BListView::BListView(BRect frame, const char* name, list_view_type type,
 
 BListView::~BListView()
 {
+	// The bars may outlive the list: they forget it here.
+	for (BScrollBar* bar : fBars) {
+		bar->fList = nullptr;
+		bar->fTarget = nullptr;
+	}
+	fBars.clear();
 	// The rows are the caller's; only the messages are the list's own.
 	delete fSelectionMessage;
 	delete fInvocationMessage;
 }
+
+// #pragma mark - rows
 
 bool
 BListView::AddItem(BListItem* item)
@@ -35,7 +64,17 @@ BListView::AddItem(BListItem* item, int32 index)
 	item->Deselect();
 	if (!fItems.AddItem(item, index))
 		return false;
-	Invalidate();
+	_UpdateItem(item);
+	if (fLayoutValid) {
+		// Appending (the common case) costs no rebuild of the table.
+		float height = item->Height();
+		fHeights.insert(fHeights.begin() + index, height);
+		fTops.insert(fTops.begin() + index + 1, 0);
+		for (size_t i = index + 1; i < fTops.size(); i++)
+			fTops[i] = fTops[i - 1] + row_pixels(fHeights[i - 1]);
+		fContentWidth = std::max(fContentWidth, item->Width());
+	}
+	_RowsChanged(index);
 	return true;
 }
 
@@ -58,7 +97,10 @@ BListView::AddList(BList* items, int32 index)
 		static_cast<BListItem*>(items->ItemAt(i))->Deselect();
 	if (!fItems.AddList(items, index))
 		return false;
-	Invalidate();
+	for (int32 i = 0; i < items->CountItems(); i++)
+		_UpdateItem(static_cast<BListItem*>(items->ItemAt(i)));
+	fLayoutValid = false;
+	_RowsChanged(index);
 	return true;
 }
 
@@ -70,7 +112,22 @@ BListView::RemoveItem(int32 index)
 		return nullptr;
 	fItems.RemoveItem(index);
 	item->Deselect();
-	Invalidate();
+	if (fLayoutValid && index < static_cast<int32>(fHeights.size())) {
+		float width = item->Width();
+		fHeights.erase(fHeights.begin() + index);
+		fTops.erase(fTops.begin() + index + 1);
+		for (size_t i = index + 1; i < fTops.size(); i++)
+			fTops[i] = fTops[i - 1] + row_pixels(fHeights[i - 1]);
+		if (width >= fContentWidth)
+			fLayoutValid = false;  // the widest row may have gone
+	} else {
+		fLayoutValid = false;
+	}
+	if (fAnchor >= CountItems())
+		fAnchor = -1;
+	if (fCursor >= CountItems())
+		fCursor = -1;
+	_RowsChanged(index);
 	return item;
 }
 
@@ -100,7 +157,9 @@ BListView::MakeEmpty()
 	for (int32 i = 0; i < CountItems(); i++)
 		ItemAt(i)->Deselect();
 	fItems.MakeEmpty();
-	Invalidate();
+	fAnchor = fCursor = -1;
+	fLayoutValid = false;
+	_RowsChanged(0);
 }
 
 BListItem*
@@ -128,7 +187,8 @@ BListView::MoveItem(int32 from, int32 to)
 {
 	if (!fItems.MoveItem(from, to))
 		return false;
-	Invalidate();
+	fLayoutValid = false;
+	_RowsChanged(std::min(from, to));
 	return true;
 }
 
@@ -137,7 +197,8 @@ BListView::SwapItems(int32 a, int32 b)
 {
 	if (!fItems.SwapItems(a, b))
 		return false;
-	Invalidate();
+	fLayoutValid = false;
+	_RowsChanged(std::min(a, b));
 	return true;
 }
 
@@ -145,8 +206,11 @@ void
 BListView::SortItems(int (*compare)(const void*, const void*))
 {
 	fItems.SortItems(compare);
-	Invalidate();
+	fLayoutValid = false;
+	_RowsChanged(0);
 }
+
+// #pragma mark - selection
 
 void
 BListView::SetListType(list_view_type type)
@@ -168,10 +232,7 @@ BListView::Select(int32 index, bool extend)
 	bool changed = false;
 	if (!extend || fListType == B_SINGLE_SELECTION_LIST)
 		changed = _DeselectAllBut(index);
-	if (!item->IsSelected()) {
-		item->Select();
-		changed = true;
-	}
+	changed = _SetSelected(index, true) || changed;
 	if (changed)
 		_Changed();
 }
@@ -192,19 +253,13 @@ BListView::Select(int32 from, int32 to, bool extend)
 	bool changed = false;
 	if (!extend) {
 		for (int32 i = 0; i < CountItems(); i++) {
-			BListItem* item = ItemAt(i);
-			if ((i < from || i > to) && item->IsSelected()) {
-				item->Deselect();
-				changed = true;
-			}
+			if (i < from || i > to)
+				changed = _SetSelected(i, false) || changed;
 		}
 	}
 	for (int32 i = from; i <= to; i++) {
-		BListItem* item = ItemAt(i);
-		if (item->IsEnabled() && !item->IsSelected()) {
-			item->Select();
-			changed = true;
-		}
+		if (ItemAt(i)->IsEnabled())
+			changed = _SetSelected(i, true) || changed;
 	}
 	if (changed)
 		_Changed();
@@ -213,11 +268,8 @@ BListView::Select(int32 from, int32 to, bool extend)
 void
 BListView::Deselect(int32 index)
 {
-	BListItem* item = ItemAt(index);
-	if (item == nullptr || !item->IsSelected())
-		return;
-	item->Deselect();
-	_Changed();
+	if (_SetSelected(index, false))
+		_Changed();
 }
 
 void
@@ -234,11 +286,8 @@ BListView::DeselectExcept(int32 from, int32 to)
 		std::swap(from, to);
 	bool changed = false;
 	for (int32 i = 0; i < CountItems(); i++) {
-		BListItem* item = ItemAt(i);
-		if ((i < from || i > to) && item->IsSelected()) {
-			item->Deselect();
-			changed = true;
-		}
+		if (i < from || i > to)
+			changed = _SetSelected(i, false) || changed;
 	}
 	if (changed)
 		_Changed();
@@ -308,15 +357,6 @@ BListView::Invoke(BMessage* message)
 	return _SendNotice(message);
 }
 
-void
-BListView::InvalidateItem(int32 index)
-{
-	// Row geometry comes with the list's drawing; until then the whole list
-	// is redrawn for one row.
-	if (ItemAt(index) != nullptr)
-		Invalidate();
-}
-
 status_t
 BListView::_SendNotice(const BMessage* message)
 {
@@ -333,15 +373,26 @@ BListView::_SendNotice(const BMessage* message)
 }
 
 bool
+BListView::_SetSelected(int32 index, bool selected)
+{
+	BListItem* item = ItemAt(index);
+	if (item == nullptr || item->IsSelected() == selected)
+		return false;
+	if (selected)
+		item->Select();
+	else
+		item->Deselect();
+	InvalidateItem(index);
+	return true;
+}
+
+bool
 BListView::_DeselectAllBut(int32 keep)
 {
 	bool changed = false;
 	for (int32 i = 0; i < CountItems(); i++) {
-		BListItem* item = ItemAt(i);
-		if (i != keep && item->IsSelected()) {
-			item->Deselect();
-			changed = true;
-		}
+		if (i != keep)
+			changed = _SetSelected(i, false) || changed;
 	}
 	return changed;
 }
@@ -349,8 +400,427 @@ BListView::_DeselectAllBut(int32 keep)
 void
 BListView::_Changed()
 {
-	Invalidate();
 	SelectionChanged();
 	if (fSelectionMessage != nullptr)
 		_SendNotice(fSelectionMessage);
+}
+
+// #pragma mark - geometry
+
+void
+BListView::_UpdateItem(BListItem* item)
+{
+	if (Window() == nullptr)
+		return;
+	BFont font;
+	GetFont(&font);
+	item->Update(this, &font);
+}
+
+void
+BListView::_Layout() const
+{
+	if (fLayoutValid)
+		return;
+	int32 count = CountItems();
+	fHeights.resize(count);
+	fTops.resize(count + 1);
+	fTops[0] = 0;
+	fContentWidth = 0;
+	for (int32 i = 0; i < count; i++) {
+		BListItem* item = ItemAt(i);
+		fHeights[i] = item->Height();
+		fTops[i + 1] = fTops[i] + row_pixels(fHeights[i]);
+		fContentWidth = std::max(fContentWidth, item->Width());
+	}
+	fLayoutValid = true;
+}
+
+float
+BListView::_ContentHeight() const
+{
+	_Layout();
+	return fTops.back();
+}
+
+int32
+BListView::_IndexAtY(float y) const
+{
+	_Layout();
+	if (std::isnan(y) || y < 0 || y >= fTops.back())
+		return -1;
+	// The last row starting at or above y; rows of no height start where
+	// the next one does, so this is the row that covers y.
+	auto it = std::upper_bound(fTops.begin(), fTops.end(), y);
+	return static_cast<int32>(it - fTops.begin()) - 1;
+}
+
+BRect
+BListView::ItemFrame(int32 index) const
+{
+	if (index < 0 || index >= CountItems())
+		return BRect();
+	_Layout();
+	float right = std::max(Bounds().right, fContentWidth);
+	return BRect(0, fTops[index], right, fTops[index + 1] - 1);
+}
+
+int32
+BListView::IndexOf(BPoint point) const
+{
+	return _IndexAtY(point.y);
+}
+
+void
+BListView::InvalidateItem(int32 index)
+{
+	BListItem* item = ItemAt(index);
+	if (item == nullptr)
+		return;
+	if (fLayoutValid && index < static_cast<int32>(fHeights.size())
+		&& (fHeights[index] != item->Height()
+			|| item->Width() > fContentWidth)) {
+		// The row changed its size: the rows below move.
+		fLayoutValid = false;
+		_RowsChanged(index);
+		return;
+	}
+	if (Window() == nullptr)
+		return;
+	BRect frame = ItemFrame(index);
+	if (frame.IsValid())
+		Invalidate(frame);
+}
+
+void
+BListView::_RowsChanged(int32 fromIndex)
+{
+	if (Window() != nullptr) {
+		// Everything from the first changed row down may look different.
+		BRect bounds = Bounds();
+		float top = bounds.top;
+		BRect from = ItemFrame(fromIndex);
+		if (from.IsValid())
+			top = std::max(top, from.top);
+		else if (fromIndex >= CountItems())
+			top = std::max(top, _ContentHeight());
+		if (top <= bounds.bottom)
+			Invalidate(BRect(bounds.left, top, bounds.right, bounds.bottom));
+	}
+	_FixupScrollBars();
+}
+
+// #pragma mark - drawing
+
+void
+BListView::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+	BFont font;
+	GetFont(&font);
+	for (int32 i = 0; i < CountItems(); i++)
+		ItemAt(i)->Update(this, &font);
+	fLayoutValid = false;
+	_FixupScrollBars();
+}
+
+void
+BListView::Draw(BRect updateRect)
+{
+	BRect area = updateRect & Bounds();
+	int32 count = CountItems();
+	if (!area.IsValid() || count == 0)
+		return;
+	_Layout();
+	int32 first = std::max<int32>(0, static_cast<int32>(std::upper_bound(
+		fTops.begin(), fTops.end(), std::floor(area.top)) - fTops.begin()) - 1);
+	for (int32 i = first; i < count && fTops[i] <= area.bottom; i++) {
+		if (fTops[i + 1] <= fTops[i])
+			continue;  // a row of no height
+		DrawItem(ItemAt(i), ItemFrame(i), true);
+	}
+}
+
+void
+BListView::DrawItem(BListItem* item, BRect itemRect, bool complete)
+{
+	item->DrawItem(this, itemRect, complete);
+}
+
+// #pragma mark - scrolling
+
+void
+BListView::ScrollTo(BPoint where)
+{
+	BView::ScrollTo(where);
+	// The bars follow; each of them scrolls the list back to the same
+	// place (or into its range), which ends the round.
+	std::vector<BScrollBar*> bars = fBars;
+	for (BScrollBar* bar : bars) {
+		BPoint origin = Bounds().LeftTop();
+		bar->SetValue(bar->Orientation() == B_VERTICAL ? origin.y : origin.x);
+	}
+}
+
+void
+BListView::ScrollToSelection()
+{
+	int32 index = CurrentSelection(0);
+	if (index >= 0)
+		_ScrollToItem(index);
+}
+
+void
+BListView::_ScrollToItem(int32 index)
+{
+	BRect frame = ItemFrame(index);
+	if (!frame.IsValid())
+		return;
+	BRect bounds = Bounds();
+	if (frame.top < bounds.top)
+		ScrollTo(bounds.left, frame.top);
+	else if (frame.bottom > bounds.bottom)
+		ScrollTo(bounds.left, std::min(frame.top,
+			frame.bottom - bounds.Height()));
+}
+
+void
+BListView::FrameResized(float /*newWidth*/, float /*newHeight*/)
+{
+	_FixupScrollBars();
+}
+
+void
+BListView::_AttachScrollBar(BScrollBar* bar)
+{
+	if (std::find(fBars.begin(), fBars.end(), bar) == fBars.end())
+		fBars.push_back(bar);
+	bar->fList = this;
+	_FixupScrollBar(bar);
+}
+
+void
+BListView::_DetachScrollBar(BScrollBar* bar)
+{
+	fBars.erase(std::remove(fBars.begin(), fBars.end(), bar), fBars.end());
+}
+
+void
+BListView::_FixupScrollBars()
+{
+	std::vector<BScrollBar*> bars = fBars;
+	for (BScrollBar* bar : bars)
+		_FixupScrollBar(bar);
+}
+
+void
+BListView::_FixupScrollBar(BScrollBar* bar)
+{
+	_Layout();
+	BRect bounds = Bounds();
+	if (bar->Orientation() == B_VERTICAL) {
+		float content = fTops.back();
+		float visible = bounds.Height() + 1;
+		float step = !fHeights.empty() && row_pixels(fHeights[0]) > 0
+			? row_pixels(fHeights[0]) : kDefaultRowStep;
+		bar->SetProportion(content > 0 ? std::min(1.0f, visible / content)
+			: 1.0f);
+		bar->SetSteps(step, std::max(step, visible - step));
+		bar->SetRange(0, std::max(0.0f, content - visible));
+	} else {
+		float content = fContentWidth + 1;
+		float visible = bounds.Width() + 1;
+		bar->SetProportion(std::min(1.0f, visible / content));
+		bar->SetSteps(kHorizontalStep, std::max(kHorizontalStep,
+			visible - kHorizontalStep));
+		bar->SetRange(0, std::max(0.0f, content - visible));
+	}
+	// The bar takes the list's position, or pulls the list into its range.
+	float position = bar->Orientation() == B_VERTICAL ? Bounds().top
+		: Bounds().left;
+	bar->SetValue(position);
+	if (bar->Value() != position)
+		bar->ValueChanged(bar->Value());
+}
+
+BScrollBar*
+BListView::_EnabledBar(orientation direction) const
+{
+	for (BScrollBar* bar : fBars) {
+		if (bar->Orientation() == direction && bar->IsEnabled())
+			return bar;
+	}
+	return nullptr;
+}
+
+// #pragma mark - the user
+
+int32
+BListView::_Modifiers() const
+{
+	BMessage* message = Window() != nullptr ? Window()->CurrentMessage()
+		: nullptr;
+	return message != nullptr ? message->GetInt32("modifiers", 0) : 0;
+}
+
+void
+BListView::MouseDown(BPoint where)
+{
+	BMessage* message = Window() != nullptr ? Window()->CurrentMessage()
+		: nullptr;
+	int32 modifiers = _Modifiers();
+	int32 clicks = message != nullptr ? message->GetInt32("clicks", 1) : 1;
+	if (!IsFocus())
+		MakeFocus(true);
+
+	int32 index = IndexOf(where);
+	if (index < 0) {
+		// Below the rows: nothing stays selected.
+		DeselectAll();
+		fAnchor = fCursor = -1;
+		return;
+	}
+
+	bool multiple = fListType == B_MULTIPLE_SELECTION_LIST;
+	bool shift = (modifiers & B_SHIFT_KEY) != 0;
+	bool command = (modifiers & B_COMMAND_KEY) != 0;
+	if (multiple && shift && fAnchor >= 0 && fAnchor < CountItems()) {
+		Select(fAnchor, index, command);
+	} else if (multiple && command) {
+		if (IsItemSelected(index))
+			Deselect(index);
+		else
+			Select(index, true);
+		fAnchor = index;
+	} else {
+		Select(index);
+		fAnchor = index;
+	}
+	fCursor = index;
+
+	// The selection hooks may have changed the rows; invoke only the row
+	// that was double-clicked and is still selected.
+	if (clicks == 2 && ItemAt(index) != nullptr && IsItemSelected(index))
+		Invoke();
+}
+
+int32
+BListView::_EnabledRowFrom(int32 index, int32 direction) const
+{
+	for (int32 i = index; i >= 0 && i < CountItems(); i += direction) {
+		if (ItemAt(i)->IsEnabled())
+			return i;
+	}
+	return -1;
+}
+
+void
+BListView::_KeySelect(int32 index, int32 direction, bool extend)
+{
+	int32 count = CountItems();
+	if (count == 0)
+		return;
+	index = std::clamp<int32>(index, 0, count - 1);
+	int32 row = _EnabledRowFrom(index, direction);
+	if (row < 0)
+		row = _EnabledRowFrom(index, -direction);
+	if (row < 0)
+		return;
+	if (extend && fListType == B_MULTIPLE_SELECTION_LIST && fAnchor >= 0
+		&& fAnchor < count) {
+		Select(fAnchor, row);
+	} else {
+		Select(row);
+		fAnchor = row;
+	}
+	fCursor = row;
+	_ScrollToItem(row);
+}
+
+void
+BListView::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (bytes == nullptr || numBytes < 1) {
+		BView::KeyDown(bytes, numBytes);
+		return;
+	}
+	int32 count = CountItems();
+	bool extend = (_Modifiers() & B_SHIFT_KEY) != 0;
+	int32 current = fCursor >= 0 && IsItemSelected(fCursor) ? fCursor
+		: CurrentSelection(0);
+	float page = Bounds().Height() + 1;
+
+	switch (bytes[0]) {
+		case B_UP_ARROW:
+			if (current < 0)
+				_KeySelect(count - 1, -1, false);
+			else
+				_KeySelect(current - 1, -1, extend);
+			break;
+		case B_DOWN_ARROW:
+			if (current < 0)
+				_KeySelect(0, 1, false);
+			else
+				_KeySelect(current + 1, 1, extend);
+			break;
+		case B_HOME:
+			_KeySelect(0, 1, extend);
+			break;
+		case B_END:
+			_KeySelect(count - 1, -1, extend);
+			break;
+		case B_PAGE_UP:
+		{
+			float from = current >= 0 ? ItemFrame(current).top
+				: Bounds().top;
+			int32 index = _IndexAtY(from - page);
+			_KeySelect(index < 0 ? 0 : index, -1, extend);
+			break;
+		}
+		case B_PAGE_DOWN:
+		{
+			float from = current >= 0 ? ItemFrame(current).top
+				: Bounds().top;
+			int32 index = _IndexAtY(from + page);
+			_KeySelect(index < 0 ? count - 1 : index, 1, extend);
+			break;
+		}
+		case B_RETURN:
+			if (CurrentSelection(0) >= 0)
+				Invoke();
+			break;
+		default:
+			BView::KeyDown(bytes, numBytes);
+			break;
+	}
+}
+
+void
+BListView::MakeFocus(bool focus)
+{
+	BView::MakeFocus(focus);
+	_HighlightScrollView(IsFocus());
+}
+
+void
+BListView::_HighlightScrollView(bool highlighted)
+{
+	BScrollView* scrollView = dynamic_cast<BScrollView*>(Parent());
+	if (scrollView != nullptr && scrollView->Target() == this)
+		scrollView->SetBorderHighlighted(highlighted);
+}
+
+void
+BListView::MessageReceived(BMessage* message)
+{
+	if (message->what == B_MOUSE_WHEEL_CHANGED) {
+		BScrollBar* bar = _EnabledBar(B_VERTICAL);
+		if (bar == nullptr)
+			bar = _EnabledBar(B_HORIZONTAL);
+		if (bar != nullptr) {
+			bar->MessageReceived(message);
+			return;
+		}
+	}
+	BView::MessageReceived(message);
 }

@@ -13,13 +13,48 @@
 // message, when one is set, to the window the list is in. Taking rows out
 // (RemoveItem, MakeEmpty) drops them from the selection without a message,
 // and MoveItem keeps the moved row selected.
+//
+// Drawing. Rows are stacked from y = 0 down, each ceil(Height()) pixels
+// high (ItemFrame); the list keeps the rows' tops in a table that it
+// rebuilds after a change of the rows or of a row's height, so finding the
+// rows of an area is a binary search. Draw paints only the rows that meet
+// the area being updated, each through DrawItem(this, frame, true): the
+// window has erased that area to the view colour, and the row repaints all
+// of it, background included. A change of the selection redraws the rows
+// whose state changed; InvalidateItem redraws one row (and notices a new
+// height).
+//
+// The user. A click on a row selects it (making the list the focus); in a
+// multiple selection list Shift selects the range from the last row
+// clicked to this one instead of the other rows, Shift with Command adds
+// that range, and Command alone toggles the row. A click below the last
+// row deselects everything. A double click (clicks == 2) on a row also
+// invokes the list. Keys, when the list is the focus: up and down move the
+// selection by one enabled row (Shift extends it in a multiple selection
+// list), Home and End to the first and last row, Page Up and Page Down by
+// a page; Return invokes when a row is selected. Each key scrolls the row
+// it moved to into view. Unhandled keys go to BView::KeyDown.
+//
+// Scrolling. A scroll bar that targets the list is linked to it (see
+// BScrollBar::SetTarget): the list sets the bars' range to its content
+// beyond the bounds, their proportion to the share in view and their steps
+// (a row, a page), whenever rows come or go, a row's height changes or the
+// list is resized, and it moves the bars along when it is scrolled. The
+// mouse wheel over the list turns its vertical bar (the horizontal one
+// when it has no vertical bar); without bars the wheel goes on to the
+// parent. The content is as high as the rows together and as wide as the
+// widest row. A list inside a BScrollView highlights the scroll view's
+// border while it is the focus.
 #pragma once
 
 #include <List.h>
 #include <ListItem.h>
 #include <View.h>
 
+#include <vector>
+
 class BMessage;
+class BScrollBar;
 
 enum list_view_type {
 	B_SINGLE_SELECTION_LIST,
@@ -33,6 +68,18 @@ public:
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
 	~BListView() override;
+
+	// Hooks of the view.
+	void AttachedToWindow() override;
+	void Draw(BRect updateRect) override;
+	void MouseDown(BPoint where) override;
+	void KeyDown(const char* bytes, int32 numBytes) override;
+	void MakeFocus(bool focus = true) override;
+	void FrameResized(float newWidth, float newHeight) override;
+	void MessageReceived(BMessage* message) override;
+	// Scrolls as BView does and moves the linked bars along.
+	void ScrollTo(BPoint where) override;
+	using BView::ScrollTo;
 
 	// Adding: at the end, or before the row at `index` (0..CountItems()).
 	// A null row or an index outside that range adds nothing (false).
@@ -104,22 +151,84 @@ public:
 	virtual status_t Invoke(BMessage* message = nullptr);
 
 	// Asks for the row at `index` to be redrawn; nothing for an index
-	// outside the list.
+	// outside the list. A row whose height changed moves the rows below it
+	// (they are redrawn too) and updates the scroll bars.
 	void InvalidateItem(int32 index);
 
+	// Geometry. ItemFrame: the row's rectangle in the list's coordinates,
+	// from x = 0 to the right edge of the bounds; an invalid rectangle for
+	// an index outside the list. IndexOf: the row under a point, -1 when
+	// there is none (above the first row, below the last one).
+	BRect ItemFrame(int32 index) const;
+	int32 IndexOf(BPoint point) const;
+	// Scrolls the first selected row into view (nothing when none is
+	// selected).
+	void ScrollToSelection();
+
 protected:
+	// Draws one row; Draw calls it for every row it paints.
+	void DrawItem(BListItem* item, BRect itemRect, bool complete = false);
+
 	// Sends a copy of `message`, with "when" and one "index" per selected
 	// row, to the window; nothing outside a window.
 	status_t _SendNotice(const BMessage* message);
 
 private:
+	friend class BScrollBar;
+
 	// Deselects every selected row but `keep` (an index, or -1 for none);
 	// true when something changed.
 	bool _DeselectAllBut(int32 keep);
+	// Selects or deselects one row and marks it for redrawing; true when
+	// its state changed.
+	bool _SetSelected(int32 index, bool selected);
 	void _Changed();
+
+	// Rows came, went or changed their height or order.
+	void _RowsChanged(int32 fromIndex);
+	// Sizes rows through their Update when the list is in a window.
+	void _UpdateItem(BListItem* item);
+	// Rebuilds the table of row tops when it is stale.
+	void _Layout() const;
+	// The row whose pixel rows include y (list coordinates); -1 outside.
+	int32 _IndexAtY(float y) const;
+	float _ContentHeight() const;
+	// Range, proportion and steps of the linked bars.
+	void _FixupScrollBars();
+	void _FixupScrollBar(BScrollBar* bar);
+	// The first linked bar of that orientation that can scroll; nullptr.
+	BScrollBar* _EnabledBar(orientation direction) const;
+	// Scrolls the row at `index` into view, moving as little as possible.
+	void _ScrollToItem(int32 index);
+	// The nearest enabled row from `index` in steps of `direction` (+1 or
+	// -1), `index` itself included; -1 when there is none.
+	int32 _EnabledRowFrom(int32 index, int32 direction) const;
+	// Moves the selection by a key to `index` (clamped to the list).
+	void _KeySelect(int32 index, int32 direction, bool extend);
+	int32 _Modifiers() const;
+	void _HighlightScrollView(bool highlighted);
+
+	// Scroll bars that target the list.
+	void _AttachScrollBar(BScrollBar* bar);
+	void _DetachScrollBar(BScrollBar* bar);
 
 	BList fItems;
 	list_view_type fListType;
 	BMessage* fSelectionMessage = nullptr;
 	BMessage* fInvocationMessage = nullptr;
+
+	// fTops[i] is the top of row i, fTops[CountItems()] the content height;
+	// fHeights the heights the table was built from (to notice a change).
+	mutable std::vector<float> fTops;
+	mutable std::vector<float> fHeights;
+	mutable float fContentWidth = 0;
+	mutable bool fLayoutValid = false;
+
+	// The row the last click or key started from (for Shift ranges) and
+	// the one it went to.
+	int32 fAnchor = -1;
+	int32 fCursor = -1;
+
+	// The bars that target the list, in the order they came.
+	std::vector<BScrollBar*> fBars;
 };

@@ -12,9 +12,12 @@
 //   - a click on an arrow: one small step;
 //   - a click in the trough beside the thumb: one big step towards the click;
 //   - dragging the thumb: the value follows the pointer;
-//   - the mouse wheel over the bar: small steps per notch (vertical bars
-//     take "be:wheel_delta_y", horizontal ones "be:wheel_delta_x", falling
-//     back to the other delta when theirs is zero).
+//   - the mouse wheel over the bar (or over a list it scrolls): three small
+//     steps per notch (vertical bars take "be:wheel_delta_y", horizontal
+//     ones "be:wheel_delta_x", falling back to the other delta when theirs
+//     is zero).
+// Arrows and the trough step once per click; holding the button does not
+// repeat.
 // A bar whose range is empty (max <= min) is disabled: it draws no thumb and
 // ignores the mouse.
 //
@@ -27,6 +30,8 @@
 
 #include <InterfaceDefs.h>
 #include <View.h>
+
+class BListView;
 
 inline constexpr float B_V_SCROLL_BAR_WIDTH = 14.0f;
 inline constexpr float B_H_SCROLL_BAR_HEIGHT = 14.0f;
@@ -108,6 +113,9 @@ private:
 	void _UnlinkTarget();
 
 	BView* fTarget = nullptr;
+	// The target when it is a list: the two know each other (see
+	// BListView::_AttachScrollBar).
+	BListView* fList = nullptr;
 	orientation fOrientation;
 	float fMin;
 	float fMax;
@@ -118,7 +126,9 @@ private:
 
 	// Mouse tracking while the primary button is held.
 	Part fPressed = kNoPart;
-	float fGrabOffset = 0;  // pointer to thumb start, while dragging
+	// Where a drag of the thumb began (along the bar) and the value then.
+	float fDragStartAlong = 0;
+	float fDragStartValue = 0;
 
 	friend class BListView;
 };

@@ -1,0 +1,413 @@
+// The scroll bar: value, range and proportion, the parts along the bar, and
+// the mouse. All geometry is computed along the bar (y for a vertical bar,
+// x for a horizontal one) and then turned into rectangles, so both
+// orientations share one code path.
+#include <ScrollBar.h>
+
+#include <AppDefs.h>
+#include <ListView.h>
+#include <Message.h>
+#include <ScrollLook.h>
+#include <Window.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Wheel notches scroll by this many small steps.
+constexpr float kWheelSteps = 3.0f;
+
+}  // namespace
+
+BScrollBar::BScrollBar(BRect frame, const char* name, BView* target,
+	float min, float max, orientation direction)
+	:
+	BView(frame, name,
+		direction == B_VERTICAL ? B_FOLLOW_TOP_BOTTOM | B_FOLLOW_RIGHT
+			: B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
+		B_WILL_DRAW | B_FRAME_EVENTS),
+	fOrientation(direction),
+	fMin(min),
+	fMax(std::max(min, max)),
+	fValue(min)
+{
+	SetViewColor(bekit::scroll_look::kPanel);
+	SetTarget(target);
+}
+
+BScrollBar::~BScrollBar()
+{
+	_UnlinkTarget();
+}
+
+// #pragma mark - value, range, proportion, steps
+
+void
+BScrollBar::SetValue(float value)
+{
+	if (std::isnan(value))
+		return;
+	value = std::clamp(value, fMin, fMax);
+	if (value == fValue)
+		return;
+	fValue = value;
+	Invalidate(_TroughFrame());
+	ValueChanged(value);
+}
+
+void
+BScrollBar::ValueChanged(float newValue)
+{
+	if (fTarget == nullptr)
+		return;
+	BPoint origin = fTarget->Bounds().LeftTop();
+	if (fOrientation == B_VERTICAL)
+		origin.y = newValue;
+	else
+		origin.x = newValue;
+	fTarget->ScrollTo(origin);
+}
+
+void
+BScrollBar::SetProportion(float proportion)
+{
+	if (std::isnan(proportion))
+		return;
+	proportion = std::clamp(proportion, 0.0f, 1.0f);
+	if (proportion == fProportion)
+		return;
+	fProportion = proportion;
+	Invalidate(_TroughFrame());
+}
+
+void
+BScrollBar::SetRange(float min, float max)
+{
+	if (std::isnan(min) || std::isnan(max))
+		return;
+	max = std::max(min, max);
+	if (min == fMin && max == fMax)
+		return;
+	bool wasEnabled = IsEnabled();
+	fMin = min;
+	fMax = max;
+	// The arrows change their look with the enabled state; the thumb moves
+	// with any change of the range.
+	if (wasEnabled != IsEnabled())
+		Invalidate();
+	else
+		Invalidate(_TroughFrame());
+	SetValue(fValue);
+}
+
+void
+BScrollBar::GetRange(float* min, float* max) const
+{
+	if (min != nullptr)
+		*min = fMin;
+	if (max != nullptr)
+		*max = fMax;
+}
+
+void
+BScrollBar::SetSteps(float smallStep, float bigStep)
+{
+	fSmallStep = std::isnan(smallStep) ? 0 : std::max(smallStep, 0.0f);
+	fBigStep = std::isnan(bigStep) ? 0 : std::max(bigStep, 0.0f);
+}
+
+void
+BScrollBar::GetSteps(float* smallStep, float* bigStep) const
+{
+	if (smallStep != nullptr)
+		*smallStep = fSmallStep;
+	if (bigStep != nullptr)
+		*bigStep = fBigStep;
+}
+
+// #pragma mark - target
+
+void
+BScrollBar::SetTarget(BView* target)
+{
+	if (target == fTarget)
+		return;
+	_UnlinkTarget();
+	fTarget = target;
+	_LinkTarget(target);
+}
+
+void
+BScrollBar::SetTarget(const char* targetName)
+{
+	if (targetName == nullptr || Window() == nullptr)
+		return;
+	SetTarget(Window()->FindView(targetName));
+}
+
+void
+BScrollBar::_LinkTarget(BView* target)
+{
+	// A list keeps its bars in step with its rows and its scrolling.
+	if (BListView* list = dynamic_cast<BListView*>(target))
+		list->_AttachScrollBar(this);
+}
+
+void
+BScrollBar::_UnlinkTarget()
+{
+	// Only a list knows its bars, and a dying list clears fTarget itself,
+	// so the target is never touched here after it is gone.
+	if (BListView* list = fList) {
+		fList = nullptr;
+		list->_DetachScrollBar(this);
+	}
+	fTarget = nullptr;
+}
+
+// #pragma mark - geometry
+
+float
+BScrollBar::_Length() const
+{
+	BRect bounds = Bounds();
+	return std::floor((fOrientation == B_VERTICAL ? bounds.Height()
+		: bounds.Width()) + 1);
+}
+
+float
+BScrollBar::_Along(BPoint point) const
+{
+	BRect bounds = Bounds();
+	return fOrientation == B_VERTICAL ? point.y - bounds.top
+		: point.x - bounds.left;
+}
+
+// A rectangle of the bar from `start` (pixels along the bar) over `length`
+// pixels, across the whole thickness.
+static BRect
+span(BRect bounds, orientation direction, float start, float length)
+{
+	if (direction == B_VERTICAL) {
+		return BRect(bounds.left, bounds.top + start, bounds.right,
+			bounds.top + start + length - 1);
+	}
+	return BRect(bounds.left + start, bounds.top, bounds.left + start + length
+		- 1, bounds.bottom);
+}
+
+static float
+arrowLength(BRect bounds, orientation direction, float length)
+{
+	float thickness = std::floor((direction == B_VERTICAL ? bounds.Width()
+		: bounds.Height()) + 1);
+	return std::max(0.0f, std::min(thickness, std::floor(length / 2)));
+}
+
+BRect
+BScrollBar::_ArrowFrame(Part arrow) const
+{
+	BRect bounds = Bounds();
+	float length = _Length();
+	float arrowSize = arrowLength(bounds, fOrientation, length);
+	if (arrowSize <= 0)
+		return BRect();
+	if (arrow == kDecrementArrow)
+		return span(bounds, fOrientation, 0, arrowSize);
+	if (arrow == kIncrementArrow)
+		return span(bounds, fOrientation, length - arrowSize, arrowSize);
+	return BRect();
+}
+
+BRect
+BScrollBar::_TroughFrame() const
+{
+	BRect bounds = Bounds();
+	float length = _Length();
+	float arrowSize = arrowLength(bounds, fOrientation, length);
+	float troughLength = length - 2 * arrowSize;
+	if (troughLength <= 0)
+		return BRect();
+	return span(bounds, fOrientation, arrowSize, troughLength);
+}
+
+void
+BScrollBar::_ThumbExtent(float* start, float* length) const
+{
+	*start = 0;
+	*length = 0;
+	if (!IsEnabled())
+		return;
+	float barLength = _Length();
+	float arrowSize = arrowLength(Bounds(), fOrientation, barLength);
+	float troughLength = barLength - 2 * arrowSize;
+	if (troughLength <= 0)
+		return;
+	float thumb = fProportion > 0
+		? std::round(troughLength * fProportion) : kMinThumbLength;
+	thumb = std::min(std::max(thumb, kMinThumbLength), troughLength);
+	float travel = troughLength - thumb;
+	float fraction = (fValue - fMin) / (fMax - fMin);
+	*start = arrowSize + std::round(travel * fraction);
+	*length = thumb;
+}
+
+BRect
+BScrollBar::_ThumbFrame() const
+{
+	float start, length;
+	_ThumbExtent(&start, &length);
+	if (length <= 0)
+		return BRect();
+	return span(Bounds(), fOrientation, start, length);
+}
+
+BScrollBar::Part
+BScrollBar::_PartAt(BPoint where) const
+{
+	if (!Bounds().Contains(where))
+		return kNoPart;
+	if (_ArrowFrame(kDecrementArrow).Contains(where))
+		return kDecrementArrow;
+	if (_ArrowFrame(kIncrementArrow).Contains(where))
+		return kIncrementArrow;
+	float start, length;
+	_ThumbExtent(&start, &length);
+	if (length <= 0)
+		return kNoPart;
+	float along = std::floor(_Along(where));
+	if (along < start)
+		return kPageDecrement;
+	if (along < start + length)
+		return kThumb;
+	return kPageIncrement;
+}
+
+// #pragma mark - drawing
+
+void
+BScrollBar::Draw(BRect /*updateRect*/)
+{
+	using namespace bekit::scroll_look;
+	bool enabled = IsEnabled();
+	bool vertical = fOrientation == B_VERTICAL;
+	DrawTrough(this, _TroughFrame(), enabled);
+	DrawArrow(this, _ArrowFrame(kDecrementArrow),
+		vertical ? kArrowUp : kArrowLeft, enabled,
+		fPressed == kDecrementArrow);
+	DrawArrow(this, _ArrowFrame(kIncrementArrow),
+		vertical ? kArrowDown : kArrowRight, enabled,
+		fPressed == kIncrementArrow);
+	BRect thumb = _ThumbFrame();
+	if (thumb.IsValid())
+		DrawThumb(this, thumb, vertical);
+}
+
+// #pragma mark - mouse
+
+void
+BScrollBar::MouseDown(BPoint where)
+{
+	if (!IsEnabled())
+		return;
+	Part part = _PartAt(where);
+	fPressed = part;
+	switch (part) {
+		case kDecrementArrow:
+			SetValue(fValue - fSmallStep);
+			break;
+		case kIncrementArrow:
+			SetValue(fValue + fSmallStep);
+			break;
+		case kPageDecrement:
+			SetValue(fValue - fBigStep);
+			break;
+		case kPageIncrement:
+			SetValue(fValue + fBigStep);
+			break;
+		case kThumb:
+			fDragStartAlong = _Along(where);
+			fDragStartValue = fValue;
+			break;
+		case kNoPart:
+			break;
+	}
+	if (part == kDecrementArrow || part == kIncrementArrow)
+		Invalidate(_ArrowFrame(part));
+}
+
+void
+BScrollBar::MouseMoved(BPoint where, uint32 /*transit*/,
+	const BMessage* /*dragMessage*/)
+{
+	if (fPressed != kThumb)
+		return;
+	BMessage* message = Window() != nullptr ? Window()->CurrentMessage()
+		: nullptr;
+	if (message != nullptr && message->GetInt32("buttons", 1) == 0) {
+		// The release went elsewhere; stop following the pointer.
+		fPressed = kNoPart;
+		return;
+	}
+	_DragTo(_Along(where));
+}
+
+void
+BScrollBar::MouseUp(BPoint where)
+{
+	if (fPressed == kThumb)
+		_DragTo(_Along(where));
+	Part released = fPressed;
+	fPressed = kNoPart;
+	if (released == kDecrementArrow || released == kIncrementArrow)
+		Invalidate(_ArrowFrame(released));
+}
+
+void
+BScrollBar::_DragTo(float along)
+{
+	// The value moves with the pointer from where the drag began, by the
+	// range over the thumb's travel per pixel.
+	float start, length;
+	_ThumbExtent(&start, &length);
+	float barLength = _Length();
+	float arrowSize = arrowLength(Bounds(), fOrientation, barLength);
+	float travel = barLength - 2 * arrowSize - length;
+	if (length <= 0 || travel <= 0)
+		return;
+	float value = fDragStartValue
+		+ (along - fDragStartAlong) * (fMax - fMin) / travel;
+	// Whole pixels, so the target's rows stay on the pixel grid.
+	SetValue(std::round(std::clamp(value, fMin, fMax)));
+}
+
+void
+BScrollBar::_Wheel(float delta)
+{
+	if (!IsEnabled() || delta == 0 || std::isnan(delta))
+		return;
+	SetValue(fValue + delta * kWheelSteps * fSmallStep);
+}
+
+void
+BScrollBar::MessageReceived(BMessage* message)
+{
+	if (message->what == B_MOUSE_WHEEL_CHANGED && IsEnabled()) {
+		float dx = 0, dy = 0;
+		message->FindFloat("be:wheel_delta_x", &dx);
+		message->FindFloat("be:wheel_delta_y", &dy);
+		if (fOrientation == B_VERTICAL)
+			_Wheel(dy != 0 ? dy : dx);
+		else
+			_Wheel(dx != 0 ? dx : dy);
+		return;
+	}
+	BView::MessageReceived(message);
+}
+
+void
+BScrollBar::FrameResized(float /*newWidth*/, float /*newHeight*/)
+{
+	Invalidate();
+}
