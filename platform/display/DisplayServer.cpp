@@ -104,6 +104,13 @@ DisplayServer::Get(status_t* error)
 	return gServer;
 }
 
+DisplayServer*
+DisplayServer::Running()
+{
+	std::lock_guard<std::mutex> guard(gStartLock);
+	return gServer;
+}
+
 bool
 DisplayServer::UseOffscreen(bool offscreen)
 {

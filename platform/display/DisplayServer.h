@@ -97,6 +97,8 @@ public:
 	// display. Returns nullptr with *error set when there is no display; the
 	// outcome of the first start is kept, later calls give the same answer.
 	static DisplayServer* Get(status_t* error = nullptr);
+	// The running server, or nullptr when none is started; starts nothing.
+	static DisplayServer* Running();
 	// Selects the offscreen backend (or, with false, the SDL one again) for
 	// the next start. Returns false when a server of the other kind is
 	// running; Shutdown() it first.
