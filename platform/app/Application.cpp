@@ -134,6 +134,9 @@ BApplication::Run()
 		Unlock();
 	}
 	_RunLoop();
+	// The windows' display goes with the loop (windows still alive stop
+	// using it); nothing happens when no window was ever shown.
+	BWindow::_ShutdownDisplay();
 
 	// Whatever is posted from now on would never be handled: refuse it, and
 	// release anyone waiting for room in the queue.

@@ -1,9 +1,17 @@
 // The view tree. Attaching and detaching work on a snapshot of the subtree
 // taken before any hook runs, so hooks that add views (which attach
 // themselves through their own AddChild) are not attached twice.
+//
+// Drawing. A view keeps its own drawing state (colours, mode, pen, font);
+// each drawing call asks the window for its painter set up for this view
+// (origin at the view's (0, 0) in the window, clip to the view's visible
+// part and, inside the update pass, to the dirty area), copies the state
+// into it and draws. Without a window, or before the window has a canvas,
+// the calls keep the state and draw nothing; measuring works always.
 #include <View.h>
 
 #include <Message.h>
+#include <Painter.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -63,7 +71,15 @@ void BView::Draw(BRect) {}
 void BView::MouseDown(BPoint) {}
 void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
-void BView::KeyDown(const char*, int32) {}
+
+void
+BView::KeyDown(const char*, int32)
+{
+	// Left to the window (Enter for the default button).
+	if (fWindow != nullptr)
+		fWindow->fKeyLeftAlone = true;
+}
+
 void BView::KeyUp(const char*, int32) {}
 void BView::FrameMoved(BPoint) {}
 void BView::FrameResized(float, float) {}
@@ -613,4 +629,271 @@ BView::_InvalidateInParent(BRect rect)
 		fWindow->_Invalidate(rect);
 	else
 		fParent->Invalidate(rect);
+}
+
+// #pragma mark - keyboard navigation and the mouse
+
+bool
+BView::_IsNavigable() const
+{
+	return (fFlags & B_NAVIGABLE) != 0;
+}
+
+bool
+BView::_TakesTab() const
+{
+	return false;
+}
+
+void
+BView::GetMouse(BPoint* location, uint32* buttons, bool)
+{
+	BPoint where;
+	uint32 held = 0;
+	if (fWindow != nullptr) {
+		where = _ConvertFromWindow(fWindow->fMousePosition);
+		held = fWindow->fMouseButtons;
+	}
+	if (location != nullptr)
+		*location = where;
+	if (buttons != nullptr)
+		*buttons = held;
+}
+
+BRect
+BView::_VisibleRectInWindow() const
+{
+	if (fWindow == nullptr || IsHidden())
+		return BRect();
+	BRect rect = Bounds();
+	const BView* view = this;
+	while (rect.IsValid() && !view->fIsTopView && view->fParent != nullptr) {
+		rect = view->ConvertToParent(rect);
+		view = view->fParent;
+		rect = rect & view->Bounds();
+	}
+	if (!view->fIsTopView)
+		return BRect();  // not below the window's top view
+	return rect.IsValid() ? rect : BRect();
+}
+
+// #pragma mark - drawing state
+
+bekit::Painter*
+BView::_Painter()
+{
+	if (fWindow == nullptr)
+		return nullptr;
+	bekit::Painter* painter = fWindow->_PainterFor(this);
+	if (painter == nullptr)
+		return nullptr;
+	painter->SetHighColor(fHighColor);
+	painter->SetLowColor(fLowColor);
+	painter->SetDrawingMode(fDrawingMode);
+	painter->SetPenSize(fPenSize);
+	painter->SetFont(fFont);
+	return painter;
+}
+
+void
+BView::SetHighColor(rgb_color color)
+{
+	fHighColor = color;
+}
+
+void
+BView::SetLowColor(rgb_color color)
+{
+	fLowColor = color;
+}
+
+void
+BView::SetDrawingMode(drawing_mode mode)
+{
+	fDrawingMode = mode;
+}
+
+void
+BView::SetPenSize(float size)
+{
+	fPenSize = size > 0 ? size : 0;
+}
+
+void
+BView::MovePenTo(BPoint where)
+{
+	fPenLocation = where;
+}
+
+void
+BView::MovePenBy(float dx, float dy)
+{
+	fPenLocation.x += dx;
+	fPenLocation.y += dy;
+}
+
+void
+BView::SetFont(const BFont* font, uint32 mask)
+{
+	if (font == nullptr)
+		return;
+	if ((mask & B_FONT_ALL) == B_FONT_ALL) {
+		fFont = *font;
+		return;
+	}
+	if ((mask & B_FONT_FAMILY_AND_STYLE) != 0) {
+		float size = fFont.Size();
+		fFont = *font;
+		fFont.SetSize(size);
+	}
+	if ((mask & B_FONT_SIZE) != 0)
+		fFont.SetSize(font->Size());
+}
+
+void
+BView::GetFont(BFont* font) const
+{
+	if (font != nullptr)
+		*font = fFont;
+}
+
+void
+BView::SetFontSize(float size)
+{
+	fFont.SetSize(size);
+}
+
+void
+BView::GetFontHeight(font_height* height) const
+{
+	if (height != nullptr)
+		fFont.GetHeight(height);
+}
+
+float
+BView::StringWidth(const char* text) const
+{
+	return text != nullptr ? fFont.StringWidth(text) : 0;
+}
+
+float
+BView::StringWidth(const char* text, int32 length) const
+{
+	return text != nullptr ? fFont.StringWidth(text, length) : 0;
+}
+
+// #pragma mark - drawing
+
+void
+BView::FillRect(BRect rect, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->FillRect(rect, p);
+}
+
+void
+BView::StrokeRect(BRect rect, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->StrokeRect(rect, p);
+}
+
+void
+BView::StrokeLine(BPoint start, BPoint end, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->StrokeLine(start, end, p);
+	fPenLocation = end;
+}
+
+void
+BView::StrokeLine(BPoint end, pattern p)
+{
+	StrokeLine(fPenLocation, end, p);
+}
+
+void
+BView::FillEllipse(BRect rect, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->FillEllipse(rect, p);
+}
+
+void
+BView::StrokeEllipse(BRect rect, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->StrokeEllipse(rect, p);
+}
+
+void
+BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->FillRoundRect(rect, xRadius, yRadius, p);
+}
+
+void
+BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->StrokeRoundRect(rect, xRadius, yRadius, p);
+}
+
+void
+BView::FillPolygon(const BPoint* points, int32 count, pattern p)
+{
+	if (points == nullptr || count <= 0)
+		return;
+	if (bekit::Painter* painter = _Painter())
+		painter->FillPolygon(points, count, p);
+}
+
+void
+BView::StrokePolygon(const BPoint* points, int32 count, bool closed,
+	pattern p)
+{
+	if (points == nullptr || count <= 0)
+		return;
+	if (bekit::Painter* painter = _Painter())
+		painter->StrokePolygon(points, count, closed, p);
+}
+
+void
+BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern p)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->FillTriangle(a, b, c, p);
+}
+
+void
+BView::InvertRect(BRect rect)
+{
+	if (bekit::Painter* painter = _Painter())
+		painter->InvertRect(rect);
+}
+
+void
+BView::DrawString(const char* text, BPoint where)
+{
+	DrawString(text, -1, where);
+}
+
+void
+BView::DrawString(const char* text, int32 length, BPoint where)
+{
+	if (text == nullptr)
+		return;
+	float width;
+	if (bekit::Painter* painter = _Painter())
+		width = painter->DrawString(text, length, where);
+	else
+		width = fFont.StringWidth(text, length);
+	fPenLocation = BPoint(where.x + width, where.y);
+}
+
+void
+BView::DrawString(const char* text)
+{
+	DrawString(text, -1, fPenLocation);
 }

@@ -58,6 +58,10 @@ public:
 	virtual void MouseUp(BPoint where);
 	virtual void MouseMoved(BPoint where, uint32 transit,
 		const BMessage* dragMessage);
+	// A key the view does not handle goes on to this base version, which
+	// leaves it to the window: B_RETURN then presses the window's default
+	// button (see BWindow::SetDefaultButton). The message is the window's
+	// CurrentMessage ("modifiers", "key", "raw_char", "be:key_repeat").
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void KeyUp(const char* bytes, int32 numBytes);
 	// Called with B_FRAME_EVENTS set, when the view is in a window.
@@ -71,6 +75,13 @@ public:
 	// is called with false). Overrides call this base version.
 	virtual void MakeFocus(bool focus = true);
 	bool IsFocus() const;
+
+	// The pointer in the view's coordinates and the buttons held, as of the
+	// last mouse message the window handled (the window follows the mouse
+	// through its messages: a view tracks a press in MouseMoved and MouseUp,
+	// not in a loop). Without a window: (0, 0), no buttons.
+	void GetMouse(BPoint* location, uint32* buttons,
+		bool checkMessageQueue = true);
 
 	// The tree.
 	void AddChild(BView* child, BView* before = nullptr);
@@ -194,6 +205,9 @@ public:
 	void DrawString(const char* text, BPoint where);
 	void DrawString(const char* text, int32 length, BPoint where);
 	void DrawString(const char* text);  // at the pen location
+	// Inverts the pixels of the rectangle, whatever the mode.
+	void InvertRect(BRect rect);
+	void FillTriangle(BPoint a, BPoint b, BPoint c, pattern p = B_SOLID_HIGH);
 
 	// bekit: the painter of the current drawing pass, set up with this
 	// view's origin, clip, colours, mode, pen and font; nullptr outside a
@@ -212,6 +226,18 @@ public:
 	// bekit: the parent, including the window's top view.
 	BView* _RealParent() const { return fParent; }
 	bool _IsTopView() const { return fIsTopView; }
+	// bekit: the part of the view that can be seen, in window coordinates:
+	// its bounds cut by every ancestor's; invalid when the view or an
+	// ancestor is hidden or the view is in no window.
+	BRect _VisibleRectInWindow() const;
+
+	// bekit: keyboard navigation. Tab and Shift+Tab move the focus among the
+	// shown views (in tree order, wrapping) for which _IsNavigable() holds:
+	// by default, those with B_NAVIGABLE; BControl adds "and enabled". A
+	// focus view for which _TakesTab() holds (an editor that types tabs)
+	// gets B_TAB in KeyDown instead. Overrides call no base version.
+	virtual bool _IsNavigable() const;
+	virtual bool _TakesTab() const;
 
 private:
 	friend class BWindow;

@@ -1,15 +1,63 @@
+// The window on the display.
+//
+// Display state. Everything the window keeps of its display window lives in
+// DisplayState, touched only with the window locked: the server and the id
+// of the display window, the sink that posts display events into the
+// window's port (it holds the port itself, never the window), the canvas,
+// the painter of the moment and what waits to be presented. Calls into the
+// server go through with_display(), which holds a process-wide shared lock
+// and checks the server's generation: _ShutdownDisplay takes that lock
+// exclusively and starts a new generation, so a window still alive after
+// the server went (the application's loop has ended, its windows go later)
+// never calls a deleted server.
+//
+// Updates. Invalidate only adds to the dirty list. The pass runs in
+// _QueueDrained, on the window's thread, after a batch of messages. Dirty
+// areas recorded from another thread (which holds the lock) would wait for
+// the next message, so such a change posts one private wake-up message
+// (at most one in the queue at a time). Drawing done outside the pass goes
+// straight into the canvas and is presented with the next pass.
+//
+// Idle. A window registers a SyncState under its pointer in a process-wide
+// table; _WaitUntilIdle finds it there (by pointer only, so a window that
+// is gone is simply not found), posts a numbered marker through the port,
+// and waits until the pass after that marker reports it done, or the window
+// reports itself gone.
 #include <Window.h>
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Canvas.h>
+#include <DisplayServer.h>
+#include <Errors.h>
 #include <Message.h>
+#include <Painter.h>
+#include <Port.h>
 #include <View.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
 constexpr size_t kMaxDirtyRects = 16;
+
+// Private messages of the window.
+enum {
+	kMsgWakeForUpdate = '_WUP',
+	kMsgSyncMarker = '_SYN',
+};
 
 struct LookAndFeel {
 	window_type type;
@@ -33,6 +81,162 @@ is_inside(const BView* view, const BView* root)
 			return true;
 	}
 	return false;
+}
+
+// The display server in use and its generation; see the top of the file.
+std::shared_mutex gDisplayUse;
+uint64 gDisplayGeneration = 1;  // guarded by gDisplayUse
+
+std::atomic<BWindow::InputFilter> gInputFilter{nullptr};
+
+// Whole pixels of a rectangle in window or screen coordinates: the pixel
+// of each side's whole part, both ends included.
+bekit::DisplayRect
+display_rect(BRect rect)
+{
+	int32 left = (int32)std::floor(rect.left);
+	int32 top = (int32)std::floor(rect.top);
+	int32 right = (int32)std::floor(rect.right);
+	int32 bottom = (int32)std::floor(rect.bottom);
+	return bekit::DisplayRect{left, top, std::max(right - left + 1, 0),
+		std::max(bottom - top + 1, 0)};
+}
+
+// The size in pixels of a window's content: at least one by one.
+void
+canvas_size(BRect bounds, int32* width, int32* height)
+{
+	bekit::DisplayRect rect = display_rect(bounds);
+	*width = std::max(rect.width, (int32)1);
+	*height = std::max(rect.height, (int32)1);
+}
+
+int32
+display_type(window_type type, window_look look)
+{
+	switch (look) {
+		case B_NO_BORDER_WINDOW_LOOK:
+			return 19;
+		case B_BORDERED_WINDOW_LOOK:
+			return 20;
+		case B_FLOATING_WINDOW_LOOK:
+			return 21;
+		case B_MODAL_WINDOW_LOOK:
+			return 3;
+		case B_DOCUMENT_WINDOW_LOOK:
+			return 11;
+		default:
+			return type != B_UNTYPED_WINDOW ? (int32)type : 1;
+	}
+}
+
+bool
+is_modal_feel(window_feel feel)
+{
+	return feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
+		|| feel == B_MODAL_ALL_WINDOW_FEEL;
+}
+
+// Posts display events into the window's port, never blocking: when the
+// queue is full the event is dropped (the display sends the next motion
+// anyway).
+class WindowSink : public bekit::EventSink {
+public:
+	explicit WindowSink(std::shared_ptr<bekit::Port> port)
+		: fPort(std::move(port)) {}
+
+	void DisplayEvent(BMessage* message) override
+	{
+		std::unique_ptr<BMessage> owned(message);
+		if (!fPort)
+			return;
+		owned->_SetDelivery(false, getpid());
+		fPort->Push(std::move(owned), nullptr, 0);
+	}
+
+private:
+	std::shared_ptr<bekit::Port> fPort;
+};
+
+[[noreturn]] void
+fail_without_display(const char* title, const std::string& reason)
+{
+	std::fprintf(stderr, "%s: cannot show window \"%s\": %s\n",
+		program_invocation_short_name, title,
+		reason.empty() ? "no display" : reason.c_str());
+	std::fflush(nullptr);
+	// Other threads (the application's, other windows') still run: leave
+	// without running static destructors under their feet.
+	_exit(1);
+}
+
+bool
+has_field(const BMessage* message, const char* name)
+{
+	type_code type;
+	return message->GetInfo(name, &type) == B_OK;
+}
+
+}  // namespace
+
+struct BWindow::DisplayState {
+	bekit::DisplayServer* server = nullptr;
+	uint64 generation = 0;
+	int32 id = -1;
+	std::unique_ptr<WindowSink> sink;
+	std::unique_ptr<bekit::Canvas> canvas;
+	std::unique_ptr<bekit::Painter> painter;
+	// Whom the painter is set up for, and at which state of the tree.
+	BView* painterView = nullptr;
+	uint64 painterEpoch = 0;
+	uint64 epoch = 1;
+	bool inUpdate = false;
+	std::vector<BRect> updateRects;
+	bool resizePending = false;
+	// Drawn but not yet presented (window coordinates).
+	BRect unpresented;
+	int64 presents = 0;
+	bool displayShown = false;
+	std::atomic<bool> wakePending{false};
+	// The highest marker handled, and the highest reported done.
+	int64 syncHandled = 0;
+	int64 syncDone = 0;
+};
+
+struct BWindow::SyncState {
+	int32 token = 0;
+	std::mutex mutex;
+	std::condition_variable changed;
+	int64 posted = 0;
+	int64 done = 0;
+	bool running = false;
+	bool gone = false;
+};
+
+namespace {
+
+std::mutex gWindowsLock;
+// Every window alive, by pointer.
+std::unordered_map<const BWindow*, std::shared_ptr<BWindow::SyncState>>&
+live_windows()
+{
+	static auto* sWindows = new std::unordered_map<const BWindow*,
+		std::shared_ptr<BWindow::SyncState>>;
+	return *sWindows;
+}
+
+// Runs `call(server, id)` when the window's display window is there and
+// its server still the one in use.
+template<typename Call>
+status_t
+with_display(const BWindow::DisplayState* state, Call call)
+{
+	if (state == nullptr || state->id < 0)
+		return B_NO_INIT;
+	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
+	if (state->generation != gDisplayGeneration)
+		return B_NO_INIT;
+	return call(state->server, state->id);
 }
 
 }  // namespace
@@ -75,14 +279,36 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	fTitle = title != nullptr ? title : "";
 	fFlags = flags;
 	fWorkspaces = workspace;
+	fPopup = fLook == B_NO_BORDER_WINDOW_LOOK
+		&& fFeel == B_FLOATING_ALL_WINDOW_FEEL;
 	fTopView = new BView(Bounds(), "", B_FOLLOW_ALL, 0);
 	fTopView->_SetTopView(this);
+	fDisplay = std::make_unique<DisplayState>();
+	fSync = std::make_shared<SyncState>();
+	fSync->token = _Token();
+	{
+		std::lock_guard<std::mutex> guard(gWindowsLock);
+		live_windows()[this] = fSync;
+	}
 	if (be_app != nullptr)
 		be_app->_AddWindow(this);
 }
 
 BWindow::~BWindow()
 {
+	// Nobody waits for this window any more, and no display event arrives
+	// once the display window is gone.
+	{
+		std::lock_guard<std::mutex> guard(gWindowsLock);
+		live_windows().erase(this);
+	}
+	{
+		std::lock_guard<std::mutex> guard(fSync->mutex);
+		fSync->gone = true;
+		fSync->changed.notify_all();
+	}
+	_CloseDisplay();
+
 	// The views leave first (their detach hooks see a whole window), then
 	// go; the window leaves the application's list last, when nothing of
 	// its own is left to tear down.
@@ -94,6 +320,9 @@ BWindow::~BWindow()
 	fFocus = nullptr;
 	fTrackingView = nullptr;
 	fLastMouseView = nullptr;
+	fDefaultButton = nullptr;
+	fDisplay->painter.reset();
+	fDisplay->canvas.reset();
 	if (be_app != nullptr)
 		be_app->_RemoveWindow(this);
 }
@@ -103,8 +332,15 @@ BWindow::~BWindow()
 void
 BWindow::Quit()
 {
+	bool ownThread = IsRunning() && Thread() == _CurrentThread();
+	if (!ownThread && !Lock())
+		return;  // someone else is ending the window
+	// No display event may reach the window from here on.
+	_CloseDisplay();
 	if (!IsHidden())
-		Hide();
+		fHideLevel++;
+	// From another thread this nests with the lock taken above; the
+	// window is gone when it returns.
 	BLooper::Quit();
 }
 
@@ -117,22 +353,80 @@ BWindow::QuitRequested()
 void
 BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
+	// The window's private messages, whoever they were resolved to.
+	switch (message->what) {
+		case kMsgWakeForUpdate:
+			fDisplay->wakePending = false;
+			return;
+		case kMsgSyncMarker:
+		{
+			int64 marker = 0;
+			if (message->FindInt64("marker", &marker) == B_OK)
+				fDisplay->syncHandled = std::max(fDisplay->syncHandled, marker);
+			return;
+		}
+		case bekit::kMsgDisplayUpdate:
+			_Invalidate(Bounds());
+			return;
+		default:
+			break;
+	}
+
 	if (handler == this || handler == nullptr) {
 		switch (message->what) {
+			case B_MOUSE_DOWN:
+			case B_MOUSE_UP:
+			case B_MOUSE_MOVED:
+			case B_MOUSE_WHEEL_CHANGED:
+			case B_KEY_DOWN:
+			case B_KEY_UP:
+			{
+				InputFilter filter = gInputFilter.load();
+				if (filter != nullptr && filter(this, message))
+					return;
+				break;
+			}
+			default:
+				break;
+		}
+
+		switch (message->what) {
+			case B_MOUSE_DOWN:
+				_MouseDown(message);
+				return;
+			case B_MOUSE_UP:
+				_MouseUp(message);
+				return;
+			case B_MOUSE_MOVED:
+				_MouseMoved(message);
+				return;
+			case B_MOUSE_WHEEL_CHANGED:
+				_MouseWheel(message);
+				return;
+			case B_KEY_DOWN:
+				_KeyDown(message);
+				return;
+			case B_KEY_UP:
+				_KeyUp(message);
+				return;
 			case B_WINDOW_MOVED:
 			{
 				float x, y;
 				if (message->FindFloat("where_x", &x) == B_OK
 					&& message->FindFloat("where_y", &y) == B_OK)
-					_SetFrame(fFrame.OffsetToCopy(x, y));
+					_SetFrame(fFrame.OffsetToCopy(x, y), false);
 				return;
 			}
 			case B_WINDOW_RESIZED:
 			{
 				float width, height;
 				if (message->FindFloat("width", &width) == B_OK
-					&& message->FindFloat("height", &height) == B_OK)
-					ResizeTo(width, height);
+					&& message->FindFloat("height", &height) == B_OK) {
+					BRect frame = fFrame;
+					frame.right = frame.left + std::max(width, 0.0f);
+					frame.bottom = frame.top + std::max(height, 0.0f);
+					_SetFrame(frame, false);
+				}
 				return;
 			}
 			case B_WINDOW_ACTIVATED:
@@ -145,7 +439,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				std::vector<BView*> views;
 				fTopView->_CollectSubtree(views);
 				for (BView* view : views) {
-					if (view != fTopView)
+					// A hook may remove views: only those still here.
+					if (view != fTopView && view->fWindow == this
+						&& is_inside(view, fTopView))
 						view->WindowActivated(active);
 				}
 				return;
@@ -163,6 +459,243 @@ BWindow::MessageReceived(BMessage* message)
 	BLooper::MessageReceived(message);
 }
 
+void
+BWindow::_QueueDrained()
+{
+	_UpdatePass();
+	if (fDisplay->syncHandled > fDisplay->syncDone) {
+		fDisplay->syncDone = fDisplay->syncHandled;
+		std::lock_guard<std::mutex> guard(fSync->mutex);
+		fSync->done = std::max(fSync->done, fDisplay->syncDone);
+		fSync->changed.notify_all();
+	}
+}
+
+// #pragma mark - input
+
+void
+BWindow::_NotePointer(BMessage* message, BPoint* where)
+{
+	float x, y;
+	if (message->FindFloat("where_x", &x) == B_OK
+		&& message->FindFloat("where_y", &y) == B_OK)
+		fMousePosition = BPoint(x, y);
+	int32 buttons;
+	if (message->FindInt32("buttons", &buttons) == B_OK)
+		fMouseButtons = (uint32)buttons;
+	*where = fMousePosition;
+}
+
+void
+BWindow::_MouseDown(BMessage* message)
+{
+	BPoint where;
+	_NotePointer(message, &where);
+	if (!has_field(message, "buttons"))
+		fMouseButtons = B_PRIMARY_MOUSE_BUTTON;
+	// A view that has the mouse keeps it while any button is held.
+	BView* view = fTrackingView;
+	if (view == nullptr) {
+		view = FindView(where);
+		if (view == nullptr)
+			return;
+		fTrackingView = view;
+	}
+	view->MouseDown(view->_ConvertFromWindow(where));
+}
+
+void
+BWindow::_MouseUp(BMessage* message)
+{
+	BPoint where;
+	_NotePointer(message, &where);
+	if (!has_field(message, "buttons"))
+		fMouseButtons = 0;
+	BView* view = fTrackingView;
+	if (view == nullptr)
+		view = FindView(where);
+	if (fMouseButtons == 0)
+		fTrackingView = nullptr;
+	if (view != nullptr)
+		view->MouseUp(view->_ConvertFromWindow(where));
+}
+
+void
+BWindow::_MouseMoved(BMessage* message)
+{
+	BPoint where;
+	_NotePointer(message, &where);
+	bool exited = message->GetBool("be:exited", false);
+
+	if (BView* tracking = fTrackingView) {
+		BPoint local = tracking->_ConvertFromWindow(where);
+		bool inside = !exited && tracking->Bounds().Contains(local)
+			&& tracking->_VisibleRectInWindow().Contains(where);
+		uint32 transit;
+		if (inside) {
+			transit = fLastMouseView == tracking ? B_INSIDE_VIEW : B_ENTERED_VIEW;
+			fLastMouseView = tracking;
+		} else {
+			transit = fLastMouseView == tracking ? B_EXITED_VIEW : B_OUTSIDE_VIEW;
+			fLastMouseView = nullptr;
+		}
+		tracking->MouseMoved(local, transit, nullptr);
+		return;
+	}
+
+	BView* under = exited ? nullptr : FindView(where);
+	BView* last = fLastMouseView;
+	if (under == last) {
+		if (under != nullptr)
+			under->MouseMoved(under->_ConvertFromWindow(where), B_INSIDE_VIEW,
+				nullptr);
+		return;
+	}
+	fLastMouseView = nullptr;
+	if (last != nullptr) {
+		last->MouseMoved(last->_ConvertFromWindow(where), B_EXITED_VIEW,
+			nullptr);
+		// The hook may have changed the tree.
+		under = exited ? nullptr : FindView(where);
+	}
+	if (under != nullptr) {
+		fLastMouseView = under;
+		under->MouseMoved(under->_ConvertFromWindow(where), B_ENTERED_VIEW,
+			nullptr);
+	}
+}
+
+void
+BWindow::_MouseWheel(BMessage* message)
+{
+	float x, y;
+	BView* view = nullptr;
+	if (message->FindFloat("where_x", &x) == B_OK
+		&& message->FindFloat("where_y", &y) == B_OK)
+		view = FindView(BPoint(x, y));
+	if (view != nullptr)
+		view->MessageReceived(message);
+	else
+		MessageReceived(message);
+}
+
+void
+BWindow::_KeyDown(BMessage* message)
+{
+	const char* bytes = message->GetString("bytes", "");
+	int32 numBytes = (int32)strlen(bytes);
+	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
+
+	if (numBytes == 1 && bytes[0] == B_TAB
+		&& (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0
+		&& (fFocus == nullptr || !fFocus->_TakesTab())) {
+		_MoveFocus((modifiers & B_SHIFT_KEY) == 0);
+		return;
+	}
+
+	fKeyLeftAlone = fFocus == nullptr;
+	if (BView* focus = fFocus)
+		focus->KeyDown(bytes, numBytes);
+	bool leftAlone = fKeyLeftAlone;
+	fKeyLeftAlone = false;
+
+	if (leftAlone && numBytes == 1 && bytes[0] == B_RETURN) {
+		BView* button = fDefaultButton;
+		if (button != nullptr && button != fFocus && !button->IsHidden()) {
+			fDefaultButtonKeyDown = true;
+			button->KeyDown(bytes, numBytes);
+		}
+	}
+}
+
+void
+BWindow::_KeyUp(BMessage* message)
+{
+	const char* bytes = message->GetString("bytes", "");
+	int32 numBytes = (int32)strlen(bytes);
+	if (numBytes == 1 && bytes[0] == B_RETURN && fDefaultButtonKeyDown) {
+		fDefaultButtonKeyDown = false;
+		if (BView* button = fDefaultButton) {
+			button->KeyUp(bytes, numBytes);
+			return;
+		}
+	}
+	if (BView* focus = fFocus)
+		focus->KeyUp(bytes, numBytes);
+}
+
+bool
+BWindow::_MoveFocus(bool forward)
+{
+	std::vector<BView*> views;
+	fTopView->_CollectSubtree(views);
+	std::vector<BView*> targets;
+	for (BView* view : views) {
+		if (view != fTopView && view->_IsNavigable() && !view->IsHidden())
+			targets.push_back(view);
+	}
+	if (targets.empty())
+		return false;
+
+	BView* focus = fFocus;
+	// Where the focus stands in tree order, even when it is on no target.
+	size_t position = views.size();
+	if (focus != nullptr) {
+		auto it = std::find(views.begin(), views.end(), focus);
+		if (it != views.end())
+			position = (size_t)(it - views.begin());
+	}
+	auto order = [&views](BView* view) {
+		return (size_t)(std::find(views.begin(), views.end(), view)
+			- views.begin());
+	};
+	// The focus itself and views that contain it or lie inside it (a text
+	// control and its editor) are the same stop.
+	auto same_stop = [focus](BView* view) {
+		return focus != nullptr
+			&& (is_inside(focus, view) || is_inside(view, focus));
+	};
+
+	size_t count = targets.size();
+	size_t start;
+	if (forward) {
+		start = 0;
+		while (start < count && order(targets[start]) <= position
+			&& position < views.size())
+			start++;
+	} else {
+		start = count - 1;
+		if (position < views.size()) {
+			// The last target before the focus.
+			size_t i = 0;
+			start = count - 1;
+			while (i < count && order(targets[i]) < position)
+				i++;
+			start = i == 0 ? count - 1 : i - 1;
+		}
+	}
+	for (size_t step = 0; step < count; step++) {
+		size_t index = forward ? (start + step) % count
+			: (start + count - step) % count;
+		BView* candidate = targets[index];
+		if (same_stop(candidate))
+			continue;
+		candidate->MakeFocus(true);
+		return true;
+	}
+	return false;
+}
+
+void
+BWindow::SetDefaultButton(BView* button)
+{
+	if (button != nullptr && button->Window() != this)
+		return;
+	if (button != fDefaultButton)
+		fDefaultButtonKeyDown = false;
+	fDefaultButton = button;
+}
+
 // #pragma mark - visibility
 
 void
@@ -174,9 +707,17 @@ BWindow::Show()
 		fHideLevel--;
 	if (!fShownOnce) {
 		fShownOnce = true;
+		_OpenDisplay();
+		_Invalidate(Bounds());
+		{
+			std::lock_guard<std::mutex> guard(fSync->mutex);
+			fSync->running = true;
+		}
 		if (!IsRunning())
 			Run();
+		_RequestUpdate();
 	}
+	_SyncDisplayVisibility();
 	Unlock();
 }
 
@@ -186,6 +727,7 @@ BWindow::Hide()
 	if (!Lock())
 		return;
 	fHideLevel++;
+	_SyncDisplayVisibility();
 	Unlock();
 }
 
@@ -198,6 +740,152 @@ BWindow::IsHidden() const
 void BWindow::FrameMoved(BPoint) {}
 void BWindow::FrameResized(float, float) {}
 void BWindow::WindowActivated(bool) {}
+
+// #pragma mark - the display window
+
+void
+BWindow::_OpenDisplay()
+{
+	DisplayState& state = *fDisplay;
+	std::string failure;
+	{
+		std::shared_lock<std::shared_mutex> guard(gDisplayUse);
+		status_t error = B_OK;
+		bekit::DisplayServer* server = bekit::DisplayServer::Get(&error);
+		if (server == nullptr) {
+			failure = bekit::DisplayServer::StartError();
+			if (failure.empty())
+				failure = strerror_status(error);
+		} else {
+			bekit::WindowSpec spec;
+			spec.title = fTitle;
+			spec.frame = display_rect(fFrame);
+			canvas_size(Bounds(), &spec.frame.width, &spec.frame.height);
+			spec.type = display_type(fType, fLook);
+			spec.flags = fFlags;
+			spec.modal = is_modal_feel(fFeel);
+			spec.popup = fPopup;
+			auto sink = std::make_unique<WindowSink>(
+				BLooper::_PortIfAlive(_Token(), this));
+			int32 id = -1;
+			status_t status = server->CreateWindow(spec, sink.get(), &id);
+			if (status != B_OK) {
+				failure = std::string("the display refused the window: ")
+					+ strerror_status(status);
+			} else {
+				state.server = server;
+				state.generation = gDisplayGeneration;
+				state.id = id;
+				state.sink = std::move(sink);
+			}
+		}
+	}
+	if (!failure.empty())
+		fail_without_display(fTitle.c_str(), failure);
+
+	int32 width, height;
+	canvas_size(Bounds(), &width, &height);
+	state.canvas = std::make_unique<bekit::Canvas>(width, height);
+	state.epoch++;
+}
+
+void
+BWindow::_CloseDisplay()
+{
+	DisplayState& state = *fDisplay;
+	if (state.id < 0)
+		return;
+	with_display(&state, [](bekit::DisplayServer* server, int32 id) {
+		return server->DestroyWindow(id);
+	});
+	// Either destroyed (no delivery after it) or the server is gone (it
+	// detached every sink): the sink may go.
+	state.id = -1;
+	state.server = nullptr;
+	state.sink.reset();
+	state.displayShown = false;
+}
+
+void
+BWindow::_SyncDisplayVisibility()
+{
+	DisplayState& state = *fDisplay;
+	if (state.id < 0)
+		return;
+	bool shown = !IsHidden();
+	if (shown && !state.displayShown && state.presents > 0) {
+		state.displayShown = true;
+		with_display(&state, [](bekit::DisplayServer* server, int32 id) {
+			return server->ShowWindow(id);
+		});
+	} else if (!shown && state.displayShown) {
+		state.displayShown = false;
+		with_display(&state, [](bekit::DisplayServer* server, int32 id) {
+			return server->HideWindow(id);
+		});
+	}
+}
+
+int32
+BWindow::_DisplayWindowId() const
+{
+	return fDisplay->id;
+}
+
+void
+BWindow::_ShutdownDisplay()
+{
+	std::unique_lock<std::shared_mutex> guard(gDisplayUse);
+	gDisplayGeneration++;
+	bekit::DisplayServer::Shutdown();
+}
+
+void
+BWindow::_SetInputFilter(InputFilter filter)
+{
+	gInputFilter.store(filter);
+}
+
+status_t
+BWindow::_WaitUntilIdle(BWindow* window, bigtime_t timeout)
+{
+	std::shared_ptr<SyncState> sync;
+	std::shared_ptr<bekit::Port> port;
+	{
+		std::lock_guard<std::mutex> guard(gWindowsLock);
+		auto found = live_windows().find(window);
+		if (found == live_windows().end())
+			return B_OK;
+		sync = found->second;
+		port = BLooper::_PortIfAlive(sync->token, window);
+	}
+	if (!port)
+		return B_OK;
+
+	auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::microseconds(timeout);
+	int64 marker;
+	{
+		std::lock_guard<std::mutex> guard(sync->mutex);
+		if (sync->gone)
+			return B_OK;
+		if (!sync->running)
+			return B_NO_INIT;
+		marker = ++sync->posted;
+	}
+	auto message = std::make_unique<BMessage>(kMsgSyncMarker);
+	message->AddInt64("marker", marker);
+	status_t pushed = port->Push(std::move(message), nullptr, timeout);
+	if (pushed == B_BAD_PORT_ID)
+		return B_OK;  // the window is going
+	if (pushed != B_OK)
+		return B_TIMED_OUT;
+
+	std::unique_lock<std::mutex> guard(sync->mutex);
+	bool reached = sync->changed.wait_until(guard, deadline,
+		[&] { return sync->done >= marker || sync->gone; });
+	return reached ? B_OK : B_TIMED_OUT;
+}
 
 // #pragma mark - geometry
 
@@ -235,7 +923,7 @@ BWindow::ResizeBy(float dx, float dy)
 }
 
 void
-BWindow::_SetFrame(BRect frame)
+BWindow::_SetFrame(BRect frame, bool forward)
 {
 	bool moved = frame.LeftTop() != fFrame.LeftTop();
 	bool resized = frame.Width() != fFrame.Width()
@@ -245,8 +933,29 @@ BWindow::_SetFrame(BRect frame)
 
 	fFrame = frame;
 	if (resized) {
+		if (fDisplay->inUpdate)
+			fDisplay->resizePending = true;
+		else
+			_ResizeCanvas();
 		fTopView->_SetFrame(Bounds());
 		_Invalidate(Bounds());
+	}
+	if (forward) {
+		bekit::DisplayRect rect = display_rect(fFrame);
+		int32 width, height;
+		canvas_size(Bounds(), &width, &height);
+		if (moved) {
+			with_display(fDisplay.get(),
+				[&rect](bekit::DisplayServer* server, int32 id) {
+					return server->MoveWindow(id, rect.left, rect.top);
+				});
+		}
+		if (resized) {
+			with_display(fDisplay.get(),
+				[width, height](bekit::DisplayServer* server, int32 id) {
+					return server->ResizeWindow(id, width, height);
+				});
+		}
 	}
 	if (moved)
 		FrameMoved(frame.LeftTop());
@@ -255,10 +964,32 @@ BWindow::_SetFrame(BRect frame)
 }
 
 void
+BWindow::_ResizeCanvas()
+{
+	DisplayState& state = *fDisplay;
+	state.resizePending = false;
+	if (!state.canvas)
+		return;
+	int32 width, height;
+	canvas_size(Bounds(), &width, &height);
+	if (width == state.canvas->Width() && height == state.canvas->Height())
+		return;
+	state.painter.reset();
+	state.painterView = nullptr;
+	state.canvas->Resize(width, height);
+	state.epoch++;
+}
+
+void
 BWindow::SetTitle(const char* title)
 {
 	fTitle = title != nullptr ? title : "";
 	SetName(title);
+	std::string copy = fTitle;
+	with_display(fDisplay.get(),
+		[&copy](bekit::DisplayServer* server, int32 id) {
+			return server->SetTitle(id, copy.c_str());
+		});
 }
 
 // #pragma mark - views
@@ -320,9 +1051,15 @@ BWindow::_ForgetViews(BView* view)
 		fTrackingView = nullptr;
 	if (is_inside(fLastMouseView, view))
 		fLastMouseView = nullptr;
+	if (is_inside(fDefaultButton, view)) {
+		fDefaultButton = nullptr;
+		fDefaultButtonKeyDown = false;
+	}
+	if (is_inside(fDisplay->painterView, view))
+		fDisplay->painterView = nullptr;
 }
 
-// #pragma mark - dirty areas
+// #pragma mark - dirty areas and the update pass
 
 void
 BWindow::_Invalidate(BRect rect)
@@ -330,6 +1067,7 @@ BWindow::_Invalidate(BRect rect)
 	rect = rect & Bounds();
 	if (!rect.IsValid())
 		return;
+	fDisplay->epoch++;
 	for (const BRect& dirty : fDirty) {
 		if (dirty.Contains(rect))
 			return;
@@ -344,6 +1082,7 @@ BWindow::_Invalidate(BRect rect)
 			all = all | dirty;
 		fDirty.assign(1, all);
 	}
+	_RequestUpdate();
 }
 
 std::vector<BRect>
@@ -352,4 +1091,154 @@ BWindow::_TakeDirtyRects()
 	std::vector<BRect> dirty;
 	dirty.swap(fDirty);
 	return dirty;
+}
+
+void
+BWindow::_RequestUpdate()
+{
+	// The window's own thread runs the pass when its queue drains.
+	if (fDisplay->id < 0 || !IsRunning() || Thread() == _CurrentThread())
+		return;
+	if (fDisplay->wakePending.exchange(true))
+		return;
+	if (PostMessage(kMsgWakeForUpdate) != B_OK)
+		fDisplay->wakePending = false;  // a full queue drains anyway
+}
+
+void
+BWindow::UpdateIfNeeded()
+{
+	if (!fDisplay->inUpdate)
+		_UpdatePass();
+}
+
+bekit::Painter*
+BWindow::_PainterFor(BView* view)
+{
+	DisplayState& state = *fDisplay;
+	if (!state.canvas || state.canvas->Width() <= 0 || view == nullptr)
+		return nullptr;
+	if (!state.painter) {
+		state.painter = std::make_unique<bekit::Painter>(*state.canvas);
+		state.painterView = nullptr;
+	}
+	bekit::Painter& painter = *state.painter;
+	if (state.painterView == view && state.painterEpoch == state.epoch)
+		return &painter;
+
+	painter.ResetClip();
+	painter.SetOrigin(BPoint(0, 0));
+	BRect visible = view->_VisibleRectInWindow();
+	if (!visible.IsValid()) {
+		painter.ClipToRects(nullptr, 0);
+	} else {
+		painter.ClipToRect(visible);
+		if (state.inUpdate) {
+			painter.ClipToRects(state.updateRects.data(),
+				(int32)state.updateRects.size());
+		} else {
+			// Drawn outside the pass: presented with the next one.
+			state.unpresented = state.unpresented.IsValid()
+				? state.unpresented | visible : visible;
+			_RequestUpdate();
+		}
+	}
+	painter.SetOrigin(view->_ConvertToWindow(BPoint(0, 0)));
+	state.painterView = view;
+	state.painterEpoch = state.epoch;
+	return &painter;
+}
+
+void
+BWindow::_UpdatePass()
+{
+	DisplayState& state = *fDisplay;
+	if (!state.canvas)
+		return;
+	if (state.resizePending)
+		_ResizeCanvas();
+
+	std::vector<BRect> rects = _TakeDirtyRects();
+	if (!rects.empty()) {
+		state.inUpdate = true;
+		state.updateRects = rects;
+		state.epoch++;
+		_DrawView(fTopView, rects);
+		state.inUpdate = false;
+		state.updateRects.clear();
+		state.epoch++;
+		for (const BRect& rect : rects) {
+			state.unpresented = state.unpresented.IsValid()
+				? state.unpresented | rect : rect;
+		}
+		if (state.resizePending)
+			_ResizeCanvas();
+	}
+	// The painter lives for one pass.
+	state.painter.reset();
+	state.painterView = nullptr;
+	_Present();
+	_SyncDisplayVisibility();
+
+	// Areas made dirty while drawing wait for the next pass.
+	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
+		if (PostMessage(kMsgWakeForUpdate) != B_OK)
+			state.wakePending = false;
+	}
+}
+
+void
+BWindow::_DrawView(BView* view, const std::vector<BRect>& rects)
+{
+	if (view->fHideLevel > 0)
+		return;
+	BRect visible = view->_VisibleRectInWindow();
+	if (!visible.IsValid())
+		return;
+	BRect area;
+	for (const BRect& rect : rects) {
+		BRect part = rect & visible;
+		if (part.IsValid())
+			area = area.IsValid() ? area | part : part;
+	}
+	// Children lie within their parent's visible part.
+	if (!area.IsValid())
+		return;
+
+	if (bekit::Painter* painter = view->_Painter()) {
+		BRect local = view->_ConvertFromWindow(area);
+		if (view->fViewColor != B_TRANSPARENT_COLOR)
+			painter->EraseRect(local, view->fViewColor);
+		if (!view->fIsTopView)
+			view->Draw(local);
+	}
+
+	std::vector<BView*> children = view->fChildren;
+	for (BView* child : children) {
+		// Draw may have taken children away: only those still there.
+		if (std::find(view->fChildren.begin(), view->fChildren.end(), child)
+			!= view->fChildren.end())
+			_DrawView(child, rects);
+	}
+}
+
+void
+BWindow::_Present()
+{
+	DisplayState& state = *fDisplay;
+	if (!state.unpresented.IsValid() || !state.canvas)
+		return;
+	bekit::Canvas& canvas = *state.canvas;
+	bekit::DisplayRect dirty = display_rect(state.unpresented).Intersect(
+		bekit::DisplayRect{0, 0, canvas.Width(), canvas.Height()});
+	state.unpresented = BRect();
+	if (dirty.IsEmpty())
+		return;
+	status_t status = with_display(&state,
+		[&canvas, &dirty](bekit::DisplayServer* server, int32 id) {
+			return server->Present(id, canvas.Data(), canvas.Width(),
+				canvas.Height(), canvas.Stride(), dirty);
+		});
+	if (status == B_OK)
+		state.presents++;
 }

@@ -24,6 +24,36 @@
 // ("width", "height": floats), B_WINDOW_ACTIVATED ("active": bool). The
 // display posts them when the user moves, resizes or activates the window;
 // MoveTo and ResizeTo apply a change at once and call the same hooks.
+//
+// On the display. The first Show creates the window's display window
+// (through bekit::DisplayServer; without a display the program ends with an
+// error on standard error and status 1) and a canvas the size of the
+// bounds, then starts the thread. Windows never shown never touch the
+// display. Views draw into the canvas; after the window has handled a batch
+// of messages (BLooper::_QueueDrained) it runs its update pass: for each
+// dirty rectangle, every shown view that meets it, in tree order (parents
+// before children), is erased to its view colour (unless that is
+// B_TRANSPARENT_COLOR) and drawn with Draw, clipped to its visible part and
+// the dirty area; then what changed is presented. The display window is
+// shown once its first frame has been presented, so it never appears empty.
+// Invalidating from another thread (with the window locked) wakes the
+// window for a pass. Quitting or deleting the window destroys its display
+// window first: no display event arrives after that.
+//
+// Input (the fields of docs/display.md). A press goes to the deepest shown
+// view under the pointer, in its own coordinates; that view keeps the mouse
+// until the last button is released: every move and the release go to it,
+// wherever the pointer is. Without a press, moves go to the view under the
+// pointer with B_ENTERED_VIEW, B_INSIDE_VIEW and B_EXITED_VIEW. Keys go to
+// the focus view's KeyDown and KeyUp; Tab and Shift+Tab (without Command,
+// Control or Option) move the focus among the navigable views (see
+// BView::_IsNavigable). A B_RETURN that the focus leaves to BView::KeyDown
+// (or that comes with no focus view) goes to the default button: its
+// KeyDown gets the B_KEY_DOWN and its KeyUp the matching B_KEY_UP, with
+// that message as CurrentMessage, just as if it had the focus. The wheel
+// goes to MessageReceived of the view under the pointer (and up its parents
+// as next handlers). During each hook CurrentMessage() is the event, for
+// "modifiers", "buttons", "clicks" and the rest.
 #pragma once
 
 #include <InterfaceDefs.h>
@@ -31,11 +61,16 @@
 #include <Point.h>
 #include <Rect.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class BMessage;
 class BView;
+
+namespace bekit {
+class Painter;
+}
 
 class BWindow : public BLooper {
 public:
@@ -95,6 +130,17 @@ public:
 
 	BView* CurrentFocus() const { return fFocus; }
 
+	// The view that B_RETURN presses when the focus leaves the key alone
+	// (see above); nullptr for none. BButton::MakeDefault sets it; removing
+	// the view clears it. The button decides what the keys do (a disabled
+	// one ignores them) and draws its own default look.
+	void SetDefaultButton(BView* button);
+	BView* DefaultButton() const { return fDefaultButton; }
+
+	// Runs the update pass now: draws what is dirty and presents it. Call
+	// with the window locked.
+	void UpdateIfNeeded();
+
 	// bekit: the hidden view that holds the window's views.
 	BView* _TopView() const { return fTopView; }
 	// bekit: the view that receives mouse events while a button is held.
@@ -112,13 +158,65 @@ public:
 	const std::vector<BRect>& _DirtyRects() const { return fDirty; }
 	std::vector<BRect> _TakeDirtyRects();
 
+	// bekit: the painter set up for drawing `view` now (origin, clip to its
+	// visible part, and to the dirty area inside the update pass), or
+	// nullptr while the window has no canvas (it was never shown).
+	bekit::Painter* _PainterFor(BView* view);
+	// bekit: the id of the display window, or -1 (never shown, or gone).
+	int32 _DisplayWindowId() const;
+	// bekit: makes the display window a pop-up (a menu: no border, no task
+	// bar entry, above the others). Set before the first Show. A window of
+	// B_NO_BORDER_WINDOW_LOOK with B_FLOATING_ALL_WINDOW_FEEL is one anyway.
+	void _SetPopup(bool popup) { fPopup = popup; }
+	// bekit: for the test library: posts a marker to `window` and waits
+	// until the window has handled it, found its queue empty and finished
+	// the update pass after it. B_OK also when the window is gone (or goes
+	// meanwhile); B_NO_INIT when its thread never ran; B_TIMED_OUT.
+	static status_t _WaitUntilIdle(BWindow* window, bigtime_t timeout);
+	// bekit: stops the display server (DisplayServer::Shutdown) so that
+	// windows still alive no longer use it; BApplication calls it when its
+	// loop has ended. Windows shown after it open a new display.
+	static void _ShutdownDisplay();
+	// bekit: a filter that every window asks about each input message from
+	// the display (mouse, keys, wheel) before it dispatches it, on the
+	// window's thread; true when the filter took the message. One for the
+	// process (the menus set it); nullptr for none.
+	typedef bool (*InputFilter)(BWindow* window, BMessage* message);
+	static void _SetInputFilter(InputFilter filter);
+
+	// bekit: internal state, defined in Window.cpp.
+	struct DisplayState;
+	struct SyncState;
+
 private:
 	friend class BView;
 
 	void _InitWindow(BRect frame, const char* title, uint32 flags,
 		uint32 workspace);
-	// Applies a new screen frame: the top view follows, hooks are called.
-	void _SetFrame(BRect frame);
+	// Applies a new screen frame: the top view follows, hooks are called;
+	// `forward` tells the display window (the change is the program's).
+	void _SetFrame(BRect frame, bool forward = true);
+	// The display window: opened by the first Show, closed by Quit.
+	void _OpenDisplay();
+	void _CloseDisplay();
+	void _SyncDisplayVisibility();
+	void _ResizeCanvas();
+	// Asks for an update pass from a thread other than the window's.
+	void _RequestUpdate();
+	void _UpdatePass();
+	void _DrawView(BView* view, const std::vector<BRect>& rects);
+	void _Present();
+	void _QueueDrained() override;
+
+	// Input.
+	void _MouseDown(BMessage* message);
+	void _MouseUp(BMessage* message);
+	void _MouseMoved(BMessage* message);
+	void _MouseWheel(BMessage* message);
+	void _KeyDown(BMessage* message);
+	void _KeyUp(BMessage* message);
+	bool _MoveFocus(bool forward);
+	void _NotePointer(BMessage* message, BPoint* where);
 	// Forgets the focus, tracking and last-mouse views inside `view`'s
 	// subtree; called when the subtree leaves the window.
 	void _ForgetViews(BView* view);
@@ -137,5 +235,15 @@ private:
 	BView* fFocus = nullptr;
 	BView* fTrackingView = nullptr;
 	BView* fLastMouseView = nullptr;
+	BView* fDefaultButton = nullptr;
+	// The B_RETURN down that went to the default button; its up follows.
+	bool fDefaultButtonKeyDown = false;
+	// Set by BView::KeyDown when a view leaves a key to the window.
+	bool fKeyLeftAlone = false;
+	BPoint fMousePosition;
+	uint32 fMouseButtons = 0;
+	bool fPopup = false;
 	std::vector<BRect> fDirty;
+	std::unique_ptr<DisplayState> fDisplay;
+	std::shared_ptr<SyncState> fSync;
 };

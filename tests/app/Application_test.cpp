@@ -6,6 +6,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <DisplayServer.h>
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
@@ -226,6 +227,8 @@ TEST(Application, OnlyOneAndOnlyWithAUsableSignature)
 // leaves the windows after it unasked; the next request goes on.
 TEST(Application, QuitHandlingAsksEachWindowAndStopsAtARefusal)
 {
+	// Shown windows go to the offscreen display.
+	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen());
 	struct Case {
 		const char* name;
 		std::vector<int> order;  // 0 shown, 1 never shown, 2 refuses first
@@ -285,6 +288,8 @@ TEST(Application, QuitHandlingAsksEachWindowAndStopsAtARefusal)
 // the application's quit handling does not ask it again.
 TEST(Application, WindowQuittingItselfEndsOnceOnItsThread)
 {
+	// Shown windows go to the offscreen display.
+	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen());
 	TempEnv env;
 	WindowLog log;
 	log.postQuitToApp = true;
@@ -310,6 +315,8 @@ TEST(Application, WindowQuittingItselfEndsOnceOnItsThread)
 // without asking, when the application goes.
 TEST(Application, DestroyingTheApplicationEndsTheRemainingWindows)
 {
+	// Shown windows go to the offscreen display.
+	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen());
 	TempEnv env;
 	WindowLog logs[2];
 	{

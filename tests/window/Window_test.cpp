@@ -3,6 +3,7 @@
 #include "Printers.h"
 
 #include <AppDefs.h>
+#include <DisplayServer.h>
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
@@ -192,6 +193,8 @@ TEST(Window, FrameChangesFromCallsAndFromTheDisplay)
 // on its own thread (it deletes itself there).
 TEST(Window, EndsOnceWithItsViewsInEveryPath)
 {
+	// Shown windows go to the offscreen display.
+	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen());
 	enum Path { kNeverShown, kFromOutside, kOwnThread };
 	for (Path path : {kNeverShown, kFromOutside, kOwnThread}) {
 		SCOPED_TRACE(int(path));
@@ -232,6 +235,8 @@ TEST(Window, EndsOnceWithItsViewsInEveryPath)
 
 TEST(Window, ShowAndHideNestAndTheFirstShowStartsTheThread)
 {
+	// Shown windows go to the offscreen display.
+	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen());
 	Ending ending;
 	auto* window = new CountedWindow(ending);
 	window->Hide();
