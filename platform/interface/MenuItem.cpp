@@ -1,0 +1,146 @@
+#include <MenuItem.h>
+
+#include <Menu.h>
+#include <MenuField.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Window.h>
+
+#include <cstdint>
+
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut,
+	uint32 modifiers)
+	:
+	BInvoker(message, nullptr),
+	fLabel(label != nullptr ? label : ""),
+	fModifiers(shortcut != 0 ? modifiers : 0),
+	fShortcut(shortcut)
+{
+}
+
+BMenuItem::~BMenuItem()
+{
+	// An item deleted while still in a menu leaves it first.
+	if (fMenu != nullptr)
+		fMenu->RemoveItem(this);
+}
+
+void
+BMenuItem::SetLabel(const char* label)
+{
+	std::string text = label != nullptr ? label : "";
+	if (text == fLabel)
+		return;
+	fLabel = text;
+	if (fMenu != nullptr)
+		fMenu->_ItemChanged(this);
+}
+
+void
+BMenuItem::SetEnabled(bool enabled)
+{
+	if (enabled == fEnabled)
+		return;
+	fEnabled = enabled;
+	if (fMenu != nullptr)
+		fMenu->_ItemChanged(this);
+}
+
+bool
+BMenuItem::IsEnabled() const
+{
+	return fEnabled && (fMenu == nullptr || fMenu->IsEnabled());
+}
+
+void
+BMenuItem::SetMarked(bool marked)
+{
+	if (marked && fMenu != nullptr && fMenu->IsRadioMode())
+		fMenu->_UnmarkAllBut(this);
+	fMarked = marked;
+	if (fMenu != nullptr)
+		fMenu->_ItemChanged(this);
+}
+
+void
+BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
+{
+	fShortcut = shortcut;
+	fModifiers = shortcut != 0 ? modifiers : 0;
+	if (fMenu != nullptr)
+		fMenu->_ItemChanged(this);
+}
+
+char
+BMenuItem::Shortcut(uint32* modifiers) const
+{
+	if (modifiers != nullptr)
+		*modifiers = fModifiers;
+	return fShortcut;
+}
+
+status_t
+BMenuItem::SetTarget(const BHandler* handler, const BLooper* looper)
+{
+	fTargetSet = true;
+	return BInvoker::SetTarget(handler, looper);
+}
+
+status_t
+BMenuItem::SetTarget(BMessenger messenger)
+{
+	fTargetSet = true;
+	return BInvoker::SetTarget(messenger);
+}
+
+status_t
+BMenuItem::Invoke(BMessage* message)
+{
+	if (!IsEnabled())
+		return B_ERROR;
+	if (fMenu != nullptr && fMenu->IsRadioMode())
+		SetMarked(true);
+
+	const BMessage* source = message != nullptr ? message : Message();
+	if (source == nullptr)
+		return B_BAD_VALUE;
+	// The invoker's fields, and the item's place in its menu.
+	BMessage copy(*source);
+	copy.RemoveName("when");
+	copy.AddInt64("when", system_time());
+	copy.RemoveName("be:source");
+	copy.AddInt64("be:source",
+		static_cast<int64>(reinterpret_cast<intptr_t>(this)));
+	copy.RemoveName("index");
+	copy.AddInt32("index", fMenu != nullptr ? fMenu->IndexOf(this) : -1);
+
+	BMessenger target = Messenger();
+	if (!fTargetSet) {
+		// No target of its own: the window of the field that shows the
+		// menu, as for the kit's controls.
+		BMenuField* field = fMenu != nullptr ? fMenu->_Field() : nullptr;
+		BWindow* window = field != nullptr ? field->Window() : nullptr;
+		if (window == nullptr)
+			return B_BAD_VALUE;
+		target = BMessenger(window);
+	}
+	if (!target.IsValid())
+		return B_BAD_PORT_ID;
+	return target.SendMessage(&copy, nullptr, Timeout());
+}
+
+// #pragma mark - BSeparatorItem
+
+BSeparatorItem::BSeparatorItem()
+	:
+	BMenuItem("", nullptr)
+{
+	BMenuItem::SetEnabled(false);
+}
+
+BSeparatorItem::~BSeparatorItem() = default;
+
+void
+BSeparatorItem::SetEnabled(bool)
+{
+}
