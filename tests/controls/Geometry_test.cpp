@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using bekit::ControlLook;
 
@@ -31,6 +32,12 @@ struct ButtonFrameCase {
 	BRect given;
 	bool raised;  // the given height is below the minimum
 };
+
+void
+PrintTo(const ButtonFrameCase& c, std::ostream* os)
+{
+	*os << c.name;
+}
 
 class ButtonFrame : public testing::TestWithParam<ButtonFrameCase> {};
 
@@ -83,6 +90,12 @@ TEST(ButtonGeometry, PreferredWidthHoldsTheLabel)
 struct MarkLabelCase {
 	const char* label;
 };
+
+void
+PrintTo(const MarkLabelCase& c, std::ostream* os)
+{
+	*os << c.label;
+}
 
 class MarkControlSize : public testing::TestWithParam<MarkLabelCase> {};
 
@@ -150,6 +163,12 @@ struct InnerFrameCase {
 	float sides;  // inset of the left, right and bottom sides
 	bool belowLabel;
 };
+
+void
+PrintTo(const InnerFrameCase& c, std::ostream* os)
+{
+	*os << "border " << c.border << (c.label != nullptr ? " with label" : "");
+}
 
 class BoxInnerFrame : public testing::TestWithParam<InnerFrameCase> {};
 
