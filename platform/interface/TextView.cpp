@@ -342,12 +342,12 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 void
 BTextView::MakeFocus(bool focus)
 {
-	bool was = IsFocus();
+	// Called on the view that loses the focus after the window has moved
+	// it, so whether anything changed is not known here: redraw.
 	BView::MakeFocus(focus);
 	if (!IsFocus())
 		fTracking = false;
-	if (was != IsFocus())
-		Invalidate();
+	Invalidate();
 }
 
 void

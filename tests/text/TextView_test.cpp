@@ -1,0 +1,392 @@
+// BTextView in a window on the offscreen display, driven through the test
+// library as a user drives it: clicks and drags place the caret and select,
+// keys edit, the clipboard is the display's; read-only and non-selectable
+// views; word wrap; the single-line view's scrolling; caret and selection
+// on pixels.
+//
+// Expected positions come from the font's own measurements (StringWidth),
+// not from the view: the boundary before byte k of a line stands at the
+// text rectangle's left plus the width of the line's first k bytes.
+#include <ControlLook.h>
+#include <DisplayServer.h>
+#include <Font.h>
+#include <InterfaceDefs.h>
+#include <TestKit.h>
+#include <TextBuffer.h>
+#include <TextView.h>
+#include <Window.h>
+
+#include "TextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace test = bekit::test;
+
+namespace {
+
+constexpr float kLine = 13;  // line height of be_plain_font
+const BRect kFrame(10, 10, 209, 69);
+const BRect kTextRect(4, 3, 190, 55);
+
+class TextViewTest : public texttest::WindowTest {
+protected:
+	BTextView* Build(const char* text, BRect textRect = kTextRect,
+		BRect frame = kFrame)
+	{
+		fView = new BTextView(frame, "text", textRect, B_FOLLOW_NONE,
+			B_WILL_DRAW | B_NAVIGABLE);
+		fView->SetText(text);
+		fWindow->AddChild(fView);
+		fOther = new BView(BRect(250, 10, 270, 30), "other", B_FOLLOW_NONE,
+			B_WILL_DRAW | B_NAVIGABLE);
+		fWindow->AddChild(fOther);
+		Show();
+		return fView;
+	}
+
+	// x of the boundary before byte `offset` of the first line, in the view.
+	float BoundaryX(int32 offset)
+	{
+		return fView->TextRect().left
+			+ be_plain_font->StringWidth(Text().c_str(), offset);
+	}
+	// A point on the first line, `fraction` of the way from the boundary
+	// before byte `from` to the one before byte `to`.
+	BPoint Between(int32 from, int32 to, float fraction)
+	{
+		float x = BoundaryX(from) + (BoundaryX(to) - BoundaryX(from)) * fraction;
+		return BPoint(x, fView->TextRect().top + kLine / 2);
+	}
+	BPoint At(int32 offset) { return Between(offset, offset, 0); }
+
+	std::string Text()
+	{
+		return Locked([&] { return std::string(fView->Text()); });
+	}
+	std::pair<int32, int32> Selection()
+	{
+		return Locked([&] {
+			int32 start, end;
+			fView->GetSelection(&start, &end);
+			return std::make_pair(start, end);
+		});
+	}
+	bool HasFocus()
+	{
+		return Locked([&] { return fWindow->CurrentFocus() == fView; });
+	}
+	rgb_color Pixel(BPoint viewPoint)
+	{
+		BPoint point = Locked([&] { return fView->ConvertToParent(viewPoint); });
+		return test::PixelAt(fWindow, point);
+	}
+
+	BTextView* fView = nullptr;
+	BView* fOther = nullptr;
+};
+
+std::pair<int32, int32>
+range(int32 start, int32 end)
+{
+	return std::make_pair(start, end);
+}
+
+// #pragma mark - mouse
+
+TEST_F(TextViewTest, ClickPlacesCaretAtNearestCharacterBoundary)
+{
+	// Characters of one to four bytes.
+	const std::string text = "hé€😀lo";
+	Build(text.c_str());
+	const std::vector<int32> boundaries = {0, 1, 3, 6, 10, 11, 12};
+	for (size_t i = 0; i + 1 < boundaries.size(); i++) {
+		int32 from = boundaries[i], to = boundaries[i + 1];
+		test::Click(fView, Between(from, to, 0.3f));
+		EXPECT_EQ(range(from, from), Selection()) << "left part of char " << i;
+		test::Click(fView, Between(from, to, 0.7f));
+		EXPECT_EQ(range(to, to), Selection()) << "right part of char " << i;
+	}
+	EXPECT_TRUE(HasFocus());
+
+	// Beyond either end of the line.
+	test::Click(fView, BPoint(BoundaryX((int32)text.size()) + 30, 8));
+	EXPECT_EQ(range((int32)text.size(), (int32)text.size()), Selection());
+	test::Click(fView, BPoint(1, 8));
+	EXPECT_EQ(range(0, 0), Selection());
+}
+
+TEST_F(TextViewTest, DragSelectsEitherWay)
+{
+	Build("hello world");
+	test::Drag(fView, Between(1, 2, 0.2f), Between(7, 8, 0.2f));
+	EXPECT_EQ(range(1, 7), Selection());
+	test::Drag(fView, Between(9, 10, 0.8f), Between(3, 4, 0.2f));
+	EXPECT_EQ(range(3, 10), Selection());
+	// The caret is the end the drag stopped at.
+	EXPECT_EQ(3, Locked([&] { return fView->_Buffer().Caret(); }));
+}
+
+TEST_F(TextViewTest, DoubleClickSelectsWord)
+{
+	Build("hello brave world");
+	test::Click(fView, Between(8, 9, 0.5f), 0, 2);
+	EXPECT_EQ(range(6, 11), Selection());
+}
+
+TEST_F(TextViewTest, ShiftClickExtendsSelection)
+{
+	Build("hello world");
+	test::Click(fView, At(2));
+	test::Click(fView, At(8), B_SHIFT_KEY);
+	EXPECT_EQ(range(2, 8), Selection());
+	test::Click(fView, At(1), B_SHIFT_KEY);
+	EXPECT_EQ(range(1, 2), Selection());
+}
+
+// #pragma mark - keys
+
+TEST_F(TextViewTest, TypingAndDeletingAtTheCaret)
+{
+	Build("abc");
+	test::Click(fView, At(3));
+	test::Type(fWindow, "dé");
+	EXPECT_EQ("abcdé", Text());
+	test::Key(fWindow, B_BACKSPACE);
+	test::Key(fWindow, B_LEFT_ARROW);
+	test::Key(fWindow, B_LEFT_ARROW);
+	test::Type(fWindow, "€");
+	EXPECT_EQ("ab€cd", Text());
+	test::Key(fWindow, B_DELETE);
+	EXPECT_EQ("ab€d", Text());
+	test::Key(fWindow, B_HOME);
+	test::Key(fWindow, B_END, B_SHIFT_KEY);
+	test::Type(fWindow, "x");
+	EXPECT_EQ("x", Text());
+}
+
+TEST_F(TextViewTest, ArrowsStepOverComposedCharacters)
+{
+	// "e" with a combining acute accent is one character on screen.
+	Build("e\xcc\x81x");
+	test::Click(fView, BPoint(1, 8));
+	test::Key(fWindow, B_RIGHT_ARROW);
+	EXPECT_EQ(range(3, 3), Selection());
+	test::Key(fWindow, B_BACKSPACE);
+	EXPECT_EQ("x", Text());
+}
+
+TEST_F(TextViewTest, ClipboardIsTheDisplays)
+{
+	Build("copy me");
+	test::Click(fView, At(0));
+	test::Key(fWindow, 'a', B_COMMAND_KEY);
+	test::Key(fWindow, 'c', B_COMMAND_KEY);
+	bekit::DisplayServer* display = bekit::DisplayServer::Running();
+	ASSERT_NE(nullptr, display);
+	std::string clipboard;
+	ASSERT_EQ(B_OK, display->GetClipboardText(&clipboard));
+	EXPECT_EQ("copy me", clipboard);
+
+	test::Key(fWindow, B_END);
+	test::Key(fWindow, 'v', B_COMMAND_KEY);
+	EXPECT_EQ("copy mecopy me", Text());
+
+	// Text put on the clipboard by someone else is pasted too.
+	ASSERT_EQ(B_OK, display->SetClipboardText(" ünd"));
+	test::Key(fWindow, 'v', B_COMMAND_KEY);
+	EXPECT_EQ("copy mecopy me ünd", Text());
+
+	// Cut takes the selection out and onto the clipboard.
+	test::Key(fWindow, B_HOME);
+	test::Key(fWindow, B_RIGHT_ARROW, B_SHIFT_KEY);
+	test::Key(fWindow, B_RIGHT_ARROW, B_SHIFT_KEY);
+	test::Key(fWindow, 'x', B_COMMAND_KEY);
+	EXPECT_EQ("py mecopy me ünd", Text());
+	ASSERT_EQ(B_OK, display->GetClipboardText(&clipboard));
+	EXPECT_EQ("co", clipboard);
+}
+
+TEST_F(TextViewTest, LimitRefusesWhatWouldPassIt)
+{
+	Build("");
+	Locked([&] { fView->SetMaxBytes(4); });
+	test::Click(fView, At(0));
+	test::Type(fWindow, "abcde");
+	EXPECT_EQ("abcd", Text());
+	test::Key(fWindow, B_BACKSPACE);
+	test::Type(fWindow, "é");  // two bytes where one is left
+	EXPECT_EQ("abc", Text());
+	test::Key(fWindow, B_BACKSPACE);
+	test::Type(fWindow, "é");
+	EXPECT_EQ("abé", Text());
+}
+
+TEST_F(TextViewTest, ReadOnlyViewIgnoresTypingButSelects)
+{
+	Build("fixed text");
+	Locked([&] { fView->MakeEditable(false); });
+	test::Click(fView, At(5));
+	EXPECT_TRUE(HasFocus());
+	test::Type(fWindow, "x");
+	test::Key(fWindow, B_BACKSPACE);
+	test::Key(fWindow, 'v', B_COMMAND_KEY);
+	EXPECT_EQ("fixed text", Text());
+	test::Drag(fView, At(0), At(5));
+	EXPECT_EQ(range(0, 5), Selection());
+}
+
+TEST_F(TextViewTest, NotSelectableViewIgnoresClicksAndKeys)
+{
+	Build("about text");
+	Locked([&] {
+		fView->MakeEditable(false);
+		fView->MakeSelectable(false);
+	});
+	test::Click(fView, At(3));
+	EXPECT_FALSE(HasFocus());
+	EXPECT_EQ(range(0, 0), Selection());
+	test::Drag(fView, At(0), At(5));
+	EXPECT_EQ(range(0, 0), Selection());
+
+	// Even with the focus given to it.
+	Locked([&] { fView->MakeFocus(true); });
+	test::Key(fWindow, B_RIGHT_ARROW);
+	test::Key(fWindow, 'a', B_COMMAND_KEY);
+	test::Type(fWindow, "x");
+	EXPECT_EQ(range(0, 0), Selection());
+	EXPECT_EQ("about text", Text());
+}
+
+// #pragma mark - layout
+
+// Line starts of greedy breaking at spaces within `width`, the way a line
+// may end in a space that does not count.
+std::vector<int32>
+expected_line_starts(const std::string& text, float width)
+{
+	std::vector<int32> starts = {0};
+	size_t lineStart = 0;
+	size_t lastBreak = std::string::npos;
+	for (size_t at = 0; at <= text.size(); at++) {
+		if (at < text.size() && text[at] != ' ')
+			continue;
+		// A word ends at `at`.
+		float lineWidth = be_plain_font->StringWidth(text.c_str() + lineStart,
+			(int32)(at - lineStart));
+		if (lineWidth > width && lastBreak != std::string::npos) {
+			lineStart = lastBreak + 1;
+			starts.push_back((int32)lineStart);
+		}
+		lastBreak = at;
+	}
+	return starts;
+}
+
+TEST_F(TextViewTest, WordWrapBreaksLinesAtWordsWithinTheTextRect)
+{
+	const std::string text
+		= "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+	float width = std::ceil(be_plain_font->StringWidth("alpha beta gamma")) + 2;
+	BRect textRect(4, 3, 4 + width, 120);
+	Build(text.c_str(), textRect, BRect(10, 10, 209, 149));
+
+	std::vector<int32> expected = expected_line_starts(text, width);
+	ASSERT_GT(expected.size(), 2u);
+	std::vector<int32> starts = Locked([&] {
+		std::vector<int32> found;
+		for (int32 line = 0; line < fView->CountLines(); line++) {
+			found.push_back(fView->OffsetAt(BPoint(textRect.left,
+				textRect.top + line * kLine + kLine / 2)));
+		}
+		return found;
+	});
+	EXPECT_EQ(expected, starts);
+	for (int32 start : starts) {
+		if (start > 0) {
+			EXPECT_EQ(' ', text[start - 1]) << "line at " << start;
+		}
+	}
+
+	// Down goes to the next laid-out line.
+	test::Click(fView, BPoint(textRect.left, textRect.top + 2));
+	test::Key(fWindow, B_DOWN_ARROW);
+	EXPECT_EQ(1, Locked([&] { return fView->CurrentLine(); }));
+
+	// A wider text rectangle takes fewer lines; no wrap takes one.
+	int32 narrow = Locked([&] { return fView->CountLines(); });
+	Locked([&] { fView->SetTextRect(BRect(4, 3, 4 + 2 * width, 120)); });
+	EXPECT_LT(Locked([&] { return fView->CountLines(); }), narrow);
+	Locked([&] { fView->SetWordWrap(false); });
+	EXPECT_EQ(1, Locked([&] { return fView->CountLines(); }));
+}
+
+TEST_F(TextViewTest, SingleLineScrollsToKeepTheCaretInside)
+{
+	BRect textRect(2, 1, 60, 13);
+	Build("", textRect, BRect(10, 10, 72, 24));
+	Locked([&] { fView->_SetSingleLine(true); });
+	test::Click(fView, BPoint(5, 5));
+	test::Type(fWindow, "a rather long line of text that cannot fit");
+	auto caretInside = [&] {
+		return Locked([&] {
+			int32 start, end;
+			fView->GetSelection(&start, &end);
+			float x = fView->PointAt(end).x;
+			return x >= textRect.left && x <= textRect.right + 1;
+		});
+	};
+	EXPECT_TRUE(caretInside());
+	EXPECT_GT(Locked([&] { return fView->_TextScroll().x; }), 0);
+	EXPECT_EQ(1, Locked([&] { return fView->CountLines(); }));
+
+	test::Key(fWindow, B_HOME);
+	EXPECT_EQ(0, Locked([&] { return fView->_TextScroll().x; }));
+	EXPECT_TRUE(caretInside());
+	// Return is no text in one line.
+	test::Key(fWindow, B_RETURN);
+	EXPECT_EQ("a rather long line of text that cannot fit", Text());
+}
+
+// #pragma mark - pixels
+
+TEST_F(TextViewTest, CaretAndSelectionAreDrawnWhileFocused)
+{
+	Build("mmmm");
+	test::Click(fView, At(4));
+	float caretX = std::floor(BoundaryX(4));
+	float middle = kTextRect.top + kLine / 2;
+	EXPECT_EQ(make_color(0, 0, 0), Pixel(BPoint(caretX, middle)));
+
+	// The whole line selected: the bottom row of the line (below the
+	// letters, which have no descenders) is the selection colour.
+	test::Key(fWindow, 'a', B_COMMAND_KEY);
+	BPoint below(std::floor(BoundaryX(2)), kTextRect.top + kLine - 1);
+	rgb_color selected = Pixel(below);
+	EXPECT_NE(make_color(255, 255, 255), selected);
+	EXPECT_EQ(make_color(255, 255, 255), Pixel(BPoint(caretX + 3, middle)));
+
+	// Without the focus neither is drawn.
+	Locked([&] { fOther->MakeFocus(true); });
+	test::WaitUntilIdle(fWindow);
+	EXPECT_EQ(make_color(255, 255, 255), Pixel(below));
+}
+
+TEST_F(TextViewTest, NotSelectableViewShowsNoCaret)
+{
+	Build("mmmm");
+	Locked([&] {
+		fView->MakeSelectable(false);
+		fView->Select(4, 4);
+		fView->MakeFocus(true);
+	});
+	test::WaitUntilIdle(fWindow);
+	float caretX = std::floor(BoundaryX(4));
+	EXPECT_EQ(make_color(255, 255, 255),
+		Pixel(BPoint(caretX, kTextRect.top + kLine / 2)));
+}
+
+}  // namespace
