@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <Painter.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
 #include <Window.h>
@@ -532,12 +533,30 @@ BListView::Draw(BRect updateRect)
 	if (!area.IsValid() || count == 0)
 		return;
 	_Layout();
+	// The update rectangle bounds the area being redrawn, which may be
+	// several rectangles (two rows whose selection changed): rows between
+	// them that meet none of those are left alone.
+	std::vector<BRect> clip;
+	bool clipped = false;
+	if (bekit::Painter* painter = _Painter()) {
+		clip = painter->ClipRects();
+		clipped = true;
+	}
 	int32 first = std::max<int32>(0, static_cast<int32>(std::upper_bound(
 		fTops.begin(), fTops.end(), std::floor(area.top)) - fTops.begin()) - 1);
 	for (int32 i = first; i < count && fTops[i] <= area.bottom; i++) {
 		if (fTops[i + 1] <= fTops[i])
 			continue;  // a row of no height
-		DrawItem(ItemAt(i), ItemFrame(i), true);
+		BRect frame = ItemFrame(i);
+		if (clipped) {
+			BRect inWindow = _ConvertToWindow(frame);
+			bool meets = false;
+			for (const BRect& rect : clip)
+				meets = meets || rect.Intersects(inWindow);
+			if (!meets)
+				continue;
+		}
+		DrawItem(ItemAt(i), frame, true);
 	}
 }
 

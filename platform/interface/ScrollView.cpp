@@ -95,7 +95,17 @@ BScrollView::SetBorderHighlighted(bool highlighted)
 		return false;
 	if (highlighted != fHighlighted) {
 		fHighlighted = highlighted;
-		Invalidate();
+		// Only the border changes: its four sides.
+		BRect bounds = Bounds();
+		float inset = BorderSize(fBorder);
+		Invalidate(BRect(bounds.left, bounds.top, bounds.right,
+			bounds.top + inset - 1));
+		Invalidate(BRect(bounds.left, bounds.bottom - inset + 1, bounds.right,
+			bounds.bottom));
+		Invalidate(BRect(bounds.left, bounds.top, bounds.left + inset - 1,
+			bounds.bottom));
+		Invalidate(BRect(bounds.right - inset + 1, bounds.top, bounds.right,
+			bounds.bottom));
 	}
 	return true;
 }
