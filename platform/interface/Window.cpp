@@ -500,6 +500,7 @@ BWindow::_MouseDown(BMessage* message)
 		if (view == nullptr)
 			return;
 		fTrackingView = view;
+		fLastMouseView = view;
 	}
 	view->MouseDown(view->_ConvertFromWindow(where));
 }
@@ -579,16 +580,23 @@ BWindow::_MouseWheel(BMessage* message)
 		MessageReceived(message);
 }
 
+bool
+BWindow::_IsNavigationKey(BMessage* message) const
+{
+	const char* bytes = message->GetString("bytes", "");
+	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
+	return bytes[0] == B_TAB && bytes[1] == '\0'
+		&& (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0
+		&& (fFocus == nullptr || !fFocus->_TakesTab());
+}
+
 void
 BWindow::_KeyDown(BMessage* message)
 {
 	const char* bytes = message->GetString("bytes", "");
 	int32 numBytes = (int32)strlen(bytes);
-	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
-
-	if (numBytes == 1 && bytes[0] == B_TAB
-		&& (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0
-		&& (fFocus == nullptr || !fFocus->_TakesTab())) {
+	if (_IsNavigationKey(message)) {
+		uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
 		_MoveFocus((modifiers & B_SHIFT_KEY) == 0);
 		return;
 	}
@@ -613,6 +621,8 @@ BWindow::_KeyUp(BMessage* message)
 {
 	const char* bytes = message->GetString("bytes", "");
 	int32 numBytes = (int32)strlen(bytes);
+	if (_IsNavigationKey(message))
+		return;  // its press moved the focus
 	if (numBytes == 1 && bytes[0] == B_RETURN && fDefaultButtonKeyDown) {
 		fDefaultButtonKeyDown = false;
 		if (BView* button = fDefaultButton) {
@@ -627,63 +637,58 @@ BWindow::_KeyUp(BMessage* message)
 bool
 BWindow::_MoveFocus(bool forward)
 {
+	// The stops: shown navigable views without a navigable ancestor. A
+	// navigable view inside another (a text control's editor) is reached
+	// through the outer one and is part of its stop.
 	std::vector<BView*> views;
 	fTopView->_CollectSubtree(views);
-	std::vector<BView*> targets;
-	for (BView* view : views) {
-		if (view != fTopView && view->_IsNavigable() && !view->IsHidden())
-			targets.push_back(view);
+	auto is_stop = [this](BView* view) {
+		if (view == fTopView || !view->_IsNavigable() || view->IsHidden())
+			return false;
+		for (BView* up = view->_RealParent(); up != nullptr && up != fTopView;
+			up = up->_RealParent()) {
+			if (up->_IsNavigable())
+				return false;
+		}
+		return true;
+	};
+	std::vector<size_t> stops;  // indices into views
+	for (size_t i = 0; i < views.size(); i++) {
+		if (is_stop(views[i]))
+			stops.push_back(i);
 	}
-	if (targets.empty())
+	if (stops.empty())
 		return false;
 
-	BView* focus = fFocus;
-	// Where the focus stands in tree order, even when it is on no target.
+	// Where the focus stands: its stop, or the focus itself.
+	BView* anchor = fFocus;
+	for (BView* view = fFocus; view != nullptr && view != fTopView;
+		view = view->_RealParent()) {
+		if (is_stop(view))
+			anchor = view;
+	}
 	size_t position = views.size();
-	if (focus != nullptr) {
-		auto it = std::find(views.begin(), views.end(), focus);
+	if (anchor != nullptr) {
+		auto it = std::find(views.begin(), views.end(), anchor);
 		if (it != views.end())
 			position = (size_t)(it - views.begin());
 	}
-	auto order = [&views](BView* view) {
-		return (size_t)(std::find(views.begin(), views.end(), view)
-			- views.begin());
-	};
-	// The focus itself and views that contain it or lie inside it (a text
-	// control and its editor) are the same stop.
-	auto same_stop = [focus](BView* view) {
-		return focus != nullptr
-			&& (is_inside(focus, view) || is_inside(view, focus));
-	};
 
-	size_t count = targets.size();
-	size_t start;
+	size_t chosen;
 	if (forward) {
-		start = 0;
-		while (start < count && order(targets[start]) <= position
-			&& position < views.size())
-			start++;
+		auto next = std::upper_bound(stops.begin(), stops.end(), position);
+		chosen = position == views.size() || next == stops.end()
+			? stops.front() : *next;
 	} else {
-		start = count - 1;
-		if (position < views.size()) {
-			// The last target before the focus.
-			size_t i = 0;
-			start = count - 1;
-			while (i < count && order(targets[i]) < position)
-				i++;
-			start = i == 0 ? count - 1 : i - 1;
-		}
+		auto next = std::lower_bound(stops.begin(), stops.end(), position);
+		chosen = position == views.size() || next == stops.begin()
+			? stops.back() : *(next - 1);
 	}
-	for (size_t step = 0; step < count; step++) {
-		size_t index = forward ? (start + step) % count
-			: (start + count - step) % count;
-		BView* candidate = targets[index];
-		if (same_stop(candidate))
-			continue;
-		candidate->MakeFocus(true);
-		return true;
-	}
-	return false;
+	BView* target = views[chosen];
+	if (target == anchor && is_stop(anchor))
+		return false;  // the only stop, and the focus is there
+	target->MakeFocus(true);
+	return true;
 }
 
 void

@@ -215,6 +215,7 @@ private:
 	void _MouseWheel(BMessage* message);
 	void _KeyDown(BMessage* message);
 	void _KeyUp(BMessage* message);
+	bool _IsNavigationKey(BMessage* message) const;
 	bool _MoveFocus(bool forward);
 	void _NotePointer(BMessage* message, BPoint* where);
 	// Forgets the focus, tracking and last-mouse views inside `view`'s
