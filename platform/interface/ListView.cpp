@@ -805,8 +805,12 @@ BListView::KeyDown(const char* bytes, int32 numBytes)
 			break;
 		}
 		case B_RETURN:
-			if (CurrentSelection(0) >= 0)
+			// With nothing to invoke the window may use the key (its
+			// default button).
+			if (CurrentSelection(0) >= 0 && fInvocationMessage != nullptr)
 				Invoke();
+			else
+				BView::KeyDown(bytes, numBytes);
 			break;
 		default:
 			BView::KeyDown(bytes, numBytes);

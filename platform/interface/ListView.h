@@ -32,8 +32,9 @@
 // invokes the list. Keys, when the list is the focus: up and down move the
 // selection by one enabled row (Shift extends it in a multiple selection
 // list), Home and End to the first and last row, Page Up and Page Down by
-// a page; Return invokes when a row is selected. Each key scrolls the row
-// it moved to into view. Unhandled keys go to BView::KeyDown.
+// a page; Return invokes when a row is selected and an invocation message
+// is set. Each key scrolls the row it moved to into view. Other keys (and
+// Return with nothing to invoke) go to BView::KeyDown.
 //
 // Scrolling. A scroll bar that targets the list is linked to it (see
 // BScrollBar::SetTarget): the list sets the bars' range to its content

@@ -32,7 +32,7 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target,
 	fMax(std::max(min, max)),
 	fValue(min)
 {
-	SetViewColor(bekit::scroll_look::kPanel);
+	SetViewColor(bekit::scroll_look::Panel());
 	SetTarget(target);
 }
 

@@ -1,5 +1,6 @@
 #include <ScrollLook.h>
 
+#include <ControlLook.h>
 #include <View.h>
 
 #include <algorithm>
@@ -9,6 +10,12 @@ namespace bekit::scroll_look {
 
 namespace {
 
+rgb_color panel_color() { return ControlLook::PanelBackground(); }
+rgb_color shine_color() { return ControlLook::Shine(); }
+rgb_color shadow_color() { return ControlLook::Shadow(); }
+rgb_color outline_color() { return ControlLook::FrameColor(); }
+rgb_color focus_color() { return ControlLook::NavigationColor(); }
+
 // A box raised (light top-left, dark bottom-right) or sunken.
 void
 bevel(BView* view, BRect frame, bool raised, rgb_color fill)
@@ -16,15 +23,21 @@ bevel(BView* view, BRect frame, bool raised, rgb_color fill)
 	view->SetDrawingMode(B_OP_COPY);
 	view->SetHighColor(fill);
 	view->FillRect(frame);
-	view->SetHighColor(raised ? kHighlight : kShadow);
+	view->SetHighColor(raised ? shine_color() : shadow_color());
 	view->StrokeLine(frame.LeftBottom(), frame.LeftTop());
 	view->StrokeLine(frame.LeftTop(), frame.RightTop());
-	view->SetHighColor(raised ? kShadow : kHighlight);
+	view->SetHighColor(raised ? shadow_color() : shine_color());
 	view->StrokeLine(frame.RightTop(), frame.RightBottom());
 	view->StrokeLine(frame.RightBottom(), frame.LeftBottom());
 }
 
 }  // namespace
+
+rgb_color
+Panel()
+{
+	return ControlLook::PanelBackground();
+}
 
 void
 DrawTrough(BView* view, BRect frame, bool enabled)
@@ -34,7 +47,7 @@ DrawTrough(BView* view, BRect frame, bool enabled)
 	view->SetDrawingMode(B_OP_COPY);
 	view->SetHighColor(enabled ? kTrough : kTroughDisabled);
 	view->FillRect(frame);
-	view->SetHighColor(kShadow);
+	view->SetHighColor(shadow_color());
 	// A shadow along the top and left, as if the trough were sunken.
 	view->StrokeLine(frame.LeftTop(), frame.RightTop());
 	view->StrokeLine(frame.LeftTop(), frame.LeftBottom());
@@ -47,7 +60,7 @@ DrawArrow(BView* view, BRect frame, ArrowDirection direction, bool enabled,
 	if (!frame.IsValid())
 		return;
 	bevel(view, frame, !(pressed && enabled), pressed && enabled ? kPressed
-		: kPanel);
+		: panel_color());
 
 	// A triangle in the middle: its base a third of the box plus one, odd,
 	// so the tip sits on a pixel centre.
@@ -89,12 +102,12 @@ DrawThumb(BView* view, BRect frame, bool vertical)
 	if (!frame.IsValid())
 		return;
 	view->SetDrawingMode(B_OP_COPY);
-	view->SetHighColor(kDarkShadow);
+	view->SetHighColor(outline_color());
 	view->StrokeRect(frame);
 	BRect inside = frame;
 	inside.InsetBy(1, 1);
 	if (inside.IsValid())
-		bevel(view, inside, true, kPanel);
+		bevel(view, inside, true, panel_color());
 
 	// Three grip lines across the middle when the thumb is long enough.
 	float length = vertical ? frame.Height() + 1 : frame.Width() + 1;
@@ -105,17 +118,17 @@ DrawThumb(BView* view, BRect frame, bool vertical)
 	for (int i = -1; i <= 1; i++) {
 		float at = middle + 3 * i;
 		if (vertical) {
-			view->SetHighColor(kShadow);
+			view->SetHighColor(shadow_color());
 			view->StrokeLine(BPoint(inside.left + 3, at),
 				BPoint(inside.right - 3, at));
-			view->SetHighColor(kHighlight);
+			view->SetHighColor(shine_color());
 			view->StrokeLine(BPoint(inside.left + 3, at + 1),
 				BPoint(inside.right - 3, at + 1));
 		} else {
-			view->SetHighColor(kShadow);
+			view->SetHighColor(shadow_color());
 			view->StrokeLine(BPoint(at, inside.top + 3),
 				BPoint(at, inside.bottom - 3));
-			view->SetHighColor(kHighlight);
+			view->SetHighColor(shine_color());
 			view->StrokeLine(BPoint(at + 1, inside.top + 3),
 				BPoint(at + 1, inside.bottom - 3));
 		}
@@ -129,15 +142,15 @@ DrawBorder(BView* view, BRect bounds, border_style border, bool highlighted)
 		return;
 	view->SetDrawingMode(B_OP_COPY);
 	if (border == B_PLAIN_BORDER) {
-		view->SetHighColor(highlighted ? kFocus : kShadow);
+		view->SetHighColor(highlighted ? focus_color() : shadow_color());
 		view->StrokeRect(bounds);
 		return;
 	}
 	// Fancy: two sunken rings, the inner one dark (or the focus colour).
-	view->SetHighColor(kShadow);
+	view->SetHighColor(shadow_color());
 	view->StrokeLine(bounds.LeftBottom(), bounds.LeftTop());
 	view->StrokeLine(bounds.LeftTop(), bounds.RightTop());
-	view->SetHighColor(kHighlight);
+	view->SetHighColor(shine_color());
 	view->StrokeLine(bounds.RightTop(), bounds.RightBottom());
 	view->StrokeLine(bounds.RightBottom(), bounds.LeftBottom());
 	BRect inner = bounds;
@@ -145,14 +158,14 @@ DrawBorder(BView* view, BRect bounds, border_style border, bool highlighted)
 	if (!inner.IsValid())
 		return;
 	if (highlighted) {
-		view->SetHighColor(kFocus);
+		view->SetHighColor(focus_color());
 		view->StrokeRect(inner);
 		return;
 	}
-	view->SetHighColor(kDarkShadow);
+	view->SetHighColor(outline_color());
 	view->StrokeLine(inner.LeftBottom(), inner.LeftTop());
 	view->StrokeLine(inner.LeftTop(), inner.RightTop());
-	view->SetHighColor(kPanel);
+	view->SetHighColor(panel_color());
 	view->StrokeLine(inner.RightTop(), inner.RightBottom());
 	view->StrokeLine(inner.RightBottom(), inner.LeftBottom());
 }
@@ -162,7 +175,8 @@ DrawCorner(BView* view, BRect frame)
 {
 	if (!frame.IsValid())
 		return;
-	bevel(view, frame, true, kPanel);
+	bevel(view, frame, true, panel_color());
 }
 
 }  // namespace bekit::scroll_look
+

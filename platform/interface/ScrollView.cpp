@@ -26,7 +26,7 @@ BScrollView::BScrollView(const char* name, BView* target,
 	fTarget(target),
 	fBorder(border)
 {
-	SetViewColor(bekit::scroll_look::kPanel);
+	SetViewColor(bekit::scroll_look::Panel());
 	BRect bounds = Bounds();
 	if (fTarget != nullptr) {
 		float inset = BorderSize(border);

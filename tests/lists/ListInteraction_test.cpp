@@ -3,6 +3,7 @@
 // keys, the scroll bar's arrows, trough and thumb, and the wheel; which rows
 // get drawn; and a few pixels of the rows and the focus border.
 #include <AppDefs.h>
+#include <Button.h>
 #include <DisplayServer.h>
 #include <Font.h>
 #include <ListView.h>
@@ -348,6 +349,33 @@ INSTANTIATE_TEST_SUITE_P(ListView, ListKeysTest, testing::Values(
 	[](const testing::TestParamInfo<KeyScript>& info) {
 		return std::string(info.param.label);
 	});
+
+TEST_F(ListWindowTest, ReturnWithNothingToInvokePressesTheDefaultButton)
+{
+	Build(B_SINGLE_SELECTION_LIST, 5);
+	ASSERT_TRUE(fWindow->Lock());
+	BButton* button = new BButton(BRect(170, 100, 195, 110), "default", "OK",
+		new BMessage('dflt'));
+	fWindow->AddChild(button);
+	button->MakeDefault(true);
+	fWindow->Unlock();
+	// With a row selected and an invocation message the list takes it.
+	test::Click(fList, RowPoint(1));
+	fWindow->Take();
+	test::Key(fWindow, B_RETURN);
+	std::vector<Received> got = fWindow->Take();
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].what, kInvoked);
+	// Without one, the key goes on to the window's default button.
+	ASSERT_TRUE(fWindow->Lock());
+	fList->SetInvocationMessage(nullptr);
+	fWindow->Unlock();
+	test::Key(fWindow, B_RETURN);
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	got = fWindow->Take();
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].what, uint32('dflt'));
+}
 
 TEST_F(ListWindowTest, KeysGoElsewhereWithoutTheFocus)
 {

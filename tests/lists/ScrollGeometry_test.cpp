@@ -1,7 +1,9 @@
 // Where a scroll view puts itself, its target and its bars: the frame grown
 // around the target for every border and choice of bars, and the parts
 // inside it.
+#include <ControlLook.h>
 #include <ScrollBar.h>
+#include <ScrollLook.h>
 #include <ScrollView.h>
 #include <View.h>
 
@@ -149,6 +151,18 @@ TEST(ScrollViewTest, WithoutATarget)
 	EXPECT_EQ(scrollView.Target(), nullptr);
 	ASSERT_NE(scrollView.ScrollBar(B_VERTICAL), nullptr);
 	EXPECT_EQ(scrollView.ScrollBar(B_VERTICAL)->Target(), nullptr);
+}
+
+TEST(ScrollLookTest, SharesTheColoursOfTheControls)
+{
+	using bekit::ControlLook;
+	namespace look = bekit::scroll_look;
+	EXPECT_EQ(look::kPanel, ControlLook::PanelBackground());
+	EXPECT_EQ(look::Panel(), ControlLook::PanelBackground());
+	EXPECT_EQ(look::kHighlight, ControlLook::Shine());
+	EXPECT_EQ(look::kShadow, ControlLook::Shadow());
+	EXPECT_EQ(look::kDarkShadow, ControlLook::FrameColor());
+	EXPECT_EQ(look::kFocus, ControlLook::NavigationColor());
 }
 
 }  // namespace
