@@ -20,6 +20,7 @@ constexpr rgb_color kWhite = {255, 255, 255, 255};
 constexpr rgb_color kFrame = {96, 96, 96, 255};
 constexpr rgb_color kDefaultRing = {48, 48, 48, 255};
 constexpr rgb_color kMarkDot = {0, 0, 0, 255};
+constexpr rgb_color kTextSelection = {178, 200, 232, 255};
 
 // Padding between a button's bevel and its label, each side, in pixels.
 constexpr float kButtonVerticalPadding = 3;
@@ -31,6 +32,9 @@ constexpr float kMarkLabelGap = 5;
 // in the border around the label's text.
 constexpr float kBoxLabelInset = 10;
 constexpr float kBoxLabelGap = 3;
+// A text field's frame (two rings) and the padding inside it, each side.
+constexpr float kTextFieldEdge = 2;
+constexpr float kTextFieldPadding = 1;
 
 bool
 is_empty(const char* text)
@@ -88,6 +92,8 @@ rgb_color ControlLook::Shine() { return kWhite; }
 rgb_color ControlLook::Shadow() { return Tint(kPanel, 1.294f); }
 rgb_color ControlLook::DocumentBackground() { return kWhite; }
 rgb_color ControlLook::AlertStripColor() { return Tint(kPanel, 1.147f); }
+rgb_color ControlLook::TextSelectionColor() { return kTextSelection; }
+rgb_color ControlLook::CaretColor() { return kText; }
 
 rgb_color
 ControlLook::Mix(rgb_color color, rgb_color other, float amount)
@@ -227,7 +233,63 @@ ControlLook::CenteredBaseline(BRect rect, const BFont& font)
 	return top + std::ceil(height.ascent);
 }
 
+float
+ControlLook::TextFieldMinHeight(const BFont& font)
+{
+	return LineHeight(font) + 2 * (kTextFieldEdge + kTextFieldPadding) - 1;
+}
+
+float
+ControlLook::TextFieldEdge()
+{
+	return kTextFieldEdge;
+}
+
+float
+ControlLook::TextFieldPadding()
+{
+	return kTextFieldPadding;
+}
+
 // #pragma mark - drawing
+
+void
+ControlLook::DrawTextFieldFrame(BView* view, BRect frame,
+	rgb_color background, uint32 flags)
+{
+	frame = snap(frame);
+	if (!frame.IsValid())
+		return;
+	bool disabled = disabled_flag(flags) != 0;
+	auto shade = [&](rgb_color color) {
+		return disabled ? Disabled(color, background) : color;
+	};
+	view->SetDrawingMode(B_OP_COPY);
+	view->SetPenSize(1);
+	BRect outer = frame;
+	line(view, outer.left, outer.bottom, outer.left, outer.top,
+		shade(Shadow()));
+	line(view, outer.left, outer.top, outer.right, outer.top, shade(Shadow()));
+	line(view, outer.left + 1, outer.bottom, outer.right, outer.bottom,
+		shade(kWhite));
+	line(view, outer.right, outer.bottom, outer.right, outer.top + 1,
+		shade(kWhite));
+	BRect inner = outer.InsetByCopy(1, 1);
+	if (!inner.IsValid())
+		return;
+	if ((flags & kFocused) != 0 && !disabled) {
+		view->SetHighColor(kNavigation);
+		view->StrokeRect(inner);
+		return;
+	}
+	line(view, inner.left, inner.bottom, inner.left, inner.top,
+		shade(kFrame));
+	line(view, inner.left, inner.top, inner.right, inner.top, shade(kFrame));
+	line(view, inner.left + 1, inner.bottom, inner.right, inner.bottom,
+		shade(kPanel));
+	line(view, inner.right, inner.bottom, inner.right, inner.top + 1,
+		shade(kPanel));
+}
 
 void
 ControlLook::DrawLabel(BView* view, const char* label, BPoint baseline,

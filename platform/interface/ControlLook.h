@@ -62,6 +62,8 @@ public:
 	static rgb_color Shadow();                 // grey bevel
 	static rgb_color DocumentBackground();     // white (text fields, lists)
 	static rgb_color AlertStripColor();        // the band behind an alert's icon
+	static rgb_color TextSelectionColor();     // behind selected text
+	static rgb_color CaretColor();             // black
 	// `color` mixed towards `other` by `amount` (0: color, 1: other).
 	static rgb_color Mix(rgb_color color, rgb_color other, float amount);
 	// Darker (> 1) or lighter (< 1), as the classic tint factors: 1.0 leaves
@@ -95,6 +97,15 @@ public:
 		const BFont& font, bool hasLabel);
 	// Baseline of one line of text centred vertically in `rect`.
 	static float CenteredBaseline(BRect rect, const BFont& font);
+	// Text fields (the editor of a text control): a sunken frame of two
+	// rings around one line with a pixel of padding above and below it.
+	// The smallest frame height (BRect height): the line height plus
+	// 3 pixels above and below.
+	static float TextFieldMinHeight(const BFont& font);
+	// Thickness of the frame, each side, in pixels; the editor lies inside.
+	static float TextFieldEdge();
+	// Padding between the frame and the line, above and below, in pixels.
+	static float TextFieldPadding();
 
 	// Drawing. `background` is the colour the control stands on (its view
 	// colour); `flags` combines the state bits above.
@@ -117,6 +128,12 @@ public:
 		const char* label, rgb_color background);
 	// The label's place in a box's top border: left end of the baseline.
 	static BPoint BoxLabelOrigin(BRect bounds, const BFont& font);
+	// The sunken frame of a text field along the edges of `frame`: the outer
+	// ring lit from the right-bottom, the inner one dark on the left and top;
+	// with kFocused the inner ring is the focus mark in the navigation
+	// colour. The inside is left as it is.
+	static void DrawTextFieldFrame(BView* view, BRect frame,
+		rgb_color background, uint32 flags);
 	// An alert icon filling `rect` (32 x 32 pixels is its own size).
 	static void DrawAlertIcon(BView* view, BRect rect, int32 type);
 };

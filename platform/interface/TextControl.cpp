@@ -2,10 +2,11 @@
 // editor, a BTextView subclass in the frame, does the editing and tells the
 // control when the user edited, pressed Return or moved the focus.
 //
-// Geometry, in pixels, from the top of the field's frame: 2 of frame (an
-// outer and an inner ring), 1 of padding, the line, 1 of padding, 2 of
-// frame. The editor view fills the inside of the frame; its text rectangle
-// keeps 2 pixels left and right so the caret at either end shows.
+// Geometry (ControlLook's text field), in pixels, from the top of the
+// field's frame: the frame's two rings, a pixel of padding, the line, a
+// pixel of padding, the rings. The editor view fills the inside of the
+// frame; its text rectangle keeps 2 pixels left and right so that the caret
+// at either end shows.
 #include <TextControl.h>
 
 #include <ControlLook.h>
@@ -20,9 +21,7 @@ using bekit::ControlLook;
 
 namespace {
 
-constexpr float kFrameEdge = 2;       // both rings
-constexpr float kVerticalPadding = 1;
-constexpr float kTextInset = 2;       // left and right inside the editor
+constexpr float kTextInset = 2;  // left and right inside the editor
 
 }  // namespace
 
@@ -113,8 +112,7 @@ BTextControl::~BTextControl()
 float
 BTextControl::_MinHeight(const BFont& font)
 {
-	return ControlLook::LineHeight(font) + 2 * (kFrameEdge + kVerticalPadding)
-		- 1;
+	return ControlLook::TextFieldMinHeight(font);
 }
 
 BRect
@@ -134,16 +132,18 @@ void
 BTextControl::_LayoutEditor()
 {
 	BRect field = _FieldFrame();
-	BRect inside = field.InsetByCopy(kFrameEdge, kFrameEdge);
+	float edge = ControlLook::TextFieldEdge();
+	BRect inside = field.InsetByCopy(edge, edge);
 	inside.right = std::max(inside.right, inside.left);
 	fEditor->MoveTo(inside.LeftTop());
 	fEditor->ResizeTo(inside.Width(), inside.Height());
 	BFont font;
 	GetFont(&font);
 	float lineHeight = ControlLook::LineHeight(font);
-	fEditor->SetTextRect(BRect(kTextInset, kVerticalPadding,
+	float padding = ControlLook::TextFieldPadding();
+	fEditor->SetTextRect(BRect(kTextInset, padding,
 		std::max(inside.Width() - kTextInset, kTextInset),
-		kVerticalPadding + lineHeight - 1));
+		padding + lineHeight - 1));
 }
 
 void
@@ -185,40 +185,15 @@ BTextControl::Draw(BRect)
 	BRect field = _FieldFrame();
 	font_height height;
 	font.GetHeight(&height);
-	float baseline = field.top + kFrameEdge + kVerticalPadding
-		+ std::ceil(height.ascent);
+	float baseline = field.top + ControlLook::TextFieldEdge()
+		+ ControlLook::TextFieldPadding() + std::ceil(height.ascent);
 	ControlLook::DrawLabel(this, Label(), BPoint(0, baseline), background,
 		flags);
 
-	// The sunken frame: an outer ring lit from the right-bottom and an
-	// inner one, dark on the left and top, that turns to the navigation
-	// colour as the focus mark.
-	auto shade = [&](rgb_color color) {
-		return IsEnabled() ? color : ControlLook::Disabled(color, background);
-	};
-	bool focused = fEditor->IsFocus() && IsEnabled() && Window() != nullptr
-		&& Window()->IsActive();
-	SetDrawingMode(B_OP_COPY);
-	SetPenSize(1);
-	BRect outer = field;
-	SetHighColor(shade(ControlLook::Shadow()));
-	StrokeLine(outer.LeftBottom(), outer.LeftTop());
-	StrokeLine(outer.LeftTop(), outer.RightTop());
-	SetHighColor(shade(ControlLook::Shine()));
-	StrokeLine(BPoint(outer.left + 1, outer.bottom), outer.RightBottom());
-	StrokeLine(outer.RightBottom(), BPoint(outer.right, outer.top + 1));
-	BRect inner = outer.InsetByCopy(1, 1);
-	if (focused) {
-		SetHighColor(ControlLook::NavigationColor());
-		StrokeRect(inner);
-	} else {
-		SetHighColor(shade(ControlLook::FrameColor()));
-		StrokeLine(inner.LeftBottom(), inner.LeftTop());
-		StrokeLine(inner.LeftTop(), inner.RightTop());
-		SetHighColor(shade(ControlLook::PanelBackground()));
-		StrokeLine(BPoint(inner.left + 1, inner.bottom), inner.RightBottom());
-		StrokeLine(inner.RightBottom(), BPoint(inner.right, inner.top + 1));
-	}
+	if (fEditor->IsFocus() && IsEnabled() && Window() != nullptr
+		&& Window()->IsActive())
+		flags |= ControlLook::kFocused;
+	ControlLook::DrawTextFieldFrame(this, field, background, flags);
 }
 
 void

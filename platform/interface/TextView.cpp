@@ -60,11 +60,6 @@ private:
 	bool fHasText = false;
 };
 
-// The text selected while the view is not focused is not drawn; the
-// selection of the focus view is drawn in this colour under the text.
-constexpr rgb_color kSelectionColor = {178, 200, 232, 255};
-constexpr rgb_color kCaretColor = {0, 0, 0, 255};
-
 }  // namespace
 
 TextClipboard&
@@ -229,7 +224,7 @@ BTextView::_DrawSelection(bekit::Painter* painter, int32 start, int32 end)
 	int32 lastLine = fLayout->CountLines() - 1;
 	int32 first = fLayout->LineForOffset(start);
 	int32 last = fLayout->LineForOffset(end);
-	painter->SetHighColor(bekit::kSelectionColor);
+	painter->SetHighColor(bekit::ControlLook::TextSelectionColor());
 	painter->SetDrawingMode(B_OP_COPY);
 	for (int32 index = first; index <= last; index++) {
 		bekit::TextLayout::Line line = fLayout->LineAt(index);
@@ -261,7 +256,7 @@ BTextView::_DrawCaret(bekit::Painter* painter, int32 offset)
 	if (fSingleLine)
 		x = std::min(x, std::floor(fTextRect.right));
 	float top = origin.y + caret.y;
-	painter->SetHighColor(bekit::kCaretColor);
+	painter->SetHighColor(bekit::ControlLook::CaretColor());
 	painter->SetDrawingMode(B_OP_COPY);
 	painter->SetPenSize(1);
 	painter->StrokeLine(BPoint(x, top),
