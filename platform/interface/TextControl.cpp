@@ -30,10 +30,25 @@ public:
 	Editor(BTextControl* control, BRect frame)
 		:
 		BTextView(frame, "_input_", BRect(0, 0, 0, 0),
-			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_V_CENTER, B_WILL_DRAW),
+			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_V_CENTER,
+			B_WILL_DRAW | B_FRAME_EVENTS),
 		fControl(control)
 	{
 		_SetSingleLine(true);
+	}
+
+	// The text rectangle follows the editor's width: resized with the
+	// control in a window, or before it was attached.
+	void AttachedToWindow() override
+	{
+		BTextView::AttachedToWindow();
+		fControl->_UpdateTextRect();
+	}
+
+	void FrameResized(float width, float height) override
+	{
+		BTextView::FrameResized(width, height);
+		fControl->_UpdateTextRect();
 	}
 
 	void KeyDown(const char* bytes, int32 numBytes) override
@@ -137,13 +152,19 @@ BTextControl::_LayoutEditor()
 	inside.right = std::max(inside.right, inside.left);
 	fEditor->MoveTo(inside.LeftTop());
 	fEditor->ResizeTo(inside.Width(), inside.Height());
+	_UpdateTextRect();
+}
+
+void
+BTextControl::_UpdateTextRect()
+{
 	BFont font;
 	GetFont(&font);
 	float lineHeight = ControlLook::LineHeight(font);
 	float padding = ControlLook::TextFieldPadding();
+	float width = fEditor->Bounds().Width();
 	fEditor->SetTextRect(BRect(kTextInset, padding,
-		std::max(inside.Width() - kTextInset, kTextInset),
-		padding + lineHeight - 1));
+		std::max(width - kTextInset, kTextInset), padding + lineHeight - 1));
 }
 
 void

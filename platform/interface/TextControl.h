@@ -79,6 +79,8 @@ private:
 	class Editor;
 
 	void _LayoutEditor();
+	// The editor's text rectangle from its current bounds.
+	void _UpdateTextRect();
 	void _UpdateEditorLook();
 	// From the editor.
 	void _UserEdited();

@@ -606,8 +606,10 @@ BTextView::_ScrollToShow(int32 offset)
 		float highest = fTextRect.top + caret.y - bounds.top;
 		if (fScroll.y < lowest)
 			fScroll.y = lowest;
+		// Back up, the line goes where the text rectangle starts (the
+		// first line to where it stands unscrolled).
 		if (fScroll.y > highest)
-			fScroll.y = highest;
+			fScroll.y = caret.y + std::min(0.0f, fTextRect.top - bounds.top);
 		fScroll.y = std::max(fScroll.y, 0.0f);
 	}
 }

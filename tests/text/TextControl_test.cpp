@@ -221,6 +221,24 @@ TEST_F(TextControlTest, EditorTakesAtMostMaxBytes)
 	EXPECT_EQ("abé", Text());
 }
 
+TEST_F(TextControlTest, EditorFollowsTheControlsWidth)
+{
+	Build(nullptr, "Label:");
+	float before = Locked([&] { return Editor()->TextRect().right; });
+	Locked([&] { fControl->ResizeBy(60, 0); });
+	EXPECT_EQ(before + 60, Locked([&] { return Editor()->TextRect().right; }));
+	EXPECT_EQ(Locked([&] { return Editor()->Bounds().right; }) - 2,
+		Locked([&] { return Editor()->TextRect().right; }));
+
+	// Resized before it is in a window, too.
+	BTextControl* later = new BTextControl(BRect(10, 70, 110, 80), "later",
+		"Later:", "", nullptr);
+	later->ResizeBy(50, 0);
+	Locked([&] { fWindow->AddChild(later); });
+	EXPECT_EQ(Locked([&] { return later->TextView()->Bounds().right; }) - 2,
+		Locked([&] { return later->TextView()->TextRect().right; }));
+}
+
 TEST_F(TextControlTest, ClickOrTabFocusesTheEditor)
 {
 	Build(nullptr, "A label:");

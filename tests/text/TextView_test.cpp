@@ -351,6 +351,28 @@ TEST_F(TextViewTest, SingleLineScrollsToKeepTheCaretInside)
 	EXPECT_EQ("a rather long line of text that cannot fit", Text());
 }
 
+TEST_F(TextViewTest, MultiLineEditorScrollsToKeepTheCaretInView)
+{
+	// Room for three lines.
+	BRect textRect(2, 2, 150, 40);
+	Build("", textRect, BRect(10, 10, 160, 10 + 3 * kLine + 3));
+	test::Click(fView, BPoint(5, 5));
+	test::Type(fWindow, "one\ntwo\nthree\nfour\nfive");
+	auto caretLineInView = [&] {
+		return Locked([&] {
+			float height;
+			BPoint caret = fView->PointAt(fView->TextLength(), &height);
+			return caret.y >= fView->Bounds().top
+				&& caret.y + height - 1 <= fView->Bounds().bottom;
+		});
+	};
+	EXPECT_EQ(5, Locked([&] { return fView->CountLines(); }));
+	EXPECT_GT(Locked([&] { return fView->_TextScroll().y; }), 0);
+	EXPECT_TRUE(caretLineInView());
+	test::Key(fWindow, B_HOME, B_COMMAND_KEY);
+	EXPECT_EQ(0, Locked([&] { return fView->_TextScroll().y; }));
+}
+
 // #pragma mark - pixels
 
 TEST_F(TextViewTest, CaretAndSelectionAreDrawnWhileFocused)
