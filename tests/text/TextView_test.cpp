@@ -261,6 +261,28 @@ TEST_F(TextViewTest, NotSelectableViewIgnoresClicksAndKeys)
 	EXPECT_EQ("about text", Text());
 }
 
+TEST(TextViewClipboard, WithoutADisplayTheClipboardIsTheProcesss)
+{
+	BWindow::_ShutdownDisplay();
+	ASSERT_EQ(nullptr, bekit::DisplayServer::Running());
+	BTextView from(BRect(0, 0, 99, 19), "from", BRect(0, 0, 99, 19),
+		B_FOLLOW_NONE, B_WILL_DRAW);
+	BTextView to(BRect(0, 0, 99, 19), "to", BRect(0, 0, 99, 19),
+		B_FOLLOW_NONE, B_WILL_DRAW);
+	from.SetText("in the process");
+	from.Select(3, 10);
+	from.Copy();
+	to.Paste();
+	EXPECT_STREQ("the pro", to.Text());
+	from.Cut();
+	EXPECT_STREQ("in cess", from.Text());
+	to.SelectAll();
+	to.Paste();
+	EXPECT_STREQ("the pro", to.Text());
+	// Nothing of it started a display.
+	EXPECT_EQ(nullptr, bekit::DisplayServer::Running());
+}
+
 // #pragma mark - layout
 
 // Line starts of greedy breaking at spaces within `width`, the way a line
