@@ -288,8 +288,17 @@ TEST_F(Input, RemovedViewsLeaveNoPointers)
 
 	b->onMouseDown = [](InputView* self) { delete self; };
 	bekit::test::MouseDown(b, BPoint(5, 5));
-	bekit::test::MouseMove(b, BPoint(6, 6), B_PRIMARY_MOUSE_BUTTON);
-	bekit::test::MouseUp(b, BPoint(6, 6));
+	ASSERT_TRUE(WaitUntilIdle(window));
+	b = nullptr;
+	// b is gone: the rest at the window's point where it was.
+	for (uint32 what : {B_MOUSE_MOVED, B_MOUSE_UP}) {
+		BMessage* event = new BMessage(what);
+		event->AddFloat("where_x", 106);
+		event->AddFloat("where_y", 16);
+		event->AddInt32("buttons", what == B_MOUSE_UP ? 0 : 1);
+		ASSERT_EQ(bekit::OffscreenDisplay::Instance()->Inject(
+			window->_DisplayWindowId(), event), B_OK);
+	}
 	ASSERT_TRUE(WaitUntilIdle(window));
 	ASSERT_TRUE(window->Lock());
 	EXPECT_EQ(window->CountChildren(), 0);
