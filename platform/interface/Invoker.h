@@ -55,7 +55,10 @@ public:
 
 	// Sends a copy of `message`, or of Message() when nullptr, to the
 	// target, without waiting for a reply. B_BAD_VALUE without a message,
-	// B_BAD_PORT_ID when the target is not valid.
+	// B_BAD_PORT_ID when the target is not valid. Called on the target
+	// looper's own thread (a control invoking its window), it never waits
+	// for room in the queue, which only that thread could make: a full
+	// queue gives B_WOULD_BLOCK and nothing is sent.
 	virtual status_t Invoke(BMessage* message = nullptr);
 
 	// How long Invoke waits for the target's queue to accept the message
