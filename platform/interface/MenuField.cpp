@@ -159,7 +159,8 @@ BMenuField::MouseDown(BPoint where)
 		_CloseMenu();
 		return;
 	}
-	if (!fEnabled || where.x > _ControlFrame().right)
+	if (!fEnabled || !Bounds().Contains(where)
+		|| where.x > _ControlFrame().right)
 		return;
 	_OpenMenu(false);
 }

@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <ControlLook.h>
+#include <DisplayServer.h>
 #include <Font.h>
 #include <Menu.h>
 #include <MenuItem.h>
@@ -295,6 +296,11 @@ MenuWindow::MenuWindow(std::vector<MenuEntry> entries, BRect frame,
 	fOwner(owner),
 	fDone(std::move(done))
 {
+	if (owner != nullptr) {
+		fOwnerMessenger = BMessenger(owner);
+		fOwnerOrigin = owner->Frame().LeftTop();
+		fOwnerDisplayId = owner->_DisplayWindowId();
+	}
 	_SetPopup(true);
 	fView = new MenuView(this, Bounds());
 	AddChild(fView);
@@ -344,12 +350,17 @@ MenuWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			bool inside = Bounds().Contains(where)
 				&& !message->GetBool("be:exited", false)
 				&& !message->GetBool("be:outside", false);
-			if (message->what == B_MOUSE_MOVED)
+			if (message->what == B_MOUSE_MOVED) {
 				_MouseMoved(where, inside);
-			else if (message->what == B_MOUSE_DOWN)
+			} else if (message->what == B_MOUSE_DOWN) {
+				fPressedHere = inside;
 				_MouseDown(where, inside);
-			else
+			} else {
+				if (!fPressedHere)
+					_ReleaseOwnersMouse(message);
+				fPressedHere = false;
 				_MouseUp(where, inside);
+			}
 			return;
 		}
 		case B_KEY_DOWN:
@@ -488,16 +499,41 @@ MenuWindow::_Step(int32 from, int32 direction)
 }
 
 void
+MenuWindow::_ReleaseOwnersMouse(const BMessage* release)
+{
+	if (!fOwnerMessenger.IsValid())
+		return;
+	BMessage up(*release);
+	float x, y;
+	if (up.FindFloat("where_x", &x) == B_OK
+		&& up.FindFloat("where_y", &y) == B_OK) {
+		// The same point of the screen, in the owner's coordinates.
+		BPoint offset = Frame().LeftTop() - fOwnerOrigin;
+		up.ReplaceFloat("where_x", 0, x + offset.x);
+		up.ReplaceFloat("where_y", 0, y + offset.y);
+	}
+	fOwnerMessenger.SendMessage(&up, nullptr, 0);
+}
+
+void
 MenuWindow::_Finish(int32 index)
 {
 	if (fFinished)
 		return;
 	fFinished = true;
-	// The report goes out before the pop-up leaves the list of open ones,
-	// so whoever sees it closed finds the report queued.
+	// The report (and the activation handed back) go out before the pop-up
+	// leaves the list of open ones, so whoever sees it closed finds them
+	// queued.
 	DoneFunction done = std::move(fDone);
 	if (done)
 		done(index);
+	// Closed by the user in the pop-up: the window it came from gets the
+	// keyboard back. (Closed because the user went to another window, it
+	// is no longer active and leaves the focus where it went.)
+	if (IsActive() && fOwnerDisplayId > 0) {
+		if (DisplayServer* display = DisplayServer::Running())
+			display->ActivateWindow(fOwnerDisplayId);
+	}
 	Unregister(this);
 	Quit();
 }

@@ -12,13 +12,17 @@
 //
 // Input. The pointer highlights the enabled entry under it; releasing a
 // button over an enabled entry chooses it, whether the press began in the
-// pop-up or in the field that opened it (a press-drag-release). Keys: up
+// pop-up or in the field that opened it (a press-drag-release; the pop-up
+// then passes the release on to that window, which would otherwise keep
+// the mouse for the field). Keys: up
 // and down move the highlight over the enabled entries, Home and End jump
 // to the first and last, Enter or Space choose the highlighted entry (or
 // close the menu when none is), Escape closes it. A press outside the
 // pop-up closes it without a choice (the display tells a pop-up of presses
 // outside it, "be:outside"); so does the pop-up losing the activation it
-// had.
+// had. Showing the pop-up may take the activation (and the keyboard) from
+// the window it opened from; a pop-up that still has it when it closes
+// hands it back to that window.
 //
 // The pop-up usually gets no keyboard focus of its own (the window it
 // opened from keeps it), so the first Open installs FilterInput as the
@@ -84,7 +88,8 @@ public:
 		float minWidth, int32 index);
 
 	// Opens a pop-up with its left-top corner at `screenWhere`. `owner` is
-	// the window whose key presses it takes while open (nullptr for none);
+	// the window whose keys it takes while open (nullptr for none; call
+	// with the owner locked);
 	// `highlight` the entry highlighted at first (-1 for none). `done` is
 	// called once, on the pop-up's thread, as described above. Returns a
 	// messenger for the pop-up (invalid when it could not open: then `done`
@@ -142,15 +147,23 @@ private:
 	void _Step(int32 from, int32 direction);
 	// Ends the pop-up: reports `index` (once) and quits.
 	void _Finish(int32 index);
+	// Tells the owner of a release that ended a press begun there: the
+	// display hands the release to the pop-up, but the window where the
+	// button went down keeps the mouse for a view until it hears of it.
+	void _ReleaseOwnersMouse(const BMessage* release);
 
 	std::vector<MenuEntry> fEntries;
 	float fMinWidth;
 	const BWindow* fOwner;
+	BMessenger fOwnerMessenger;
+	BPoint fOwnerOrigin;  // the owner's left-top on the screen, at opening
+	int32 fOwnerDisplayId = -1;
 	DoneFunction fDone;
 	MenuView* fView = nullptr;
 	int32 fHighlighted = -1;
 	bool fFinished = false;
 	bool fWasActive = false;
+	bool fPressedHere = false;
 };
 
 // The view that draws the entries of a MenuWindow.

@@ -257,6 +257,9 @@ TEST_P(MenuMouseChoice, ACommandReachesTheWindowAndTheNameStays)
 	EXPECT_EQ(Marked(field), -1);
 	Locked guard(fWindow);
 	EXPECT_FALSE(field->_IsMenuOpen());
+	// The window knows the button is up again (the pop-up took the
+	// release): the field no longer has the mouse.
+	EXPECT_EQ(fWindow->_MouseTrackingView(), nullptr);
 }
 
 TEST_P(MenuMouseChoice, ARadioChoiceMovesTheMarkAndSendsNothing)
@@ -404,6 +407,8 @@ TEST_F(MenuPopUp, ClosesWithoutAChoice)
 		Locked guard(fWindow);
 		EXPECT_FALSE(field->_IsMenuOpen());
 		EXPECT_EQ(field->Menu()->FindMarkedIndex(), 0);
+		// The pop-up took the activation and gave it back.
+		EXPECT_TRUE(fWindow->IsActive());
 	}
 	EXPECT_TRUE(fWindow->Received().empty());
 }
