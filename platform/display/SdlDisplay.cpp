@@ -544,8 +544,13 @@ SdlDisplay::ActivateWindow(int32 id)
 	if (!window)
 		return B_BAD_VALUE;
 	_Queue([window] {
-		if (window->sdl != nullptr)
-			SDL_RaiseWindow(window->sdl);
+		if (window->sdl == nullptr)
+			return;
+		SDL_RaiseWindow(window->sdl);
+		// Raising asks the window manager for the focus; without one (a bare
+		// X server) nothing moves it, and a pop-up that SDL focused when it
+		// was shown would leave the keyboard nowhere once it closes.
+		SDL_SetWindowInputFocus(window->sdl);
 	});
 	return B_OK;
 }
