@@ -6,8 +6,6 @@
 #include <Messenger.h>
 #include <Window.h>
 
-#include <cstdint>
-
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut,
 	uint32 modifiers)
 	:
@@ -104,29 +102,21 @@ BMenuItem::Invoke(BMessage* message)
 	const BMessage* source = message != nullptr ? message : Message();
 	if (source == nullptr)
 		return B_BAD_VALUE;
-	// The invoker's fields, and the item's place in its menu.
+	// The item's place in its menu; BInvoker adds "when" and "be:source".
 	BMessage copy(*source);
-	copy.RemoveName("when");
-	copy.AddInt64("when", system_time());
-	copy.RemoveName("be:source");
-	copy.AddInt64("be:source",
-		static_cast<int64>(reinterpret_cast<intptr_t>(this)));
 	copy.RemoveName("index");
 	copy.AddInt32("index", fMenu != nullptr ? fMenu->IndexOf(this) : -1);
 
-	BMessenger target = Messenger();
 	if (!fTargetSet) {
 		// No target of its own: the window of the field that shows the
-		// menu, as for the kit's controls.
+		// menu now, as for the kit's controls.
 		BMenuField* field = fMenu != nullptr ? fMenu->_Field() : nullptr;
 		BWindow* window = field != nullptr ? field->Window() : nullptr;
 		if (window == nullptr)
 			return B_BAD_VALUE;
-		target = BMessenger(window);
+		BInvoker::SetTarget(window);
 	}
-	if (!target.IsValid())
-		return B_BAD_PORT_ID;
-	return target.SendMessage(&copy, nullptr, Timeout());
+	return BInvoker::Invoke(&copy);
 }
 
 // #pragma mark - BSeparatorItem

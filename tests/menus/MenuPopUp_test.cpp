@@ -253,6 +253,13 @@ TEST_P(MenuMouseChoice, ACommandReachesTheWindowAndTheNameStays)
 	ASSERT_EQ(received.size(), 1u);
 	EXPECT_EQ(received[0].what, static_cast<uint32>('aiba'));
 	EXPECT_EQ(received[0].GetInt32("index", -1), 1);
+	int64 source = 0;
+	EXPECT_EQ(received[0].FindInt64("be:source", &source), B_OK);
+	{
+		Locked guard(fWindow);
+		EXPECT_EQ(source, static_cast<int64>(reinterpret_cast<intptr_t>(
+			field->Menu()->ItemAt(1))));
+	}
 	EXPECT_EQ(Shown(field), "Add Included");
 	EXPECT_EQ(Marked(field), -1);
 	Locked guard(fWindow);
