@@ -1,19 +1,21 @@
-// BetterScrollView: the container that a scrolled view sits in, with room
-// for a horizontal and a vertical scroll bar and the corner piece between
-// them. Its frame is the target's frame grown as a scroll view's: by the
-// border on every side, and by a scroll bar's thickness (14) on the right
-// when there is a vertical bar and at the bottom when there is a horizontal
-// one. The target is moved inside, just within the border, and becomes the
-// container's child, so the container destroys it.
+// BetterScrollView: a BScrollView that can fill the square between its two
+// bars with a corner piece (ScrollViewCorner) instead of leaving it bare.
 //
-// This part is the container and its geometry; the scroll bars themselves
-// come with the interface kit's scrolling.
+// Everything else is the BScrollView's: the frame is the target's frame
+// grown by the border on every side, by 14 on the right for a vertical bar
+// and by 14 at the bottom for a horizontal one; the target moves just
+// inside the border and becomes the scroll view's child (so the scroll view
+// destroys it). The corner piece exists when scroll_view_corner is set and
+// both bars are there (only then is there a square between them); it lies
+// at BScrollView::CornerFrame and follows the right and bottom edges.
 #pragma once
 
 #include <InterfaceDefs.h>
-#include <View.h>
+#include <ScrollView.h>
 
-class BetterScrollView : public BView {
+class ScrollViewCorner;
+
+class BetterScrollView : public BScrollView {
 public:
 	BetterScrollView(const char* name, BView* target,
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
@@ -22,25 +24,21 @@ public:
 		border_style border = B_FANCY_BORDER);
 	~BetterScrollView() override;
 
-	BView* Target() const { return fTarget; }
-	border_style Border() const { return fBorder; }
-	bool HasHorizontalScrollBar() const { return fHorizontal; }
-	bool HasVerticalScrollBar() const { return fVertical; }
-	bool HasCorner() const { return fCorner; }
+	bool HasHorizontalScrollBar() const
+	{
+		return ScrollBar(B_HORIZONTAL) != nullptr;
+	}
+	bool HasVerticalScrollBar() const
+	{
+		return ScrollBar(B_VERTICAL) != nullptr;
+	}
+	// The corner piece, or nullptr when there is none.
+	ScrollViewCorner* Corner() const { return fCorner; }
+	bool HasCorner() const { return fCorner != nullptr; }
 
 	// The thickness of a scroll bar.
-	static constexpr float kScrollBarThickness = 14.0f;
-	// The width of a border of that style: 2 fancy, 1 plain, 0 none.
-	static float BorderSize(border_style border);
-	// The container's frame for a target at `targetFrame` (both in the
-	// parent's coordinates).
-	static BRect FrameFor(BRect targetFrame, bool horizontal, bool vertical,
-		border_style border);
+	static constexpr float kScrollBarThickness = B_V_SCROLL_BAR_WIDTH;
 
 private:
-	BView* fTarget;
-	border_style fBorder;
-	bool fHorizontal;
-	bool fVertical;
-	bool fCorner;
+	ScrollViewCorner* fCorner = nullptr;
 };

@@ -1,10 +1,23 @@
 // CLVEasyItem: a row of a ColumnListView that holds one text per column.
 // Each text is the row's own copy, so the caller's string may change or go
 // away afterwards; a column without text (or with an empty one) is blank.
-// The truncate and right-justify choices are kept with the text for the
-// list's drawing.
+//
+// Drawing. DrawItem paints the row's background (the selection colour when
+// the row is selected, else the owner's view colour; filled when selected or
+// when the whole row is to be painted) and then each column's text inside
+// the column's cell: from kTextInset pixels right of the column's left edge
+// to kTextInset pixels left of its right edge, in the owner's font, with the
+// baseline 2 pixels above the row's bottom edge as for any list row (a row
+// made taller by its minimum height keeps the line in its middle).
+// A text that does not fit is shortened: with an ellipsis ("…") when the
+// column was set to truncate, or simply cut at the last character that fits
+// otherwise, so no text ever runs into the next column. A right-justified
+// text ends at the inner right edge; others start at the inner left edge.
+// ColumnTextPlacement gives exactly what DrawItem draws and where.
 #pragma once
 
+#include <Font.h>
+#include <GraphicsDefs.h>
 #include <ListItem.h>
 
 #include <string>
@@ -33,6 +46,28 @@ public:
 
 	bool IsSuperItem() const { return fSuperItem; }
 	float MinHeight() const { return fMinHeight; }
+
+	// The text DrawItem draws for the column in a cell that covers the
+	// pixels left to right (inclusive), set in `font`, and the x of its
+	// start. False (and nothing to draw) when the column's text is empty or
+	// not even one character (or the ellipsis) fits.
+	bool ColumnTextPlacement(int column, const BFont& font, float left,
+		float right, std::string* text, float* x) const;
+	// The baseline DrawItem uses for a row with this frame.
+	static float BaselineFor(const BFont& font, BRect rowFrame);
+
+	// Sizes the row as any list row, but at least minHeight high and, in a
+	// ColumnListView, as wide as the columns together.
+	void Update(BView* owner, const BFont* font) override;
+
+	void DrawItem(BView* owner, BRect frame, bool complete = false) override;
+
+	// The space between a column's edges and its text.
+	static constexpr float kTextInset = 4.0f;
+	// The background of a selected row, and the text colours.
+	static constexpr rgb_color kSelectedColor = {178, 178, 178, 255};
+	static constexpr rgb_color kTextColor = {0, 0, 0, 255};
+	static constexpr rgb_color kDisabledTextColor = {128, 128, 128, 255};
 
 private:
 	struct Content {

@@ -211,6 +211,13 @@ BListView::SortItems(int (*compare)(const void*, const void*))
 	_RowsChanged(0);
 }
 
+void
+BListView::_RowSizesChanged()
+{
+	fLayoutValid = false;
+	_RowsChanged(0);
+}
+
 // #pragma mark - selection
 
 void

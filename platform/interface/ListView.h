@@ -174,6 +174,11 @@ protected:
 	// row, to the window; nothing outside a window.
 	status_t _SendNotice(const BMessage* message);
 
+	// bekit: rows changed their sizes behind the list's back (a subclass
+	// that sizes its rows itself, such as a column list whose columns were
+	// resized): lays them out again, redraws and updates the bars.
+	void _RowSizesChanged();
+
 private:
 	friend class BScrollBar;
 

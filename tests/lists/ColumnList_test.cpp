@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -51,7 +52,11 @@ TEST_P(ContainerFrameTest, GrownAsAScrollView)
 	EXPECT_EQ(container->Target(), list);
 	EXPECT_EQ(list->Parent(), container);
 	expectRect(container->Frame(), c.container);
-	expectRect(list->Frame(), c.list);
+	// The header of column labels takes the top of the given frame.
+	BRect listFrame = c.list;
+	listFrame.top = std::min(listFrame.top + list->HeaderHeight(),
+		listFrame.bottom);
+	expectRect(list->Frame(), listFrame);
 	EXPECT_EQ(list->ResizingMode(), uint32(B_FOLLOW_ALL_SIDES));
 	EXPECT_EQ(container->ResizingMode(), uint32(B_FOLLOW_NONE));
 	EXPECT_EQ(list->Flags(), uint32(B_WILL_DRAW | B_FRAME_EVENTS
