@@ -1,0 +1,16 @@
+#include "GalleryApp.h"
+
+#include "GalleryWindow.h"
+
+GalleryApp::GalleryApp()
+	:
+	BApplication("application/x-vnd.bekit-gallery"),
+	fWindow(new GalleryWindow())
+{
+}
+
+void
+GalleryApp::ReadyToRun()
+{
+	fWindow->Show();
+}

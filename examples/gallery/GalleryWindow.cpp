@@ -1,0 +1,522 @@
+#include "GalleryWindow.h"
+
+#include "Report.h"
+
+#include <Alert.h>
+#include <AppDefs.h>
+#include <Application.h>
+#include <Box.h>
+#include <Button.h>
+#include <CLVColumn.h>
+#include <CLVContainerView.h>
+#include <CLVEasyItem.h>
+#include <CheckBox.h>
+#include <ColumnListView.h>
+#include <ControlLook.h>
+#include <EntryRef.h>
+#include <FilePanel.h>
+#include <Invoker.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <MenuWindow.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Path.h>
+#include <PopUpMenu.h>
+#include <RadioButton.h>
+#include <ScrollView.h>
+#include <StringItem.h>
+#include <StringView.h>
+#include <TextControl.h>
+#include <TextView.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+enum {
+	kMsgButton = 'gBtn',
+	kMsgRadio = 'gRad',
+	kMsgWrap = 'gWrp',
+	kMsgNameChanged = 'gNmC',
+	kMsgNameEntered = 'gNmE',
+	kMsgCodeChanged = 'gCdC',
+	kMsgListSelected = 'gLst',
+	kMsgColumnSelected = 'gCol',
+	kMsgChoice = 'gChc',
+	kMsgAction = 'gAct',
+	kMsgOpen = 'gOpn',
+	kMsgAlert = 'gAlt',
+	kMsgAlertDone = 'gAlD',
+	kMsgRefs = 'gRef',
+};
+
+// The window's layout, in window coordinates (each box's children in the
+// box's own coordinates).
+const BRect kWindowFrame(60, 60, 60 + 619, 60 + 399);
+const float kMargin = 10;
+const float kSpacing = 8;
+const float kColumnGap = 10;
+const float kLeftWidth = 290;
+const float kBoxTop = 8;
+const float kStatusHeight = 16;
+
+const char* kText =
+	"This text view is read-only and wraps its words at the edge of its "
+	"text rectangle. The check box above turns word wrap off and on; "
+	"without it the long lines run on to the right. Scroll with the bar or "
+	"the mouse wheel to read the rest.\n\n"
+	"Everything in this window reports what it sees in the status line "
+	"below and on standard output.";
+
+struct Row {
+	const char* name;
+	const char* kind;
+	const char* size;
+};
+
+const Row kRows[] = {
+	{"notes.txt", "Text", "12 KB"},
+	{"Photo.png", "Image", "340 KB"},
+	{"build.sh", "Script", "2 KB"},
+	{"README", "Text", "5 KB"},
+	{"archive.zip", "Archive", "1.2 MB"},
+	{"budget.ods", "Spreadsheet", "48 KB"},
+};
+
+const char* const kListRows[] = {
+	"Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus",
+	"Neptune", "Ceres", "Pluto", "Eris", "Haumea",
+};
+
+BMessage*
+ButtonMessage(const char* label)
+{
+	BMessage* message = new BMessage(kMsgButton);
+	message->AddString("label", label);
+	return message;
+}
+
+// A button as wide as its label needs, but at least `minWidth`.
+BButton*
+MakeButton(BPoint leftTop, const char* name, const char* label,
+	BMessage* message, float minWidth = 75)
+{
+	BButton* button = new BButton(BRect(leftTop, leftTop), name, label,
+		message);
+	float width = 0, height = 0;
+	button->GetPreferredSize(&width, &height);
+	button->ResizeTo(std::max(width, minWidth), button->Bounds().Height());
+	return button;
+}
+
+}  // namespace
+
+GalleryWindow::GalleryWindow()
+	:
+	BWindow(kWindowFrame, "bekit gallery", B_TITLED_WINDOW,
+		B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS)
+{
+	BView* panel = new BView(Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
+	panel->SetViewColor(bekit::ControlLook::PanelBackground());
+	AddChild(panel);
+
+	_BuildControls(panel);
+	_BuildLists(panel);
+
+	BRect bounds = Bounds();
+	fStatus = new BStringView(BRect(kMargin, bounds.bottom - kMargin
+			- kStatusHeight + 1, bounds.right - kMargin, bounds.bottom - kMargin),
+		"status", "Ready.");
+	panel->AddChild(fStatus);
+
+	_ReportFrames();
+}
+
+GalleryWindow::~GalleryWindow()
+{
+	delete fOpenPanel;
+	// The list never destroys its rows; they are the window's.
+	if (fList != nullptr) {
+		for (int32 i = fList->CountItems() - 1; i >= 0; i--)
+			delete fList->RemoveItem(i);
+	}
+	if (fColumns != nullptr) {
+		for (int32 i = fColumns->CountItems() - 1; i >= 0; i--)
+			delete fColumns->RemoveItem(i);
+	}
+}
+
+void
+GalleryWindow::_BuildControls(BView* panel)
+{
+	BRect bounds = Bounds();
+	BBox* box = new BBox(BRect(kMargin, kBoxTop, kMargin + kLeftWidth - 1,
+		bounds.bottom - kMargin - kStatusHeight - kSpacing), "controls");
+	box->SetLabel("Controls");
+	panel->AddChild(box);
+	BRect inner = box->InnerFrame();
+	float left = inner.left + kSpacing;
+	float right = inner.right - kSpacing;
+	float y = inner.top + kSpacing;
+
+	// Buttons: a plain one, the window's default one, a disabled one.
+	BButton* apply = MakeButton(BPoint(left, y), "apply", "Apply",
+		ButtonMessage("Apply"));
+	box->AddChild(apply);
+	BButton* ok = MakeButton(BPoint(apply->Frame().right + kSpacing, y), "ok",
+		"OK", ButtonMessage("OK"));
+	box->AddChild(ok);
+	SetDefaultButton(ok);
+	BButton* disabled = MakeButton(BPoint(ok->Frame().right + kSpacing, y),
+		"disabled", "Disabled", ButtonMessage("Disabled"));
+	disabled->SetEnabled(false);
+	box->AddChild(disabled);
+	y = std::max({apply->Frame().bottom, ok->Frame().bottom,
+		disabled->Frame().bottom}) + kSpacing + 2;
+
+	// Radio buttons at the left, the check box beside them.
+	const char* sizes[] = {"Small", "Medium", "Large"};
+	const char* names[] = {"small", "medium", "large"};
+	float radioTop = y;
+	for (int i = 0; i < 3; i++) {
+		BMessage* message = new BMessage(kMsgRadio);
+		message->AddString("label", sizes[i]);
+		BRadioButton* radio = new BRadioButton(BRect(left, y, left, y),
+			names[i], sizes[i], message);
+		radio->ResizeToPreferred();
+		if (i == 1)
+			radio->SetValue(B_CONTROL_ON);
+		box->AddChild(radio);
+		y = radio->Frame().bottom + 3;
+	}
+	fWrap = new BCheckBox(BRect(left + 120, radioTop, left + 120, radioTop),
+		"wrap", "Word wrap", new BMessage(kMsgWrap));
+	fWrap->ResizeToPreferred();
+	fWrap->SetValue(B_CONTROL_ON);
+	box->AddChild(fWrap);
+	y += kSpacing;
+
+	// Text controls: one that reports every edit, one limited to four
+	// bytes, one disabled.
+	const float divider = 60;
+	fName = new BTextControl(BRect(left, y, right, y), "name", "Name:", "",
+		new BMessage(kMsgNameEntered));
+	fName->SetModificationMessage(new BMessage(kMsgNameChanged));
+	fName->SetDivider(divider);
+	box->AddChild(fName);
+	y = fName->Frame().bottom + kSpacing;
+
+	fCode = new BTextControl(BRect(left, y, right, y), "code", "Code:", "",
+		nullptr);
+	fCode->SetModificationMessage(new BMessage(kMsgCodeChanged));
+	fCode->SetDivider(divider);
+	fCode->TextView()->SetMaxBytes(4);
+	box->AddChild(fCode);
+	y = fCode->Frame().bottom + kSpacing;
+
+	fLocked = new BTextControl(BRect(left, y, right, y), "locked", "Locked:",
+		"Cannot be edited", nullptr);
+	fLocked->SetDivider(divider);
+	fLocked->SetEnabled(false);
+	box->AddChild(fLocked);
+	y = fLocked->Frame().bottom + kSpacing + 2;
+
+	// A read-only, word-wrapped text view in a scroll view.
+	const float border = BScrollView::BorderSize(B_FANCY_BORDER);
+	BRect textFrame(left + border, y + border,
+		right - border - B_V_SCROLL_BAR_WIDTH, inner.bottom - kSpacing - border);
+	BRect textRect = textFrame.OffsetToCopy(0, 0).InsetByCopy(3, 3);
+	fText = new BTextView(textFrame, "text", textRect, B_FOLLOW_ALL,
+		B_WILL_DRAW | B_FRAME_EVENTS);
+	fText->SetText(kText);
+	fText->MakeEditable(false);
+	fText->SetWordWrap(true);
+	box->AddChild(new BScrollView("text_scroll", fText, B_FOLLOW_LEFT
+		| B_FOLLOW_TOP, 0, false, true, B_FANCY_BORDER));
+}
+
+void
+GalleryWindow::_BuildLists(BView* panel)
+{
+	BRect bounds = Bounds();
+	float boxLeft = kMargin + kLeftWidth + kColumnGap;
+	BBox* box = new BBox(BRect(boxLeft, kBoxTop, bounds.right - kMargin,
+		bounds.bottom - kMargin - kStatusHeight - kSpacing), "lists");
+	box->SetLabel("Lists and menus");
+	panel->AddChild(box);
+	BRect inner = box->InnerFrame();
+	const float border = BScrollView::BorderSize(B_FANCY_BORDER);
+	float left = inner.left + kSpacing;
+	float right = inner.right - kSpacing;
+	float y = inner.top + kSpacing;
+
+	// A list of a dozen rows, more than it shows at once.
+	BRect listFrame(left + border, y + border,
+		right - border - B_V_SCROLL_BAR_WIDTH, y + border + 95);
+	fList = new BListView(listFrame, "list", B_SINGLE_SELECTION_LIST,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP);
+	for (const char* row : kListRows)
+		fList->AddItem(new BStringItem(row));
+	fList->SetSelectionMessage(new BMessage(kMsgListSelected));
+	BScrollView* listScroll = new BScrollView("list_scroll", fList,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true, B_FANCY_BORDER);
+	box->AddChild(listScroll);
+	y = listScroll->Frame().bottom + kSpacing + 2;
+
+	// A column list with three columns, sortable by a click on a label.
+	CLVContainerView* container = nullptr;
+	BRect columnsFrame(left + border, y + border,
+		right - border - B_V_SCROLL_BAR_WIDTH,
+		y + border + 110 - B_H_SCROLL_BAR_HEIGHT);
+	fColumns = new ColumnListView(columnsFrame, &container, "columns",
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE,
+		B_SINGLE_SELECTION_LIST, false, true, true, true, B_FANCY_BORDER);
+	fColumns->AddColumn(new CLVColumn("Name", 100, CLV_SORT_KEYABLE, 40));
+	fColumns->AddColumn(new CLVColumn("Kind", 70, CLV_SORT_KEYABLE, 30));
+	fColumns->AddColumn(new CLVColumn("Size", 56, CLV_SORT_KEYABLE, 30));
+	for (const Row& row : kRows) {
+		CLVEasyItem* item = new CLVEasyItem();
+		item->SetColumnContent(0, row.name);
+		item->SetColumnContent(1, row.kind);
+		item->SetColumnContent(2, row.size, true, true);
+		fColumns->AddItem(item);
+	}
+	fColumns->SetSelectionMessage(new BMessage(kMsgColumnSelected));
+	box->AddChild(container);
+	y = container->Frame().bottom + kSpacing + 2;
+
+	// A menu field whose radio-mode menu labels it with the marked item...
+	const float divider = 60;
+	BPopUpMenu* choices = new BPopUpMenu("Choose", true, true);
+	for (const char* label : {"Alpha", "Beta", "Gamma"}) {
+		BMessage* message = new BMessage(kMsgChoice);
+		message->AddString("label", label);
+		choices->AddItem(new BMenuItem(label, message));
+	}
+	choices->ItemAt(0)->SetMarked(true);
+	BMenuField* choice = new BMenuField(BRect(left, y, right, y), "choice",
+		"Choice:", choices);
+	choice->SetDivider(divider);
+	box->AddChild(choice);
+	y = choice->Frame().bottom + kSpacing;
+
+	// ... and one whose menu keeps its name and sends a message per item.
+	BPopUpMenu* actions = new BPopUpMenu("Pick an action", false, false);
+	for (const char* label : {"Copy", "Paste", "-", "Clear"}) {
+		if (label[0] == '-') {
+			actions->AddSeparatorItem();
+			continue;
+		}
+		BMessage* message = new BMessage(kMsgAction);
+		message->AddString("label", label);
+		actions->AddItem(new BMenuItem(label, message));
+	}
+	BMenuField* action = new BMenuField(BRect(left, y, right, y), "action",
+		"Action:", actions);
+	action->SetDivider(divider);
+	box->AddChild(action);
+	y = action->Frame().bottom + kSpacing + 4;
+
+	// The Open panel and an alert.
+	BButton* open = MakeButton(BPoint(left, y), "open", "Open\xE2\x80\xA6",
+		new BMessage(kMsgOpen), 90);
+	box->AddChild(open);
+	BButton* alert = MakeButton(BPoint(open->Frame().right + kSpacing, y),
+		"alert", "Alert\xE2\x80\xA6", new BMessage(kMsgAlert), 90);
+	box->AddChild(alert);
+}
+
+void
+GalleryWindow::_ReportFrames()
+{
+	// Every named view below the panel, depth first.
+	std::vector<BView*> pending = {FindView("panel")};
+	while (!pending.empty()) {
+		BView* view = pending.back();
+		pending.pop_back();
+		if (view->Name() != nullptr && view->Name()[0] != '\0'
+				&& view->Name()[0] != '_')
+			ReportFrame(view->Name(), view);
+		for (int32 i = view->CountChildren() - 1; i >= 0; i--)
+			pending.push_back(view->ChildAt(i));
+	}
+
+	// Where each menu field's pop-up shows its entries, in the pop-up's
+	// own coordinates.
+	for (const char* name : {"choice", "action"}) {
+		BMenuField* field = dynamic_cast<BMenuField*>(FindView(name));
+		if (field == nullptr)
+			continue;
+		std::vector<bekit::MenuEntry> entries
+			= bekit::MenuWindow::EntriesOf(field->Menu());
+		for (int32 i = 0; i < static_cast<int32>(entries.size()); i++) {
+			if (entries[i].separator)
+				continue;
+			BRect frame = bekit::MenuWindow::EntryFrame(entries, 0, i);
+			Report("menuentry %s %d %d %d %d %d %s", name, (int)i,
+				(int)std::lround(frame.left), (int)std::lround(frame.top),
+				(int)std::lround(frame.right), (int)std::lround(frame.bottom),
+				entries[i].label.c_str());
+		}
+	}
+}
+
+void
+GalleryWindow::_Status(const char* format, ...)
+{
+	char text[512];
+	va_list args;
+	va_start(args, format);
+	vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	fStatus->SetText(text);
+}
+
+void
+GalleryWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgButton:
+		{
+			const char* label = message->GetString("label", "?");
+			Report("clicked %s", label);
+			_Status("Clicked: %s", label);
+			break;
+		}
+		case kMsgRadio:
+		{
+			const char* label = message->GetString("label", "?");
+			Report("radio %s", label);
+			_Status("Size: %s", label);
+			break;
+		}
+		case kMsgWrap:
+		{
+			bool on = fWrap->Value() == B_CONTROL_ON;
+			fText->SetWordWrap(on);
+			Report("checkbox %s %s", fWrap->Label(), on ? "on" : "off");
+			_Status("Word wrap %s", on ? "on" : "off");
+			break;
+		}
+		case kMsgNameChanged:
+			// Edits typed quickly may all be made before their messages
+			// are handled, so the text is the same for several of them.
+			if (fLastName == fName->Text())
+				break;
+			fLastName = fName->Text();
+			Report("text changed: %s", fName->Text());
+			_Status("Text: %s", fName->Text());
+			break;
+		case kMsgNameEntered:
+			Report("text entered: %s", fName->Text());
+			_Status("Entered: %s", fName->Text());
+			break;
+		case kMsgCodeChanged:
+			if (fLastCode == fCode->Text())
+				break;
+			fLastCode = fCode->Text();
+			Report("code changed: %s", fCode->Text());
+			_Status("Code: %s", fCode->Text());
+			break;
+		case kMsgListSelected:
+		{
+			BStringItem* item = dynamic_cast<BStringItem*>(
+				fList->ItemAt(fList->CurrentSelection()));
+			const char* label = item != nullptr ? item->Text() : "(none)";
+			Report("list: %s", label);
+			_Status("List: %s", label);
+			break;
+		}
+		case kMsgColumnSelected:
+		{
+			CLVEasyItem* item = dynamic_cast<CLVEasyItem*>(
+				fColumns->ItemAt(fColumns->CurrentSelection()));
+			const char* label = item != nullptr
+				? item->GetColumnContentText(0) : "(none)";
+			Report("columns: %s", label);
+			_Status("Column list: %s", label);
+			break;
+		}
+		case kMsgChoice:
+		{
+			const char* label = message->GetString("label", "?");
+			Report("menu: %s", label);
+			_Status("Menu: %s", label);
+			break;
+		}
+		case kMsgAction:
+		{
+			const char* label = message->GetString("label", "?");
+			Report("action: %s", label);
+			_Status("Action: %s", label);
+			break;
+		}
+		case kMsgOpen:
+			_ShowOpenPanel();
+			break;
+		case kMsgAlert:
+			_ShowAlert();
+			break;
+		case kMsgAlertDone:
+		{
+			int32 which = message->GetInt32("which", -1);
+			Report("alert: %d", (int)which);
+			_Status("Alert: button %d", (int)which);
+			break;
+		}
+		case kMsgRefs:
+		{
+			entry_ref ref;
+			for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+				BPath path(&ref);
+				const char* text = path.Path() != nullptr ? path.Path() : "?";
+				Report("refs: %s", text);
+				_Status("Picked: %s", text);
+			}
+			break;
+		}
+		default:
+			BWindow::MessageReceived(message);
+			break;
+	}
+}
+
+void
+GalleryWindow::_ShowOpenPanel()
+{
+	if (fOpenPanel == nullptr) {
+		// The panel keeps a copy of the message it is given.
+		BMessenger target(this);
+		BMessage refs(kMsgRefs);
+		fOpenPanel = new BFilePanel(B_OPEN_PANEL, &target, nullptr, 0, false,
+			&refs);
+	}
+	fOpenPanel->Show();
+	Report("open panel shown");
+	_Status("Open panel shown");
+}
+
+void
+GalleryWindow::_ShowAlert()
+{
+	BAlert* alert = new BAlert("Gallery",
+		"This is an alert. It blocks the window until one of its buttons is "
+		"pressed; Return presses the default button.",
+		"Cancel", "OK", nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	alert->Go(new BInvoker(new BMessage(kMsgAlertDone), this));
+	_Status("Alert shown");
+}
+
+bool
+GalleryWindow::QuitRequested()
+{
+	Report("quit");
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
