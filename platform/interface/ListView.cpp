@@ -29,8 +29,7 @@ constexpr float kDefaultRowStep = 14;
 BListView::BListView(BRect frame, const char* name, list_view_type type,
 	uint32 resizingMode, uint32 flags)
 	:
-	// The list follows its size for its scroll bars, whatever the flags.
-	BView(frame, name, resizingMode, flags | B_FRAME_EVENTS),
+	BView(frame, name, resizingMode, flags),
 	fItems(20),
 	fListType(type)
 {
@@ -535,7 +534,12 @@ BListView::AttachedToWindow()
 void
 BListView::Draw(BRect updateRect)
 {
-	BRect area = updateRect & Bounds();
+	// A resize always ends in a redraw; without B_FRAME_EVENTS (no
+	// FrameResized) the bars learn of the new size here.
+	BRect bounds = Bounds();
+	if (bounds.Width() != fBarsWidth || bounds.Height() != fBarsHeight)
+		_FixupScrollBars();
+	BRect area = updateRect & bounds;
 	int32 count = CountItems();
 	if (!area.IsValid() || count == 0)
 		return;
@@ -634,6 +638,8 @@ BListView::_DetachScrollBar(BScrollBar* bar)
 void
 BListView::_FixupScrollBars()
 {
+	fBarsWidth = Bounds().Width();
+	fBarsHeight = Bounds().Height();
 	std::vector<BScrollBar*> bars = fBars;
 	for (BScrollBar* bar : bars)
 		_FixupScrollBar(bar);

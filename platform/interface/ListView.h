@@ -40,7 +40,8 @@
 // BScrollBar::SetTarget): the list sets the bars' range to its content
 // beyond the bounds, their proportion to the share in view and their steps
 // (a row, a page), whenever rows come or go, a row's height changes or the
-// list is resized, and it moves the bars along when it is scrolled. The
+// list is resized (in FrameResized with B_FRAME_EVENTS, else when it is
+// next drawn), and it moves the bars along when it is scrolled. The
 // mouse wheel over the list turns its vertical bar (the horizontal one
 // when it has no vertical bar); without bars the wheel goes on to the
 // parent. The content is as high as the rows together and as wide as the
@@ -235,6 +236,9 @@ private:
 	int32 fAnchor = -1;
 	int32 fCursor = -1;
 
-	// The bars that target the list, in the order they came.
+	// The bars that target the list, in the order they came, and the size
+	// of the bounds they were last fitted to.
 	std::vector<BScrollBar*> fBars;
+	float fBarsWidth = -1;
+	float fBarsHeight = -1;
 };

@@ -512,15 +512,29 @@ INSTANTIATE_TEST_SUITE_P(ScrollBar, ScrollBarWindowTest, testing::Values(
 		return std::string(info.param.label);
 	});
 
-TEST_F(ListWindowTest, BarsFollowRowsAndSize)
+class ListResizeTest : public ListWindowTest,
+	public testing::WithParamInterface<bool> {};
+
+TEST_P(ListResizeTest, BarsFollowRowsAndSize)
 {
-	Build(B_SINGLE_SELECTION_LIST, 100);
+	// With B_FRAME_EVENTS the list hears of the resize at once, without it
+	// when it is drawn next.
+	bool frameEvents = GetParam();
+	Build(B_SINGLE_SELECTION_LIST, 100, B_WILL_DRAW
+		| (frameEvents ? B_FRAME_EVENTS : 0));
 	float min, max;
 	ASSERT_TRUE(fWindow->Lock());
 	fBar->GetRange(&min, &max);
 	EXPECT_EQ(max, 1400 - 142);
 	// The list follows the scroll view; the range follows the list.
 	fScrollView->ResizeBy(0, 30);
+	if (frameEvents) {
+		fBar->GetRange(&min, &max);
+		EXPECT_EQ(max, 1400 - 172);
+	}
+	fWindow->Unlock();
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	ASSERT_TRUE(fWindow->Lock());
 	fBar->GetRange(&min, &max);
 	EXPECT_EQ(max, 1400 - 172);
 	fList->RemoveItems(0, 95);
@@ -532,6 +546,12 @@ TEST_F(ListWindowTest, BarsFollowRowsAndSize)
 	test::Click(fBar, BPoint(6, 160));
 	EXPECT_EQ(Top(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ListView, ListResizeTest, testing::Bool(),
+	[](const testing::TestParamInfo<bool>& info) {
+		return std::string(info.param ? "WithFrameEvents"
+			: "WithoutFrameEvents");
+	});
 
 // Pixels: a selected string row on the selection grey, and the focus shown
 // in the scroll view's border.
