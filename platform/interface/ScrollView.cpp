@@ -22,7 +22,7 @@ BScrollView::BScrollView(const char* name, BView* target,
 	border_style border)
 	:
 	BView(FrameFor(target_frame_of(target), horizontal, vertical, border),
-		name, resizingMode, flags | B_WILL_DRAW | B_FRAME_EVENTS),
+		name, resizingMode, flags),
 	fTarget(target),
 	fBorder(border)
 {
