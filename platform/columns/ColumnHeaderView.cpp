@@ -4,6 +4,7 @@
 #include "ColumnListView.h"
 #include "TextTruncation.h"
 
+#include <ControlLook.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -14,13 +15,15 @@ namespace bekit {
 
 namespace {
 
-constexpr rgb_color kPanelColor = {216, 216, 216, 255};
-constexpr rgb_color kPressedColor = {184, 184, 184, 255};
-constexpr rgb_color kLightEdge = {255, 255, 255, 255};
-constexpr rgb_color kDarkEdge = {152, 152, 152, 255};
-constexpr rgb_color kLabelColor = {0, 0, 0, 255};
-constexpr rgb_color kFirstKeyColor = {0, 0, 0, 255};
-constexpr rgb_color kFurtherKeyColor = {120, 120, 120, 255};
+// The look's panel colours; a pressed label is one tint darker.
+const rgb_color kPanelColor = ControlLook::PanelBackground();
+const rgb_color kPressedColor = ControlLook::Tint(kPanelColor, 1.147f);
+const rgb_color kLightEdge = ControlLook::Shine();
+const rgb_color kDarkEdge = ControlLook::Shadow();
+const rgb_color kLabelColor = ControlLook::PanelText();
+// The first sort key's triangle, and the further keys'.
+const rgb_color kFirstKeyColor = ControlLook::PanelText();
+const rgb_color kFurtherKeyColor = ControlLook::Tint(kPanelColor, 1.588f);
 
 }  // namespace
 
@@ -65,7 +68,7 @@ ColumnHeaderView::SortIndicatorFrame(int32 column) const
 	if (target == nullptr || target->SortMode() == CLV_NO_SORT)
 		return BRect();
 	BRect cell = LabelFrame(column);
-	float right = cell.right - CLVEasyItem::kTextInset;
+	float right = cell.right + 1 - kIndicatorInset - 1;
 	float top = std::floor(cell.top
 		+ (cell.Height() + 1 - kIndicatorHeight) / 2);
 	return BRect(right - kIndicatorWidth + 1, top, right,
@@ -80,8 +83,10 @@ ColumnHeaderView::ShownLabel(int32 column, float* x) const
 		return std::string();
 	float left = fList->ColumnLeft(column) + CLVEasyItem::kTextInset;
 	float right = fList->ColumnRight(column) + 1 - CLVEasyItem::kTextInset;
-	if (target->SortMode() != CLV_NO_SORT)
-		right -= kIndicatorWidth + kIndicatorGap;
+	if (target->SortMode() != CLV_NO_SORT) {
+		right = fList->ColumnRight(column) + 1 - kIndicatorInset
+			- kIndicatorWidth - kIndicatorGap;
+	}
 	if (x != nullptr)
 		*x = left;
 	return TruncateWithEllipsis(fList->LabelFont(), target->Label(),

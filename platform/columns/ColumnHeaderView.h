@@ -52,10 +52,14 @@ public:
 	int32 PressedColumn() const { return fPressed; }
 	int32 ResizingColumn() const { return fResizing; }
 
-	// Size of the sort triangle, and the gap between label and triangle.
-	static constexpr float kIndicatorWidth = 5.0f;
-	static constexpr float kIndicatorHeight = 3.0f;
+	// Size of the sort triangle, the gap between label and triangle, and
+	// between triangle and separator: with the label's own inset on the
+	// left, a label fits whole beside the triangle when the column is 15
+	// wider than the label.
+	static constexpr float kIndicatorWidth = 7.0f;
+	static constexpr float kIndicatorHeight = 4.0f;
 	static constexpr float kIndicatorGap = 2.0f;
+	static constexpr float kIndicatorInset = 2.0f;
 
 	// The list is going away.
 	void _ListGone();

@@ -188,6 +188,52 @@ TEST_F(ColumnSortTest, RemovingAKeyColumnDropsTheKey)
 	delete first;
 }
 
+TEST(ColumnSortStability, EqualTextsKeepTheirOrderInLongLists)
+{
+	CLVContainerView* container = nullptr;
+	ColumnListView* list = new ColumnListView(BRect(0, 0, 199, 99),
+		&container);
+	list->AddColumn(new CLVColumn("Key", 80, CLV_SORT_KEYABLE, 20));
+	// Many rows with few texts, equal but for case: the order within each
+	// group must be the order before the sort.
+	const char* texts[] = {"b", "A", "B", "a", "c"};
+	std::vector<std::unique_ptr<CLVEasyItem>> rows;
+	for (int i = 0; i < 200; i++) {
+		rows.push_back(std::make_unique<CLVEasyItem>(0, false, false, 0));
+		rows.back()->SetColumnContent(0, texts[(i * 7) % 5], true, false);
+		list->AddItem(rows.back().get());
+	}
+	auto position = [&](int32 index) {
+		for (size_t r = 0; r < rows.size(); r++) {
+			if (list->ItemAt(index) == rows[r].get())
+				return static_cast<int>(r);
+		}
+		return -1;
+	};
+	for (bool descending : {false, true}) {
+		// Each sort starts from the order the previous one left.
+		std::vector<int> before;
+		for (int32 i = 0; i < list->CountItems(); i++)
+			before.push_back(position(i));
+		std::vector<int> rank(rows.size());
+		for (size_t i = 0; i < before.size(); i++)
+			rank[before[i]] = static_cast<int>(i);
+		list->LabelClicked(0, 0);
+		ASSERT_EQ(list->ColumnAt(0)->SortMode(),
+			descending ? CLV_SORT_DESCENDING : CLV_SORT_ASCENDING);
+		for (int32 i = 1; i < list->CountItems(); i++) {
+			const char* previous = ColumnListView::SortText(
+				list->ItemAt(i - 1), 0);
+			const char* current = ColumnListView::SortText(list->ItemAt(i), 0);
+			int order = ColumnListView::CompareTexts(previous, current);
+			EXPECT_TRUE(descending ? order >= 0 : order <= 0) << i;
+			if (order == 0)
+				EXPECT_LT(rank[position(i - 1)], rank[position(i)]) << i;
+		}
+	}
+	delete container;
+}
+
 struct CompareCase {
 	const char* a;
 	const char* b;
