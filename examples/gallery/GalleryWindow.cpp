@@ -346,6 +346,21 @@ GalleryWindow::_ReportFrames()
 			pending.push_back(view->ChildAt(i));
 	}
 
+	// Where the label of each text control and menu field ends and its
+	// field begins.
+	for (const char* name : {"name", "code", "locked", "choice", "action"}) {
+		BView* view = FindView(name);
+		float divider = -1;
+		if (BTextControl* text = dynamic_cast<BTextControl*>(view))
+			divider = text->Divider();
+		else if (BMenuField* field = dynamic_cast<BMenuField*>(view))
+			divider = field->Divider();
+		if (divider >= 0) {
+			Report("divider %s %d", name,
+				(int)std::lround(WindowFrameOf(view).left + divider));
+		}
+	}
+
 	// Where each menu field's pop-up shows its entries, in the pop-up's
 	// own coordinates.
 	for (const char* name : {"choice", "action"}) {

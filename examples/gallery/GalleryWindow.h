@@ -11,6 +11,9 @@
 //   frame NAME LEFT TOP RIGHT BOTTOM   at start, for each control: its frame
 //                                      in window coordinates (NAME is the
 //                                      view's name, without spaces)
+//   divider NAME X                     at start, for each text control and
+//                                      menu field: where its label ends
+//                                      and its field begins (window x)
 //   menuentry FIELD INDEX LEFT TOP RIGHT BOTTOM LABEL
 //                                      at start, for each entry of a menu
 //                                      field's pop-up: the entry's frame in

@@ -1,0 +1,242 @@
+#include "XServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <cstdint>
+
+namespace xtest {
+
+namespace {
+
+::Display*
+Connection(void* connection)
+{
+	return static_cast<::Display*>(connection);
+}
+
+}  // namespace
+
+XServer::~XServer()
+{
+	if (fConnection != nullptr)
+		XCloseDisplay(Connection(fConnection));
+	if (fPid > 0) {
+		kill(fPid, SIGTERM);
+		Reap(fPid, Clock::now() + std::chrono::seconds(5));
+	}
+}
+
+bool
+XServer::Start()
+{
+	int fds[2];
+	if (pipe(fds) != 0)
+		return false;
+	fPid = fork();
+	if (fPid < 0)
+		return false;
+	if (fPid == 0) {
+		close(fds[0]);
+		int null = open("/dev/null", O_RDWR);
+		dup2(null, STDIN_FILENO);
+		dup2(null, STDOUT_FILENO);
+		dup2(null, STDERR_FILENO);
+		std::string fd = std::to_string(fds[1]);
+		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+			"1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+		_exit(127);
+	}
+	close(fds[1]);
+	// Watchdog: the display number must come within 15 s.
+	std::string number;
+	Clock::time_point deadline = Clock::now() + std::chrono::seconds(15);
+	for (;;) {
+		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - Clock::now()).count();
+		pollfd p = {fds[0], POLLIN, 0};
+		if (left <= 0 || poll(&p, 1, left) <= 0)
+			break;
+		char c;
+		if (read(fds[0], &c, 1) != 1 || c == '\n')
+			break;
+		number += c;
+	}
+	close(fds[0]);
+	if (number.empty())
+		return false;
+	fDisplay = ":" + number;
+	fConnection = XOpenDisplay(fDisplay.c_str());
+	return fConnection != nullptr;
+}
+
+int
+XServer::Xdotool(std::vector<std::string> arguments, std::string* output,
+	int timeoutMs)
+{
+	arguments.insert(arguments.begin(), "xdotool");
+	return Run(arguments, fDisplay, output, timeoutMs);
+}
+
+std::optional<unsigned long>
+XServer::FindWindow(const std::string& name, int timeoutMs)
+{
+	std::string output;
+	if (Xdotool({"search", "--sync", "--onlyvisible", "--name", name}, &output,
+			timeoutMs) != 0)
+		return std::nullopt;
+	unsigned long id = strtoul(output.c_str(), nullptr, 10);
+	if (id == 0)
+		return std::nullopt;
+	return id;
+}
+
+bool
+XServer::HasWindow(const std::string& name)
+{
+	std::string output;
+	return Xdotool({"search", "--onlyvisible", "--name", name}, &output) == 0
+		&& strtoul(output.c_str(), nullptr, 10) != 0;
+}
+
+bool
+XServer::WaitUntilGone(const std::string& name, int timeoutMs)
+{
+	// Each look is a run of xdotool, which paces the loop.
+	Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (HasWindow(name)) {
+		if (Clock::now() >= deadline)
+			return false;
+	}
+	return true;
+}
+
+std::optional<Geometry>
+XServer::WindowGeometry(unsigned long window)
+{
+	std::string output;
+	if (Xdotool({"getwindowgeometry", "--shell", std::to_string(window)},
+			&output) != 0)
+		return std::nullopt;
+	Geometry geometry;
+	int found = 0;
+	std::istringstream lines(output);
+	std::string line;
+	while (std::getline(lines, line)) {
+		size_t equals = line.find('=');
+		if (equals == std::string::npos)
+			continue;
+		std::string key = line.substr(0, equals);
+		int value = atoi(line.c_str() + equals + 1);
+		int* field = key == "X" ? &geometry.x : key == "Y" ? &geometry.y
+			: key == "WIDTH" ? &geometry.width : key == "HEIGHT" ? &geometry.height
+			: nullptr;
+		if (field != nullptr) {
+			*field = value;
+			found++;
+		}
+	}
+	if (found != 4)
+		return std::nullopt;
+	return geometry;
+}
+
+bool
+XServer::ClickAt(int x, int y)
+{
+	return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click",
+		"1"}) == 0;
+}
+
+bool
+XServer::MoveTo(int x, int y)
+{
+	return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}) == 0;
+}
+
+bool
+XServer::Type(const std::string& text)
+{
+	return Xdotool({"type", "--delay", "20", text}) == 0;
+}
+
+bool
+XServer::Keys(std::vector<std::string> keys)
+{
+	keys.insert(keys.begin(), "key");
+	return Xdotool(keys) == 0;
+}
+
+Pixel
+XServer::PixelAt(int x, int y)
+{
+	Pixel pixel;
+	::Display* display = Connection(fConnection);
+	XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1,
+		AllPlanes, ZPixmap);
+	if (image == nullptr)
+		return pixel;
+	unsigned long value = XGetPixel(image, 0, 0);
+	XDestroyImage(image);
+	pixel.red = (int)((value >> 16) & 0xff);
+	pixel.green = (int)((value >> 8) & 0xff);
+	pixel.blue = (int)(value & 0xff);
+	return pixel;
+}
+
+Pixel
+XServer::WaitForPixel(int x, int y, Pixel expected, int timeoutMs)
+{
+	Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+	Pixel seen = PixelAt(x, y);
+	while (!(seen == expected) && Clock::now() < deadline) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		seen = PixelAt(x, y);
+	}
+	return seen;
+}
+
+bool
+XServer::WritePNG(const std::string& path, const Geometry& area)
+{
+	::Display* display = Connection(fConnection);
+	XImage* image = XGetImage(display, DefaultRootWindow(display), area.x,
+		area.y, (unsigned)area.width, (unsigned)area.height, AllPlanes, ZPixmap);
+	if (image == nullptr)
+		return false;
+	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+		area.width, area.height);
+	unsigned char* data = cairo_image_surface_get_data(surface);
+	int stride = cairo_image_surface_get_stride(surface);
+	for (int y = 0; y < area.height; y++) {
+		uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
+		for (int x = 0; x < area.width; x++)
+			row[x] = (uint32_t)(XGetPixel(image, x, y) & 0xffffff);
+	}
+	XDestroyImage(image);
+	cairo_surface_mark_dirty(surface);
+	bool ok = cairo_surface_write_to_png(surface, path.c_str())
+		== CAIRO_STATUS_SUCCESS;
+	cairo_surface_destroy(surface);
+	return ok;
+}
+
+bool
+XServer::CloseWindow(unsigned long window)
+{
+	::Display* display = Connection(fConnection);
+	XEvent event = {};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = window;
+	event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW",
+		False);
+	event.xclient.data.l[1] = CurrentTime;
+	Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+	XSync(display, False);
+	return sent != 0;
+}
+
+}  // namespace xtest
