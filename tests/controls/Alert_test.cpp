@@ -122,8 +122,9 @@ TEST_F(AlertWindow, IsModalWithTheLastButtonAsDefault)
 			EXPECT_GE(frame.Width() + 1, 75);
 			EXPECT_TRUE(bounds.Contains(frame));
 			EXPECT_EQ(frame.top, alert->ButtonAt(0)->Frame().top);
-			if (i > 0)
+			if (i > 0) {
 				EXPECT_GT(frame.left, alert->ButtonAt(i - 1)->Frame().right);
+			}
 		}
 	}
 	alert->Lock();
