@@ -42,18 +42,20 @@ public:
 	void AttachedToWindow() override
 	{
 		BTextView::AttachedToWindow();
-		fControl->_UpdateTextRect();
+		if (fControl != nullptr)
+			fControl->_UpdateTextRect();
 	}
 
 	void FrameResized(float width, float height) override
 	{
 		BTextView::FrameResized(width, height);
-		fControl->_UpdateTextRect();
+		if (fControl != nullptr)
+			fControl->_UpdateTextRect();
 	}
 
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
-		if (numBytes == 1 && bytes[0] == B_RETURN
+		if (numBytes == 1 && bytes[0] == B_RETURN && fControl != nullptr
 			&& fControl->Message() != nullptr) {
 			fControl->_ReturnPressed();
 			return;
@@ -81,16 +83,23 @@ public:
 		// ready to be typed over.
 		if (is && !fFocusByMouse)
 			SelectAll();
-		fControl->_FocusChanged(is);
+		if (fControl != nullptr)
+			fControl->_FocusChanged(is);
 	}
 
 protected:
 	void _UserEdited() override
 	{
-		fControl->_UserEdited();
+		if (fControl != nullptr)
+			fControl->_UserEdited();
 	}
 
 private:
+	friend class BTextControl;
+
+	// nullptr once the control is being destroyed: the editor outlives
+	// it there (the view tree deletes children after their parent's own
+	// destructor, and detaching may take the focus from the editor).
 	BTextControl* fControl;
 	bool fFocusByMouse = false;
 	bool fFocused = false;
@@ -121,6 +130,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl()
 {
+	fEditor->fControl = nullptr;
 	delete fModificationMessage;
 }
 

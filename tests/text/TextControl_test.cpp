@@ -173,6 +173,23 @@ TEST_F(TextControlTest, LeavingAfterAChangeSendsTheMessage)
 	EXPECT_EQ(1, CountFromControl(kInvoked));
 }
 
+TEST_F(TextControlTest, DeletingTheFocusedControlSendsNothing)
+{
+	Build(new BMessage(kInvoked));
+	Locked([&] { fControl->SetModificationMessage(new BMessage(kModified)); });
+	ClickEditor();
+	test::Type(fWindow, "x");
+	EXPECT_EQ(1, CountFromControl(kModified));
+	int64 source = source_of(fControl);
+	// The editor loses the focus on the way out, after a change.
+	Locked([&] { delete fControl; });
+	fControl = nullptr;
+	EXPECT_EQ(nullptr, Focus());
+	test::WaitUntilIdle(fWindow);
+	for (const texttest::Received& got : fWindow->Take())
+		EXPECT_NE(source, got.source) << "what " << got.what;
+}
+
 TEST_F(TextControlTest, SetTextSendsNothing)
 {
 	Build(new BMessage(kInvoked));
