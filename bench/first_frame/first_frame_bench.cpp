@@ -5,7 +5,9 @@
 //                     [COMMAND [ARGS...] [--- COMMAND [ARGS...]]...]
 //
 // It starts its own Xvfb (so every run sees the same empty X server), then
-// runs each command N times, one after the other. A command reports its
+// runs the commands N times in turns (first, second, ..., first, second,
+// ...), so that a drift of the machine's load during the benchmark falls on
+// all of them alike. A command reports its
 // first frame by writing the line "BEKIT_FIRST_FRAME NS" on standard output,
 // NS being CLOCK_MONOTONIC in nanoseconds taken right after the frame was
 // handed to the display; the runner sets BEKIT_FIRST_FRAME_MARKER to that
@@ -16,7 +18,16 @@
 // from wait4's rusage (ru_maxrss), so it covers the run up to the first
 // frame and its shutdown. One warm-up run per command is not counted.
 //
-// Without a command it measures first_frame_bare, found beside itself.
+// The commands run with private XDG_RUNTIME_DIR, XDG_CONFIG_HOME and
+// XDG_DATA_HOME folders, made afresh for the benchmark and removed after
+// it, so that a bekit program registers nowhere else.
+//
+// Without a command it measures first_frame_bare and first_frame_display,
+// found beside itself, and the gallery (examples/gallery: a window with
+// every control of the kit) when it was built. The first command is the
+// reference: the table gives every other command's median time and peak
+// memory as a multiple of it, and whether that is within the goal
+// (--goal, 1.5 by default).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -133,7 +144,7 @@ struct Run {
 
 Run
 RunOnce(const std::vector<std::string>& command, const std::string& display,
-	double timeoutSeconds, bool verbose)
+	const std::string& home, double timeoutSeconds, bool verbose)
 {
 	Run run;
 	int fds[2];
@@ -158,6 +169,11 @@ RunOnce(const std::vector<std::string>& command, const std::string& display,
 		setenv("DISPLAY", display.c_str(), 1);
 		unsetenv("WAYLAND_DISPLAY");
 		setenv("BEKIT_FIRST_FRAME_MARKER", kMarker, 1);
+		if (!home.empty()) {
+			setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+			setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+			setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+		}
 		std::vector<char*> argv;
 		for (const std::string& word : command)
 			argv.push_back(const_cast<char*>(word.c_str()));
@@ -211,6 +227,33 @@ RunOnce(const std::vector<std::string>& command, const std::string& display,
 	return run;
 }
 
+// Private user folders for the commands, removed with the object.
+struct PrivateFolders {
+	std::string root;
+
+	bool Make()
+	{
+		char pattern[] = "/tmp/first-frame-XXXXXX";
+		if (mkdtemp(pattern) == nullptr)
+			return false;
+		root = pattern;
+		std::error_code error;
+		for (const char* sub : {"run", "config", "data"})
+			std::filesystem::create_directories(root + "/" + sub, error);
+		std::filesystem::permissions(root + "/run",
+			std::filesystem::perms::owner_all,
+			std::filesystem::perm_options::replace, error);
+		return !error;
+	}
+	~PrivateFolders()
+	{
+		if (!root.empty()) {
+			std::error_code ignored;
+			std::filesystem::remove_all(root, ignored);
+		}
+	}
+};
+
 double
 Median(std::vector<double> values)
 {
@@ -234,7 +277,7 @@ int
 Usage()
 {
 	fprintf(stderr, "usage: first_frame_bench [--runs N] [--timeout SECONDS] "
-		"[--verbose] [COMMAND [ARGS...] [--- COMMAND [ARGS...]]...]\n");
+		"[--goal RATIO] [--verbose] [COMMAND [ARGS...] [--- COMMAND [ARGS...]]...]\n");
 	return 2;
 }
 
@@ -245,6 +288,7 @@ main(int argc, char** argv)
 {
 	int runs = 10;
 	double timeout = 20;
+	double goal = 1.5;
 	bool verbose = false;
 	int i = 1;
 	for (; i < argc; i++) {
@@ -256,6 +300,10 @@ main(int argc, char** argv)
 		} else if (arg == "--timeout" && i + 1 < argc) {
 			timeout = atof(argv[++i]);
 			if (!(timeout > 0))
+				return Usage();
+		} else if (arg == "--goal" && i + 1 < argc) {
+			goal = atof(argv[++i]);
+			if (!(goal > 0))
 				return Usage();
 		} else if (arg == "--verbose") {
 			verbose = true;
@@ -280,8 +328,18 @@ main(int argc, char** argv)
 	if (commands.empty()) {
 		std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
 		commands.push_back({(self.parent_path() / "first_frame_bare").string()});
+		commands.push_back({(self.parent_path() / "first_frame_display").string()});
+#ifdef FIRST_FRAME_GALLERY
+		if (access(FIRST_FRAME_GALLERY, X_OK) == 0)
+			commands.push_back({FIRST_FRAME_GALLERY});
+#endif
 	}
 
+	PrivateFolders folders;
+	if (!folders.Make()) {
+		fprintf(stderr, "first_frame_bench: could not make private folders\n");
+		return 1;
+	}
 	Xvfb xvfb;
 	if (!xvfb.Start(10)) {
 		fprintf(stderr, "first_frame_bench: could not start Xvfb "
@@ -290,36 +348,71 @@ main(int argc, char** argv)
 	}
 	signal(SIGPIPE, SIG_IGN);
 
-	int failures = 0;
-	printf("first frame on Xvfb %s, %d runs each after one warm-up run\n",
-		xvfb.display.c_str(), runs);
-	printf("%-10s %-10s %-10s %-12s  %s\n", "median ms", "min ms", "max ms",
-		"peak RSS MB", "command");
-	for (const auto& command : commands) {
-		RunOnce(command, xvfb.display, timeout, verbose);
+	struct Results {
 		std::vector<double> times, rss;
 		std::string failure;
-		for (int r = 0; r < runs; r++) {
-			Run run = RunOnce(command, xvfb.display, timeout, verbose);
+	};
+	std::vector<Results> results(commands.size());
+	// One warm-up run each, then the counted runs in turns.
+	for (int r = -1; r < runs; r++) {
+		for (size_t c = 0; c < commands.size(); c++) {
+			Results& result = results[c];
+			if (!result.failure.empty())
+				continue;
+			Run run = RunOnce(commands[c], xvfb.display, folders.root, timeout,
+				verbose);
 			if (!run.ok) {
-				failure = run.failure;
-				break;
+				result.failure = run.failure;
+				continue;
 			}
-			times.push_back(run.firstFrameMs);
-			rss.push_back(run.peakRssMb);
+			if (r >= 0) {
+				result.times.push_back(run.firstFrameMs);
+				result.rss.push_back(run.peakRssMb);
+			}
 		}
-		if (!failure.empty()) {
-			printf("%-46s  %s: %s\n", "FAILED", Joined(command).c_str(),
-				failure.c_str());
+	}
+	xvfb.Stop();
+
+	int failures = 0;
+	printf("first frame on Xvfb %s, %d runs each in turns after one warm-up "
+		"run; ratios to the first command, goal %.2fx\n",
+		xvfb.display.c_str(), runs, goal);
+	printf("%-10s %-9s %-9s %-12s %-8s %-8s %-6s  %s\n", "median ms", "min ms",
+		"max ms", "peak RSS MB", "time x", "RSS x", "goal", "command");
+	double referenceTime = 0, referenceRss = 0;
+	for (size_t c = 0; c < commands.size(); c++) {
+		const Results& result = results[c];
+		std::string name = Joined(commands[c]);
+		if (!result.failure.empty()) {
+			printf("%-10s %-9s %-9s %-12s %-8s %-8s %-6s  %s: %s\n", "FAILED",
+				"", "", "", "", "", "", name.c_str(), result.failure.c_str());
 			failures++;
 			continue;
 		}
-		printf("%-10.1f %-10.1f %-10.1f %-12.1f  %s\n", Median(times),
-			*std::min_element(times.begin(), times.end()),
-			*std::max_element(times.begin(), times.end()), Median(rss),
-			Joined(command).c_str());
-		fflush(stdout);
+		double time = Median(result.times), rss = Median(result.rss);
+		if (c == 0) {
+			referenceTime = time;
+			referenceRss = rss;
+			printf("%-10.1f %-9.1f %-9.1f %-12.1f %-8s %-8s %-6s  %s\n", time,
+				*std::min_element(result.times.begin(), result.times.end()),
+				*std::max_element(result.times.begin(), result.times.end()),
+				rss, "1.00", "1.00", "", name.c_str());
+		} else if (referenceTime > 0 && referenceRss > 0) {
+			double timeRatio = time / referenceTime, rssRatio = rss / referenceRss;
+			printf("%-10.1f %-9.1f %-9.1f %-12.1f %-8.2f %-8.2f %-6s  %s\n",
+				time,
+				*std::min_element(result.times.begin(), result.times.end()),
+				*std::max_element(result.times.begin(), result.times.end()),
+				rss, timeRatio, rssRatio,
+				timeRatio <= goal && rssRatio <= goal ? "met" : "missed",
+				name.c_str());
+		} else {
+			printf("%-10.1f %-9.1f %-9.1f %-12.1f %-8s %-8s %-6s  %s\n", time,
+				*std::min_element(result.times.begin(), result.times.end()),
+				*std::max_element(result.times.begin(), result.times.end()),
+				rss, "", "", "", name.c_str());
+		}
 	}
-	xvfb.Stop();
+	fflush(stdout);
 	return failures ? 1 : 0;
 }
