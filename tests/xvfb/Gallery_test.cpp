@@ -163,6 +163,11 @@ TEST_F(GalleryOnX, TypedTextReachesTheTextControls)
 			EXPECT_LE(line.size() - 14, 4u) << line;
 		}
 	}
+	// The code field has no message of its own: Return in it presses the
+	// window's default button.
+	ASSERT_TRUE(ClickField("code"));
+	ASSERT_TRUE(fServer.Keys({"Return"}));
+	EXPECT_TRUE(fGallery.WaitFor("clicked OK")) << Output();
 
 	// The disabled field takes no text.
 	ASSERT_TRUE(ClickField("locked"));
