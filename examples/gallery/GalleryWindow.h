@@ -17,7 +17,9 @@
 //   menuentry FIELD INDEX LEFT TOP RIGHT BOTTOM LABEL
 //                                      at start, for each entry of a menu
 //                                      field's pop-up: the entry's frame in
-//                                      the pop-up's own coordinates
+//                                      the pop-up's own coordinates (as
+//                                      wide as the entries need; the pop-up
+//                                      is at least as wide as the field)
 //   clicked LABEL                      a button was pressed
 //   radio LABEL                        a radio button was chosen
 //   checkbox LABEL on|off              the check box changed
