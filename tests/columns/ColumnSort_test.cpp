@@ -227,8 +227,9 @@ TEST(ColumnSortStability, EqualTextsKeepTheirOrderInLongLists)
 			const char* current = ColumnListView::SortText(list->ItemAt(i), 0);
 			int order = ColumnListView::CompareTexts(previous, current);
 			EXPECT_TRUE(descending ? order >= 0 : order <= 0) << i;
-			if (order == 0)
+			if (order == 0) {
 				EXPECT_LT(rank[position(i - 1)], rank[position(i)]) << i;
+			}
 		}
 	}
 	delete container;

@@ -134,10 +134,11 @@ TEST_P(ColumnPlacementTest, TextInsideItsCell)
 	float width = font.StringWidth(text.c_str());
 	EXPECT_GE(x, innerLeft);
 	EXPECT_LE(x + width, innerRight + 0.001f);
-	if (c.rightJustify)
+	if (c.rightJustify) {
 		EXPECT_FLOAT_EQ(x + width, innerRight);
-	else
+	} else {
 		EXPECT_FLOAT_EQ(x, innerLeft);
+	}
 	EXPECT_EQ(text != c.text, c.shortened) << text;
 	if (c.shortened) {
 		EXPECT_EQ(endsWith(text, kEllipsis), c.truncate) << text;
