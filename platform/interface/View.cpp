@@ -103,10 +103,12 @@ BView::MakeFocus(bool focus)
 	if (focus) {
 		if (window->fFocus == this)
 			return;
+		// The previous focus is told first, while it still is the focus, so
+		// that its own MakeFocus(false) sees the change and redraws.
 		BView* previous = window->fFocus;
-		window->fFocus = this;
 		if (previous != nullptr)
 			previous->MakeFocus(false);
+		window->fFocus = this;
 	} else if (window->fFocus == this) {
 		window->fFocus = nullptr;
 	}

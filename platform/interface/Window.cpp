@@ -1212,8 +1212,12 @@ BWindow::_DrawView(BView* view, const std::vector<BRect>& rects)
 
 	if (bekit::Painter* painter = view->_Painter()) {
 		BRect local = view->_ConvertFromWindow(area);
-		if (view->fViewColor != B_TRANSPARENT_COLOR)
-			painter->EraseRect(local, view->fViewColor);
+		if (view->fViewColor != B_TRANSPARENT_COLOR) {
+			// A view colour is always opaque: its alpha byte plays no part.
+			rgb_color color = view->fViewColor;
+			color.alpha = 255;
+			painter->EraseRect(local, color);
+		}
 		if (!view->fIsTopView)
 			view->Draw(local);
 	}

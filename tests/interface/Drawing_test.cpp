@@ -222,6 +222,21 @@ TEST_F(Drawing, TransparentViewKeepsWhatIsBelow)
 	EXPECT_EQ(Color(Frame(window), 15, 15), kBlue);
 }
 
+// A view colour's alpha plays no part: a grey given with alpha 0 (as the
+// program's panel colour is) erases to that grey, opaque.
+TEST_F(Drawing, ViewColourIsOpaqueWhateverItsAlpha)
+{
+	BWindow* window = NewWindow();
+	auto* parent = new PaintView(BRect(0, 0, 99, 99), "parent", kBlue);
+	auto* panel = new BView(BRect(10, 10, 29, 29), "panel", B_FOLLOW_NONE,
+		B_WILL_DRAW);
+	panel->SetViewColor(216, 216, 216, 0);
+	parent->AddChild(panel);
+	window->AddChild(parent);
+	ShowAndWait(window);
+	EXPECT_EQ(Color(Frame(window), 15, 15), make_color(216, 216, 216, 255));
+}
+
 // Drawing outside Draw (in a message handler) reaches the screen with the
 // pass after the batch, clipped to the view.
 TEST_F(Drawing, DrawingOutsideAnUpdateIsPresented)

@@ -131,6 +131,33 @@ TEST_F(Input, KeysGoToTheFocus)
 	EXPECT_EQ(TakeLog(a), Log{});
 }
 
+// A view losing the focus is told while it still is the focus, so that
+// its own MakeFocus(false) sees the change (and can redraw its mark).
+TEST_F(Input, LosingTheFocusIsToldBeforeTheFocusMoves)
+{
+	struct Watcher : BView {
+		Watcher() : BView(BRect(0, 0, 9, 9), "watcher", B_FOLLOW_NONE, 0) {}
+		void MakeFocus(bool focus) override
+		{
+			wasFocusWhenTold = IsFocus();
+			BView::MakeFocus(focus);
+		}
+		bool wasFocusWhenTold = false;
+	};
+	window = NewWindow();
+	auto* watcher = new Watcher;
+	auto* other = new BView(BRect(20, 0, 29, 9), "other", B_FOLLOW_NONE, 0);
+	window->AddChild(watcher);
+	window->AddChild(other);
+	ASSERT_TRUE(window->Lock());
+	watcher->MakeFocus(true);
+	other->MakeFocus(true);
+	EXPECT_TRUE(watcher->wasFocusWhenTold);
+	EXPECT_FALSE(watcher->IsFocus());
+	EXPECT_TRUE(other->IsFocus());
+	window->Unlock();
+}
+
 // Tab and Shift+Tab move the focus through the shown navigable views in
 // tree order, wrapping, skipping hidden ones, ones that refuse (as a
 // disabled control does) and views inside the focus; a focus that takes
