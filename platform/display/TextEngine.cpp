@@ -29,7 +29,10 @@ InitEngine()
 	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
 	pango_cairo_context_set_font_options(gContext, options);
 	cairo_font_options_destroy(options);
-	pango_context_set_round_glyph_positions(gContext, FALSE);
+	// Glyphs go to whole pixels: the image surfaces would otherwise round
+	// each fractional position on its own and leave uneven gaps between
+	// letters.
+	pango_context_set_round_glyph_positions(gContext, TRUE);
 	pango_context_set_base_dir(gContext, PANGO_DIRECTION_LTR);
 }
 

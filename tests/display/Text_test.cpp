@@ -47,7 +47,11 @@ TEST(Font, StringWidthsAddUpAndFollowTheFont)
 
 	BFont big(plain);
 	big.SetSize(20);
-	EXPECT_NEAR(big.StringWidth("Add Message"), 2 * plain.StringWidth("Add Message"), 0.5);
+	// Glyphs are placed on whole pixels, so twice the size is twice the
+	// width only up to that rounding.
+	float ratio = big.StringWidth("Add Message") / plain.StringWidth("Add Message");
+	EXPECT_GT(ratio, 1.9f);
+	EXPECT_LT(ratio, 2.1f);
 }
 
 TEST(Font, StringWidthHandlesUtf8Safely)
