@@ -13,6 +13,7 @@ BButton::BButton(BRect frame, const char* name, const char* label,
 	:
 	BControl(frame, name, label, message, resizingMode, flags)
 {
+	_SetPushable(true);
 	BFont font;
 	GetFont(&font);
 	float height = std::max(Bounds().Height(),
@@ -80,80 +81,16 @@ BButton::IsDefault() const
 }
 
 void
-BButton::MouseDown(BPoint where)
+BButton::_PushChanged(bool pushedIn)
 {
-	if (!IsEnabled() || fPress != Press::kNone || !Bounds().Contains(where))
-		return;
-	_Press(Press::kMouse, 0);
+	SetValue(pushedIn ? B_CONTROL_ON : B_CONTROL_OFF);
 }
 
 void
-BButton::MouseMoved(BPoint where, uint32, const BMessage*)
+BButton::_PushEnded(bool fire)
 {
-	if (fPress != Press::kMouse)
-		return;
-	SetValue(Bounds().Contains(where) ? B_CONTROL_ON : B_CONTROL_OFF);
-}
-
-void
-BButton::MouseUp(BPoint where)
-{
-	if (fPress != Press::kMouse)
-		return;
-	_EndPress(Bounds().Contains(where));
-}
-
-void
-BButton::KeyDown(const char* bytes, int32 numBytes)
-{
-	bool ours = numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_RETURN);
-	if (!ours) {
-		BControl::KeyDown(bytes, numBytes);
-		return;
-	}
-	// Repeats of the key held, and keys while the mouse holds the button,
-	// change nothing.
-	if (IsEnabled() && fPress == Press::kNone)
-		_Press(Press::kKey, bytes[0]);
-}
-
-void
-BButton::KeyUp(const char* bytes, int32 numBytes)
-{
-	if (fPress == Press::kKey && numBytes == 1 && bytes[0] == fPressKey) {
-		_EndPress(true);
-		return;
-	}
-	BControl::KeyUp(bytes, numBytes);
-}
-
-void
-BButton::CancelTracking()
-{
-	if (fPress != Press::kNone)
-		_EndPress(false);
-	BControl::CancelTracking();
-}
-
-void
-BButton::_Press(Press source, char key)
-{
-	fPress = source;
-	fPressKey = key;
-	SetTracking(true);
-	SetValue(B_CONTROL_ON);
-}
-
-void
-BButton::_EndPress(bool invoke)
-{
-	fPress = Press::kNone;
-	fPressKey = 0;
-	SetTracking(false);
 	SetValue(B_CONTROL_OFF);
-	// Invoking only queues the message, so nothing the receiver does can
-	// pull the button away under this call.
-	if (invoke && IsEnabled())
+	if (fire)
 		Invoke();
 }
 

@@ -31,12 +31,6 @@ public:
 	~BButton() override;
 
 	void Draw(BRect updateRect) override;
-	void MouseDown(BPoint where) override;
-	void MouseUp(BPoint where) override;
-	void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
-	void KeyDown(const char* bytes, int32 numBytes) override;
-	void KeyUp(const char* bytes, int32 numBytes) override;
 	void AttachedToWindow() override;
 	void DetachedFromWindow() override;
 
@@ -48,19 +42,13 @@ public:
 	void GetPreferredSize(float* width, float* height) override;
 
 protected:
-	void CancelTracking() override;
+	void _PushChanged(bool pushedIn) override;
+	void _PushEnded(bool fire) override;
 
 private:
-	enum class Press { kNone, kMouse, kKey };
-
-	// Behaviour.
-	void _Press(Press source, char key);
-	void _EndPress(bool invoke);
 	// Drawing.
 	uint32 _LookFlags() const;
 
-	Press fPress = Press::kNone;
-	char fPressKey = 0;
 	// MakeDefault asked for before the button was in a window.
 	bool fWantsDefault = false;
 };

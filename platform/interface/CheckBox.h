@@ -17,29 +17,14 @@ public:
 	~BCheckBox() override;
 
 	void Draw(BRect updateRect) override;
-	void MouseDown(BPoint where) override;
-	void MouseUp(BPoint where) override;
-	void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
-	void KeyDown(const char* bytes, int32 numBytes) override;
-	void KeyUp(const char* bytes, int32 numBytes) override;
 
 	void SetValue(int32 value) override;
 	void GetPreferredSize(float* width, float* height) override;
 
 protected:
-	void CancelTracking() override;
+	void _PushEnded(bool fire) override;
 
 private:
-	enum class Press { kNone, kMouse, kKey };
-
-	// Behaviour.
-	void _Press(Press source, char key);
-	void _EndPress(bool toggle);
 	// Drawing.
 	uint32 _LookFlags() const;
-
-	Press fPress = Press::kNone;
-	char fPressKey = 0;
-	bool fPressed = false;
 };

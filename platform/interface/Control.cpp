@@ -1,5 +1,7 @@
 #include <Control.h>
 
+#include <InterfaceDefs.h>
+
 #include "ControlLook.h"
 
 #include <Message.h>
@@ -149,7 +151,106 @@ BControl::Invoke(BMessage* message)
 void
 BControl::CancelTracking()
 {
+	if (fPush != Push::kNone)
+		_EndPush(false);
 	fTracking = false;
+}
+
+// #pragma mark - pushing
+
+void
+BControl::MouseDown(BPoint where)
+{
+	if (!fPushable) {
+		BView::MouseDown(where);
+		return;
+	}
+	if (IsEnabled() && fPush == Push::kNone && Bounds().Contains(where))
+		_BeginPush(Push::kMouse, 0);
+}
+
+void
+BControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+{
+	if (!fPushable || fPush != Push::kMouse) {
+		BView::MouseMoved(where, transit, dragMessage);
+		return;
+	}
+	bool inside = Bounds().Contains(where);
+	if (inside != fPushedIn) {
+		fPushedIn = inside;
+		_PushChanged(inside);
+	}
+}
+
+void
+BControl::MouseUp(BPoint where)
+{
+	if (!fPushable || fPush != Push::kMouse) {
+		BView::MouseUp(where);
+		return;
+	}
+	_EndPush(Bounds().Contains(where));
+}
+
+void
+BControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	bool ours = fPushable && numBytes == 1
+		&& (bytes[0] == B_SPACE || bytes[0] == B_RETURN);
+	if (!ours) {
+		BView::KeyDown(bytes, numBytes);
+		return;
+	}
+	// Repeats of the key held, and keys while the mouse holds the control,
+	// change nothing.
+	if (IsEnabled() && fPush == Push::kNone)
+		_BeginPush(Push::kKey, bytes[0]);
+}
+
+void
+BControl::KeyUp(const char* bytes, int32 numBytes)
+{
+	if (fPushable && fPush == Push::kKey && numBytes == 1
+		&& bytes[0] == fPushKey) {
+		_EndPush(true);
+		return;
+	}
+	BView::KeyUp(bytes, numBytes);
+}
+
+void
+BControl::_PushChanged(bool)
+{
+	Invalidate();
+}
+
+void
+BControl::_PushEnded(bool)
+{
+	Invalidate();
+}
+
+void
+BControl::_BeginPush(Push source, char key)
+{
+	fPush = source;
+	fPushKey = key;
+	fPushedIn = true;
+	SetTracking(true);
+	_PushChanged(true);
+}
+
+void
+BControl::_EndPush(bool inside)
+{
+	fPush = Push::kNone;
+	fPushKey = 0;
+	fPushedIn = false;
+	SetTracking(false);
+	// Firing only queues the message, so nothing the receiver does can pull
+	// the control away under this call.
+	_PushEnded(inside && IsEnabled());
 }
 
 bool

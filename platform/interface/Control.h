@@ -18,6 +18,14 @@
 // or taking the focus away ends tracking without invoking; subclasses learn
 // of it through the CancelTracking hook.
 //
+// Pushing: the controls that the user pushes (buttons, check boxes, radio
+// buttons) share one press, which a subclass turns on with
+// _SetPushable(true). The mouse pressed inside starts it; it shows as pushed
+// in while the pointer is held inside, and fires on a release inside. Space
+// or Return arm it on key down and fire it on the key up of the same key;
+// repeats change nothing. Disabling, losing the focus or leaving the window
+// cancel it. The subclass hears of it through _PushChanged and _PushEnded.
+//
 // Focus: a control that can take the focus is made with B_NAVIGABLE among its
 // flags (the window moves the focus among such views with Tab); while it is
 // disabled it drops B_NAVIGABLE, so navigation skips it. MakeFocus
@@ -78,7 +86,25 @@ public:
 	bool IsTracking() const { return fTracking; }
 	void SetTracking(bool tracking) { fTracking = tracking; }
 
+	// The press of a pushable control; a control that is not pushable
+	// leaves these events to BView.
+	void MouseDown(BPoint where) override;
+	void MouseUp(BPoint where) override;
+	void MouseMoved(BPoint where, uint32 transit,
+		const BMessage* dragMessage) override;
+	void KeyDown(const char* bytes, int32 numBytes) override;
+	void KeyUp(const char* bytes, int32 numBytes) override;
+
 protected:
+	void _SetPushable(bool pushable) { fPushable = pushable; }
+	// Pressed, with the pointer inside (or armed by a key).
+	bool _IsPushedIn() const { return fPush != Push::kNone && fPushedIn; }
+	// The pushed-in state changed; the default invalidates.
+	virtual void _PushChanged(bool pushedIn);
+	// The press ended; `fire` is true for a release inside (or the key up)
+	// of an enabled control, false when it was cancelled.
+	virtual void _PushEnded(bool fire);
+
 	// Ends the user's operation without invoking (disabled, focus lost,
 	// detached). The default clears IsTracking(); overrides call it.
 	virtual void CancelTracking();
@@ -92,4 +118,12 @@ private:
 	bool fEnabled = true;
 	bool fTracking = false;
 	bool fWantsNavigation;
+
+	enum class Push { kNone, kMouse, kKey };
+	void _BeginPush(Push source, char key);
+	void _EndPush(bool inside);
+	bool fPushable = false;
+	Push fPush = Push::kNone;
+	char fPushKey = 0;
+	bool fPushedIn = false;
 };

@@ -9,6 +9,7 @@ BRadioButton::BRadioButton(BRect frame, const char* name, const char* label,
 	:
 	BControl(frame, name, label, message, resizingMode, flags)
 {
+	_SetPushable(true);
 }
 
 BRadioButton::~BRadioButton()
@@ -43,82 +44,10 @@ BRadioButton::_TurnOffSiblings()
 }
 
 void
-BRadioButton::MouseDown(BPoint where)
+BRadioButton::_PushEnded(bool fire)
 {
-	if (!IsEnabled() || fPress != Press::kNone || !Bounds().Contains(where))
-		return;
-	_Press(Press::kMouse, 0);
-}
-
-void
-BRadioButton::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-	if (fPress != Press::kMouse)
-		return;
-	bool inside = Bounds().Contains(where);
-	if (inside != fPressed) {
-		fPressed = inside;
-		Invalidate();
-	}
-}
-
-void
-BRadioButton::MouseUp(BPoint where)
-{
-	if (fPress != Press::kMouse)
-		return;
-	_EndPress(Bounds().Contains(where));
-}
-
-void
-BRadioButton::KeyDown(const char* bytes, int32 numBytes)
-{
-	bool ours = numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_RETURN);
-	if (!ours) {
-		BControl::KeyDown(bytes, numBytes);
-		return;
-	}
-	if (IsEnabled() && fPress == Press::kNone)
-		_Press(Press::kKey, bytes[0]);
-}
-
-void
-BRadioButton::KeyUp(const char* bytes, int32 numBytes)
-{
-	if (fPress == Press::kKey && numBytes == 1 && bytes[0] == fPressKey) {
-		_EndPress(true);
-		return;
-	}
-	BControl::KeyUp(bytes, numBytes);
-}
-
-void
-BRadioButton::CancelTracking()
-{
-	if (fPress != Press::kNone)
-		_EndPress(false);
-	BControl::CancelTracking();
-}
-
-void
-BRadioButton::_Press(Press source, char key)
-{
-	fPress = source;
-	fPressKey = key;
-	fPressed = true;
-	SetTracking(true);
 	Invalidate();
-}
-
-void
-BRadioButton::_EndPress(bool choose)
-{
-	fPress = Press::kNone;
-	fPressKey = 0;
-	fPressed = false;
-	SetTracking(false);
-	Invalidate();
-	if (choose && IsEnabled() && Value() == B_CONTROL_OFF) {
+	if (fire && Value() == B_CONTROL_OFF) {
 		SetValue(B_CONTROL_ON);
 		Invoke();
 	}
@@ -140,7 +69,7 @@ BRadioButton::_LookFlags() const
 	uint32 flags = 0;
 	if (!IsEnabled())
 		flags |= ControlLook::kDisabled;
-	if (fPressed)
+	if (_IsPushedIn())
 		flags |= ControlLook::kPressed;
 	if (Value() != B_CONTROL_OFF)
 		flags |= ControlLook::kOn;
