@@ -44,24 +44,9 @@ BCheckBox::GetPreferredSize(float* width, float* height)
 
 // #pragma mark - drawing
 
-uint32
-BCheckBox::_LookFlags() const
-{
-	uint32 flags = 0;
-	if (!IsEnabled())
-		flags |= ControlLook::kDisabled;
-	if (_IsPushedIn())
-		flags |= ControlLook::kPressed;
-	if (Value() != B_CONTROL_OFF)
-		flags |= ControlLook::kOn;
-	if (ShowsFocusMark())
-		flags |= ControlLook::kFocused;
-	return flags;
-}
-
 void
 BCheckBox::Draw(BRect)
 {
 	ControlLook::DrawCheckBox(this, Bounds(), Label(), ViewColor(),
-		_LookFlags());
+		_StateLookFlags());
 }

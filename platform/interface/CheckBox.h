@@ -25,6 +25,4 @@ protected:
 	void _PushEnded(bool fire) override;
 
 private:
-	// Drawing.
-	uint32 _LookFlags() const;
 };

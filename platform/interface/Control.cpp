@@ -219,6 +219,21 @@ BControl::KeyUp(const char* bytes, int32 numBytes)
 	BView::KeyUp(bytes, numBytes);
 }
 
+uint32
+BControl::_StateLookFlags() const
+{
+	uint32 flags = 0;
+	if (!IsEnabled())
+		flags |= bekit::ControlLook::kDisabled;
+	if (_IsPushedIn())
+		flags |= bekit::ControlLook::kPressed;
+	if (Value() != B_CONTROL_OFF)
+		flags |= bekit::ControlLook::kOn;
+	if (ShowsFocusMark())
+		flags |= bekit::ControlLook::kFocused;
+	return flags;
+}
+
 void
 BControl::_PushChanged(bool)
 {

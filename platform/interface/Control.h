@@ -104,6 +104,9 @@ protected:
 	// The press ended; `fire` is true for a release inside (or the key up)
 	// of an enabled control, false when it was cancelled.
 	virtual void _PushEnded(bool fire);
+	// The look flags (ControlLook.h) of a control with a mark that shows its
+	// value: disabled, pushed in, on, focused.
+	uint32 _StateLookFlags() const;
 
 	// Ends the user's operation without invoking (disabled, focus lost,
 	// detached). The default clears IsTracking(); overrides call it.

@@ -63,24 +63,9 @@ BRadioButton::GetPreferredSize(float* width, float* height)
 
 // #pragma mark - drawing
 
-uint32
-BRadioButton::_LookFlags() const
-{
-	uint32 flags = 0;
-	if (!IsEnabled())
-		flags |= ControlLook::kDisabled;
-	if (_IsPushedIn())
-		flags |= ControlLook::kPressed;
-	if (Value() != B_CONTROL_OFF)
-		flags |= ControlLook::kOn;
-	if (ShowsFocusMark())
-		flags |= ControlLook::kFocused;
-	return flags;
-}
-
 void
 BRadioButton::Draw(BRect)
 {
 	ControlLook::DrawRadioButton(this, Bounds(), Label(), ViewColor(),
-		_LookFlags());
+		_StateLookFlags());
 }

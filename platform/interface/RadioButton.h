@@ -34,6 +34,4 @@ protected:
 
 private:
 	void _TurnOffSiblings();
-	// Drawing.
-	uint32 _LookFlags() const;
 };
