@@ -21,15 +21,7 @@ BBox::~BBox()
 void
 BBox::AttachedToWindow()
 {
-	rgb_color color = ControlLook::PanelBackground();
-	if (BView* parent = Parent()) {
-		if (parent->ViewColor() != B_TRANSPARENT_COLOR) {
-			color = parent->ViewColor();
-			color.alpha = 255;
-		}
-	}
-	SetViewColor(color);
-	SetLowColor(color);
+	ControlLook::StandOnParent(this);
 	BView::AttachedToWindow();
 }
 

@@ -28,19 +28,8 @@ BControl::~BControl()
 void
 BControl::AttachedToWindow()
 {
-	// Stand on the parent's colour; a control added to the window itself
-	// (or to a view with no background of its own) on the panel grey. The
-	// colour is taken opaque: a control always paints its whole frame.
-	rgb_color color = bekit::ControlLook::PanelBackground();
-	if (BView* parent = Parent()) {
-		rgb_color parentColor = parent->ViewColor();
-		if (parentColor != B_TRANSPARENT_COLOR) {
-			color = parentColor;
-			color.alpha = 255;
-		}
-	}
-	SetViewColor(color);
-	SetLowColor(color);
+	// A control always paints its whole frame, on its parent's colour.
+	bekit::ControlLook::StandOnParent(this);
 
 	if (!Messenger().IsValid() && Window() != nullptr)
 		SetTarget(Window());

@@ -83,6 +83,28 @@ disabled_flag(uint32 flags)
 // #pragma mark - colours
 
 rgb_color ControlLook::PanelBackground() { return kPanel; }
+
+rgb_color
+ControlLook::BackgroundUnder(const BView* view)
+{
+	rgb_color color = kPanel;
+	if (BView* parent = view->Parent()) {
+		rgb_color parentColor = parent->ViewColor();
+		if (parentColor != B_TRANSPARENT_COLOR) {
+			color = parentColor;
+			color.alpha = 255;
+		}
+	}
+	return color;
+}
+
+void
+ControlLook::StandOnParent(BView* view)
+{
+	rgb_color color = BackgroundUnder(view);
+	view->SetViewColor(color);
+	view->SetLowColor(color);
+}
 rgb_color ControlLook::PanelText() { return kText; }
 rgb_color ControlLook::NavigationColor() { return kNavigation; }
 rgb_color ControlLook::ButtonFace() { return Tint(kPanel, 0.59f); }

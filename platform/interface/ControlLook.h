@@ -53,6 +53,12 @@ public:
 
 	// Colours.
 	static rgb_color PanelBackground();        // 216, 216, 216
+	// The colour a control, box or label stands on when it is attached:
+	// its parent's view colour made opaque, or the panel grey for a view
+	// added to the window itself or to a parent with no background.
+	static rgb_color BackgroundUnder(const BView* view);
+	// Gives `view` that colour as its view and low colour.
+	static void StandOnParent(BView* view);
 	static rgb_color PanelText();              // black
 	static rgb_color NavigationColor();        // the focus mark's blue
 	static rgb_color ButtonFace();

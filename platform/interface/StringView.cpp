@@ -23,15 +23,7 @@ BStringView::~BStringView()
 void
 BStringView::AttachedToWindow()
 {
-	rgb_color color = ControlLook::PanelBackground();
-	if (BView* parent = Parent()) {
-		if (parent->ViewColor() != B_TRANSPARENT_COLOR) {
-			color = parent->ViewColor();
-			color.alpha = 255;
-		}
-	}
-	SetViewColor(color);
-	SetLowColor(color);
+	ControlLook::StandOnParent(this);
 	BView::AttachedToWindow();
 }
 
