@@ -2,6 +2,8 @@
 // window table with the delivery rules that both backends share.
 #include "DisplayServer.h"
 
+#include <cstring>
+
 #include "OffscreenDisplay.h"
 #include "SdlDisplay.h"
 
@@ -244,6 +246,27 @@ DisplayServer::_Deliver(int32 id, BMessage* message)
 		return false;
 	window->sink->DisplayEvent(owned.release());
 	return true;
+}
+
+DisplayRect
+DisplayServer::_CopyPresented(std::vector<uint32>& copy, int32& copyWidth,
+	int32& copyHeight, const void* pixels, int32 width, int32 height,
+	int32 stride, const DisplayRect& dirty)
+{
+	DisplayRect area = dirty.Intersect(DisplayRect{0, 0, width, height});
+	if (copyWidth != width || copyHeight != height) {
+		copyWidth = width;
+		copyHeight = height;
+		copy.assign((size_t)width * (size_t)height, 0);
+		area = DisplayRect{0, 0, width, height};
+	}
+	const uint8* source = static_cast<const uint8*>(pixels);
+	for (int32 y = area.top; y < area.top + area.height; y++) {
+		memcpy(&copy[(size_t)y * (size_t)width + (size_t)area.left],
+			source + (size_t)y * (size_t)stride + (size_t)area.left * 4,
+			(size_t)area.width * 4);
+	}
+	return area;
 }
 
 }  // namespace bekit

@@ -159,6 +159,14 @@ protected:
 
 	DisplayServer() = default;
 
+	// Copies the dirty part of a presented image into a backend's own copy
+	// of the window (`copy`, `copyWidth` x `copyHeight` pixels); an image of
+	// another size replaces the copy whole. Returns the area copied. The
+	// caller holds whatever lock guards the copy.
+	static DisplayRect _CopyPresented(std::vector<uint32>& copy,
+		int32& copyWidth, int32& copyHeight, const void* pixels, int32 width,
+		int32 height, int32 stride, const DisplayRect& dirty);
+
 	// Gives the record an id and files it.
 	int32 _AddWindow(std::shared_ptr<WindowBase> window);
 	std::shared_ptr<WindowBase> _FindWindow(int32 id) const;

@@ -187,19 +187,8 @@ OffscreenDisplay::Present(int32 id, const void* pixels, int32 width,
 		|| stride < width * 4)
 		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> guard(fLock);
-	DisplayRect area = dirty.Intersect(DisplayRect{0, 0, width, height});
-	if (window->width != width || window->height != height) {
-		window->width = width;
-		window->height = height;
-		window->pixels.assign((size_t)width * (size_t)height, 0);
-		area = DisplayRect{0, 0, width, height};
-	}
-	const uint8* source = static_cast<const uint8*>(pixels);
-	for (int32 y = area.top; y < area.top + area.height; y++) {
-		memcpy(&window->pixels[(size_t)y * (size_t)width + (size_t)area.left],
-			source + (size_t)y * (size_t)stride + (size_t)area.left * 4,
-			(size_t)area.width * 4);
-	}
+	_CopyPresented(window->pixels, window->width, window->height, pixels,
+		width, height, stride, dirty);
 	window->presents++;
 	fPresented.notify_all();
 	return B_OK;

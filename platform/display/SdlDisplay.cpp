@@ -616,21 +616,10 @@ SdlDisplay::Present(int32 id, const void* pixels, int32 width, int32 height,
 	bool queue;
 	{
 		std::lock_guard<std::mutex> guard(window->lock);
-		DisplayRect area = dirty.Intersect(DisplayRect{0, 0, width, height});
-		if (window->width != width || window->height != height) {
-			// The display thread drops its wrapper of the old buffer before
-			// it blits again (the size tells it).
-			window->width = width;
-			window->height = height;
-			window->pixels.assign((size_t)width * (size_t)height, 0);
-			area = DisplayRect{0, 0, width, height};
-		}
-		const uint8* source = static_cast<const uint8*>(pixels);
-		for (int32 y = area.top; y < area.top + area.height; y++) {
-			memcpy(&window->pixels[(size_t)y * (size_t)width + (size_t)area.left],
-				source + (size_t)y * (size_t)stride + (size_t)area.left * 4,
-				(size_t)area.width * 4);
-		}
+		// A new size replaces the buffer; the display thread drops its
+		// wrapper of the old one before it blits again (the size tells it).
+		DisplayRect area = _CopyPresented(window->pixels, window->width,
+			window->height, pixels, width, height, stride, dirty);
 		window->pending = window->pending.Union(area);
 		queue = !window->flushQueued;
 		window->flushQueued = true;
