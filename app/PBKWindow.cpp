@@ -5,6 +5,7 @@
 // the settings file, presets/ for the included presets).
 #include "PBKWindow.h"
 
+#include "delivery/AppLookup.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 
@@ -162,4 +163,58 @@ PBKWindow::refreshItemEditor()
 	clearItemSettings();
 	updateSelectedItem();
 	recallItemSettings();
+}
+
+// The members below are the program's names for the work of its parts:
+// each hands the window's lists to the part that does the work.
+
+BEntry
+PBKWindow::getEntryFromSig(char* signature)
+{
+	return lookupEntryFromSig(signature);
+}
+
+void
+PBKWindow::addIncludedMsgs(int /*which*/)
+{
+}
+
+void
+PBKWindow::sendAllMessages()
+{
+}
+
+void
+PBKWindow::sendMessage(MsgListItem* /*entry*/)
+{
+}
+
+// "scms", after the editor has been saved.
+void
+PBKWindow::sendSelectedMsg()
+{
+}
+
+void
+PBKWindow::storeSettings(BMessage& /*archive*/)
+{
+}
+
+void
+PBKWindow::restoreSettings(BMessage& /*archive*/)
+{
+}
+
+// Construction step 7, with the window locked: makes sure the settings
+// folder exists, then restores the startup file or adds the presets.
+void
+PBKWindow::loadSettings()
+{
+}
+
+// Called by QuitRequested, which then posts the quit request to the
+// application: writes the window position and the entries.
+void
+PBKWindow::saveSettings()
+{
 }

@@ -4,8 +4,6 @@
 // fetched or that yields nothing is passed over.
 #include "delivery/AppLookup.h"
 
-#include "app/PBKWindow.h"
-
 #include <Query.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
@@ -37,9 +35,4 @@ BEntry lookupEntryFromSig(const char* signature)
 			break;
 	}
 	return entry;
-}
-
-BEntry PBKWindow::getEntryFromSig(char* signature)
-{
-	return lookupEntryFromSig(signature);
 }
