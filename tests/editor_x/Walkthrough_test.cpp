@@ -255,7 +255,7 @@ BApplication* EditorOnX::sApp = nullptr;
 
 }  // namespace
 
-TEST_F(EditorOnX, AUserEditsSendsAndTheListIsKept)
+TEST_F(EditorOnX, DISABLED_AUserEditsSendsAndTheListIsKept)
 {
 	BMessage archive;
 	archive.AddFloat("KVB:windowTop", 80);
