@@ -12,6 +12,7 @@
 
 #include <AttributeIndex.h>
 #include <QueryPredicate.h>
+#include <VolumeTable.h>
 
 #include <cstdio>
 #include <memory>
@@ -59,7 +60,11 @@ int Query(const std::vector<std::string>& args)
 		}
 	}
 
-	int result = 0;
+	// A volumes file refused as a whole (reported as it was read) leaves
+	// nothing to search: that is a failure, not an empty answer.
+	bekit::VolumeTableNotes notes;
+	bekit::ReadVolumeTable(&notes);
+	int result = notes.fileProblem.empty() ? 0 : kFailure;
 	BVolumeRoster roster;
 	BVolume volume;
 	while (roster.GetNextVolume(&volume) == B_OK) {
@@ -126,7 +131,8 @@ BEKIT_COMMAND("query", "[-0] PREDICATE",
 	"before it is printed; files whose attributes were set outside bekit\n"
 	"are found once \"bekit reindex\" has seen them. Each volume's index is\n"
 	"checked first; a damaged one is reported and not trusted. Status 2 for\n"
-	"a predicate that is not one, 1 when a volume's index is damaged or\n"
-	"cannot be read (the other volumes are still searched).\n");
+	"a predicate that is not one, 1 when the volumes file is refused or a\n"
+	"volume's index is damaged or cannot be read (the other volumes are\n"
+	"still searched).\n");
 
 }  // namespace tool
