@@ -150,8 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedIndexTest, ::testing::ValuesIn(kDamages
 
 TEST_F(IndexFaultTest, RacingWritersLeaveTheIndexHoldingTheFilesValue)
 {
+	// Eight writers, four of each colour, each setting every file once in
+	// the same order, so that their writes to each file meet.
 	const int kFiles = 96;
-	const int kRounds = 6;
+	const int kWriters = 8;
 	std::vector<fs::path> files;
 	for (int i = 0; i < kFiles; i++)
 		files.push_back(MakeFile(fVolume / ("c" + std::to_string(i)), "x"));
@@ -160,7 +162,8 @@ TEST_F(IndexFaultTest, RacingWritersLeaveTheIndexHoldingTheFilesValue)
 	int gate[2];
 	ASSERT_EQ(0, pipe(gate));
 	std::vector<pid_t> children;
-	for (const char* color : {"red", "blue"}) {
+	for (int w = 0; w < kWriters; w++) {
+		const char* color = w % 2 == 0 ? "red" : "blue";
 		pid_t pid = fork();
 		ASSERT_GE(pid, 0);
 		if (pid != 0) {
@@ -173,12 +176,10 @@ TEST_F(IndexFaultTest, RacingWritersLeaveTheIndexHoldingTheFilesValue)
 		while (read(gate[0], &byte, 1) > 0) {
 		}
 		int failures = 0;
-		for (int round = 0; round < kRounds; round++) {
-			for (const fs::path& file : files) {
-				if (BNode(file.c_str()).WriteAttr("C", B_STRING_TYPE, 0, color,
-						strlen(color) + 1) <= 0)
-					failures++;
-			}
+		for (const fs::path& file : files) {
+			if (BNode(file.c_str()).WriteAttr("C", B_STRING_TYPE, 0, color,
+					strlen(color) + 1) <= 0)
+				failures++;
 		}
 		_exit(failures == 0 ? 0 : 1);
 	}
