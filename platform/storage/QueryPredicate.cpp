@@ -276,6 +276,28 @@ private:
 	std::string fError;
 };
 
+// The older, plain form: NAME==VALUE split at the first "==", VALUE taken
+// byte for byte. A signature with spaces, quotes or the like in it, which
+// the language itself would refuse, is still looked up as it is.
+bool LiteralPredicate(const std::string& text, std::unique_ptr<QueryNode>* tree)
+{
+	size_t split = text.find("==");
+	if (split == 0 || split == std::string::npos
+		|| text.size() - split - 2 > kMaxIndexedValue)
+		return false;
+	for (size_t i = 0; i < split; i++) {
+		if (!IsNameByte(text[i]))
+			return false;
+	}
+	std::unique_ptr<QueryNode> node(new QueryNode);
+	node->term.name = text.substr(0, split);
+	node->term.op = kQueryEqual;
+	node->term.value = text.substr(split + 2);
+	node->term.wildcard.assign(node->term.value.size(), false);
+	*tree = std::move(node);
+	return true;
+}
+
 }  // namespace
 
 bool QueryTerm::Matches(const std::string& fileValue) const
@@ -302,6 +324,11 @@ status_t ParseQueryPredicate(const std::string& text,
 {
 	Parser parser(text);
 	status_t status = parser.Parse(tree);
+	if (status == B_OK || LiteralPredicate(text, tree)) {
+		if (error != nullptr)
+			error->clear();
+		return B_OK;
+	}
 	if (error != nullptr)
 		*error = parser.Error();
 	return status;

@@ -14,6 +14,10 @@
 // ")", a "&&" or a "||" (again a backslash takes the next byte as it is),
 // so "BEOS:APP_SIG==application/x-vnd.ICBM" compares with the whole
 // signature. An empty unquoted value compares with an empty attribute.
+// Text that is not a predicate of this language but has the older plain
+// form NAME==VALUE (a plain NAME, then everything after the first "=="
+// taken byte for byte) keeps that meaning, so that a lookup by a signature
+// holding spaces or quotes still finds it.
 //
 // A term holds for a file that has the attribute when its value (its bytes
 // up to the first NUL) compares so with VALUE, byte by byte. With "==" and

@@ -90,6 +90,9 @@ const LanguageCase kLanguageCases[] = {
 		"shape==cone))", {"green", "nocolor"}},
 	{"UnquotedSignature", "BEOS:APP_SIG==application/x-vnd.ICBM", {"icbm"}},
 	{"ValueKeepsEqualSigns", "note==a*b==c", {}},
+	// Text outside the language in the plain form: the value as it is.
+	{"PlainFormValueWithSpace", "color==dark red", {"spaced"}},
+	{"PlainFormValueWithQuotes", "note==say \"hi\"", {"quote"}},
 	{"NoSuchAttribute", "missing==x", {}},
 };
 
@@ -189,18 +192,22 @@ const SyntaxCase kSyntaxCases[] = {
 	{"SplitOperator", "a = =b", B_BAD_VALUE},
 	{"SingleEquals", "a=b", B_BAD_VALUE},
 	{"UnknownOperator", "a=<b", B_BAD_VALUE},
-	{"UnquotedValueWithSpace", "color==dark red", B_BAD_VALUE},
-	{"UnclosedQuote", "a==\"b", B_BAD_VALUE},
-	{"TextAfterQuote", "a==\"b\"c", B_BAD_VALUE},
 	{"UnclosedParenthesis", "(a==b", B_BAD_VALUE},
-	{"ExtraParenthesis", "a==b)", B_BAD_VALUE},
+	{"UnclosedParenthesisAfterNot", "!(a==b", B_BAD_VALUE},
+	{"UnclosedQuoteOfOtherOperator", "a!=\"b", B_BAD_VALUE},
+	{"DanglingAndOfOtherOperator", "a<b &&", B_BAD_VALUE},
+	// Not in the language, but the plain NAME==VALUE form of old.
+	{"PlainFormWithSpace", "color==dark red", B_OK},
+	{"PlainFormWithUnclosedQuote", "a==\"b", B_OK},
+	{"PlainFormWithTextAfterQuote", "a==\"b\"c", B_OK},
+	{"PlainFormWithParenthesis", "a==b)", B_OK},
+	{"PlainFormWithAnd", "a==b &&", B_OK},
 	{"EmptyParentheses", "()", B_BAD_VALUE},
-	{"DanglingAnd", "a==b &&", B_BAD_VALUE},
 	{"LeadingOr", "|| a==b", B_BAD_VALUE},
 	{"NotAlone", "!", B_BAD_VALUE},
 	{"QuotedName", "\"a\"==b", B_BAD_VALUE},
 	{"TooDeep", Repeated("(", 40) + "a==b" + Repeated(")", 40), B_BAD_VALUE},
-	{"TooManyTerms", "a==b" + Repeated(" || a==b", 64), B_BAD_VALUE},
+	{"TooManyTerms", "a!=b" + Repeated(" || a!=b", 64), B_BAD_VALUE},
 	{"ValueTooLong", "a==" + std::string(1025, 'v'), B_BAD_VALUE},
 };
 
