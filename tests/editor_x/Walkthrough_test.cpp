@@ -255,7 +255,7 @@ BApplication* EditorOnX::sApp = nullptr;
 
 }  // namespace
 
-TEST_F(EditorOnX, DISABLED_AUserEditsSendsAndTheListIsKept)
+TEST_F(EditorOnX, AUserEditsSendsAndTheListIsKept)
 {
 	BMessage archive;
 	archive.AddFloat("KVB:windowTop", 80);
