@@ -306,10 +306,13 @@ status_t AttributeIndex::_EnsureNameIndex()
 		return B_OK;
 	if (code != SQLITE_DONE)
 		return _Error(code);
-	code = sqlite3_exec(fDB,
+	// A database that cannot be written now (another process holding it
+	// too long, a read-only folder) still answers lookups; only scans by
+	// name fail until it gets its index.
+	sqlite3_exec(fDB,
 		"CREATE INDEX IF NOT EXISTS attrs_by_name ON attrs(name, path, value)",
 		nullptr, nullptr, nullptr);
-	return code == SQLITE_OK ? B_OK : _Error(code);
+	return B_OK;
 }
 
 status_t AttributeIndex::_Open()
