@@ -163,7 +163,7 @@ const RoundTripCase kRoundTrips[] = {
 		}},
 	{"raw data, empty and with NUL bytes",
 		[](BMessage& m) {
-			m.AddData("v", B_RAW_TYPE, "", 0, false);
+			m._AddData("v", B_RAW_TYPE, "", 0, false);
 			m.AddData("v", B_RAW_TYPE, "a\0b\0", 4, false);
 		},
 		[](const BMessage& m) {
@@ -260,7 +260,7 @@ TEST(FlattenTest, AllTypesTogetherKeepFieldOrder)
 				ASSERT_EQ(single.FindData(name, type, j, &data, &size), B_OK);
 				bool fixed = false;
 				single.GetInfo(name, &type, &fixed);
-				ASSERT_EQ(message.AddData(label.c_str(), type, data, size, fixed),
+				ASSERT_EQ(message._AddData(label.c_str(), type, data, size, fixed),
 					B_OK);
 			}
 			expected.push_back(label);
@@ -485,7 +485,15 @@ const MalformedCase kMalformed[] = {
 	{"name with a NUL", [] {
 		return one_field(std::string("a\0b", 3), 'LONG', 1, 1, le32(1));
 	}},
-	{"unknown type code", [] { return one_field("a", 'ZZZZ', 0, 1, sized("x")); }},
+	{"rect that is not fixed-size", [] {
+		return one_field("a", 'RECT', 0, 1, sized(std::string(16, '\0')));
+	}},
+	{"rect of 8 bytes", [] {
+		return one_field("a", 'RECT', 1, 1, std::string(8, '\0'));
+	}},
+	{"ref that is only a NUL and more", [] {
+		return one_field("a", 'RREF', 0, 1, sized(kNul + kNul));
+	}},
 	{"any-type as a field type", [] {
 		return one_field("a", B_ANY_TYPE, 0, 1, sized("x"));
 	}},
@@ -585,6 +593,24 @@ TEST(UnflattenTest, WriterBuildsAcceptedMessages)
 	EXPECT_EQ(message.Unflatten(raw.data(), raw.size()), B_OK);
 	std::vector<char> ref = one_field("a", 'RREF', 0, 1, sized("/x" + kNul));
 	EXPECT_EQ(message.Unflatten(ref.data(), ref.size()), B_OK);
+	// The default entry_ref: an empty path.
+	std::vector<char> unset = one_field("a", 'RREF', 0, 1, sized(kNul));
+	EXPECT_EQ(message.Unflatten(unset.data(), unset.size()), B_OK);
+	// Any type code but B_ANY_TYPE, stored as sized values, fixed-size or
+	// not.
+	std::vector<char> own = one_field("a", 'ZZZZ', 0, 2, sized("x") + sized(""));
+	ASSERT_EQ(message.Unflatten(own.data(), own.size()), B_OK);
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("a", 'ZZZZ', 1, &data, &size), B_OK);
+	EXPECT_EQ(size, 0);
+	std::vector<char> fixed = one_field("a", 'ZZZZ', 1, 2, sized("x") + sized("y"));
+	EXPECT_EQ(message.Unflatten(fixed.data(), fixed.size()), B_OK);
+	std::vector<char> rect = one_field("a", 'RECT', 1, 2,
+		le32(0x3F800000) + le32(0) + le32(0) + le32(0) + std::string(16, '\0'));
+	ASSERT_EQ(message.Unflatten(rect.data(), rect.size()), B_OK);
+	EXPECT_EQ(message.GetRect("a", BRect()), BRect(1, 0, 0, 0));
+	EXPECT_EQ(message.GetRect("a", 1, BRect()), BRect(0, 0, 0, 0));
 }
 
 TEST(UnflattenTest, NestingIsLimitedTo64Levels)
