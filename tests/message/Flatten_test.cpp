@@ -290,6 +290,32 @@ TEST(FlattenTest, BytesFollowTheDocumentedLayout)
 	EXPECT_EQ(message.Flatten(), expected.Finish());
 }
 
+// Points and rects are packed floats in field order, pointers 64-bit
+// numbers; an application's own type code is sized like raw data, and the
+// default entry_ref is the empty path.
+TEST(FlattenTest, NewerTypesFollowTheDocumentedLayout)
+{
+	BMessage message('geom');
+	message.AddPoint("p", BPoint(1.0f, 2.0f));
+	message.AddRect("r", BRect(1.0f, 2.0f, 3.0f, 4.0f));
+	message.AddPointer("q", reinterpret_cast<const void*>(uintptr_t(0x12345678)));
+	message.AddData("c", 'RGBC', "\x01\x02", 2, false);
+	entry_ref unset;
+	message.AddRef("e", &unset);
+
+	// The binary32 bits of 1, 2, 3 and 4.
+	const uint32_t one = 0x3F800000, two = 0x40000000, three = 0x40400000,
+		four = 0x40800000;
+	FormatWriter expected;
+	expected.Header('geom', 5)
+		.FieldHeader("p", 'BPNT', 1, 1).U32(one).U32(two)
+		.FieldHeader("r", 'RECT', 1, 1).U32(one).U32(two).U32(three).U32(four)
+		.FieldHeader("q", 'PNTR', 1, 1).U32(0x12345678).U32(0)
+		.FieldHeader("c", 'RGBC', 0, 1).Value(std::string("\x01\x02", 2))
+		.FieldHeader("e", 'RREF', 0, 1).Value(std::string("\0", 1));
+	EXPECT_EQ(message.Flatten(), expected.Finish());
+}
+
 TEST(FlattenTest, FlattenIntoBuffer)
 {
 	BMessage message('buf!');
