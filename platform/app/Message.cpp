@@ -16,14 +16,19 @@
 
 #include "MessageFormat.h"
 
+#include <Application.h>
 #include <EntryRef.h>
+#include <Messenger.h>
 #include <String.h>
+
+#include "RemoteTarget.h"
 
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 #include <unordered_set>
 
 using bekit::TypeInfo;
@@ -166,6 +171,12 @@ check_value(const TypeInfo& info, const uint8* value, size_t size, int depth)
 		case ValueKind::kMessage:
 			return parse_message(value, size, depth + 1, nullptr, nullptr);
 		case ValueKind::kRaw:
+			return B_OK;
+		case ValueKind::kMessenger:
+			if (size <= bekit::kMessengerFixedSize || value[size - 1] != '\0'
+				|| memchr(value + bekit::kMessengerFixedSize, '\0',
+					size - bekit::kMessengerFixedSize - 1) != nullptr)
+				return B_BAD_VALUE;
 			return B_OK;
 	}
 	return B_BAD_TYPE;
@@ -1728,4 +1739,127 @@ BMessage::GetPointer(const char* name, int32 index,
 	void* value;
 	return FindPointer(name, index, &value) == B_OK
 		? value : const_cast<void*>(defaultValue);
+}
+
+// #pragma mark - messengers
+
+namespace {
+
+void
+put_le64(uint8* p, uint64 value)
+{
+	bekit::write_le32(p, static_cast<uint32>(value));
+	bekit::write_le32(p + 4, static_cast<uint32>(value >> 32));
+}
+
+uint64
+get_le64(const uint8* p)
+{
+	return bekit::read_le32(p)
+		| (static_cast<uint64>(bekit::read_le32(p + 4)) << 32);
+}
+
+}	// namespace
+
+status_t
+BMessage::AddMessenger(const char* name, const BMessenger& messenger)
+{
+	// A local target carries its tokens and addresses, which only this
+	// process can use (and only through the looper registry, which checks
+	// them before anything is touched), and the application's signature,
+	// by which another process reaches this one. A remote target carries
+	// the signature and process it was made for.
+	std::string signature;
+	team_id team = -1;
+	if (messenger.fLooper != nullptr) {
+		team = getpid();
+		if (be_app != nullptr)
+			signature = be_app->Signature();
+	} else if (messenger.fRemote) {
+		team = messenger.fTeam;
+		signature = messenger.fRemote->Signature();
+	}
+	std::vector<uint8> value(bekit::kMessengerFixedSize + signature.size() + 1);
+	uint8* p = value.data();
+	bekit::write_le32(p, static_cast<uint32>(team));
+	bekit::write_le32(p + 4, static_cast<uint32>(messenger.fLooperToken));
+	bekit::write_le32(p + 8, static_cast<uint32>(messenger.fHandlerToken));
+	put_le64(p + 12, static_cast<uint64>(
+		reinterpret_cast<uintptr_t>(messenger.fLooper)));
+	put_le64(p + 20, static_cast<uint64>(
+		reinterpret_cast<uintptr_t>(messenger.fHandler)));
+	if (!signature.empty())
+		memcpy(p + bekit::kMessengerFixedSize, signature.data(), signature.size());
+	return AddData(name, B_MESSENGER_TYPE, value.data(),
+		static_cast<ssize_t>(value.size()), false);
+}
+
+status_t
+BMessage::FindMessenger(const char* name, BMessenger* messenger) const
+{
+	return FindMessenger(name, 0, messenger);
+}
+
+status_t
+BMessage::FindMessenger(const char* name, int32 index,
+	BMessenger* messenger) const
+{
+	if (messenger == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_MESSENGER_TYPE, index, &data, &size);
+	if (status != B_OK) {
+		*messenger = BMessenger();
+		return status;
+	}
+	const uint8* p = static_cast<const uint8*>(data);
+	team_id team = static_cast<team_id>(bekit::read_le32(p));
+	int32 looperToken = static_cast<int32>(bekit::read_le32(p + 4));
+	int32 handlerToken = static_cast<int32>(bekit::read_le32(p + 8));
+	const char* signature
+		= reinterpret_cast<const char*>(p + bekit::kMessengerFixedSize);
+
+	BMessenger found;
+	if (team == getpid() && looperToken > 0) {
+		found.fLooper = reinterpret_cast<BLooper*>(
+			static_cast<uintptr_t>(get_le64(p + 12)));
+		found.fHandler = reinterpret_cast<BHandler*>(
+			static_cast<uintptr_t>(get_le64(p + 20)));
+		found.fLooperToken = looperToken;
+		found.fHandlerToken = handlerToken;
+		found.fTeam = team;
+	} else if (signature[0] != '\0') {
+		// Whether it runs is the messenger's to tell (IsValid).
+		found = BMessenger(signature, team);
+	}
+	*messenger = found;
+	return B_OK;
+}
+
+status_t
+BMessage::ReplaceMessenger(const char* name, const BMessenger& messenger)
+{
+	return ReplaceMessenger(name, 0, messenger);
+}
+
+status_t
+BMessage::ReplaceMessenger(const char* name, int32 index,
+	const BMessenger& messenger)
+{
+	BMessage encoded;
+	status_t status = encoded.AddMessenger("m", messenger);
+	const void* data;
+	ssize_t size;
+	if (status == B_OK)
+		status = encoded.FindData("m", B_MESSENGER_TYPE, &data, &size);
+	if (status != B_OK)
+		return status;
+	return ReplaceData(name, B_MESSENGER_TYPE, index, data, size);
+}
+
+bool
+BMessage::HasMessenger(const char* name, int32 index) const
+{
+	return HasData(name, B_MESSENGER_TYPE, index);
 }

@@ -79,8 +79,8 @@ public:
 	// another type fails (B_NAME_NOT_FOUND, B_BAD_INDEX, B_BAD_TYPE) and
 	// clears the output: numbers and bools to 0, pointers to nullptr
 	// (FindData's size to 0), a BString to empty, a BPoint to (0, 0), a
-	// BRect to the default one. FindRef and FindMessage leave theirs
-	// untouched.
+	// BRect to the default one, a BMessenger to an invalid one. FindRef and
+	// FindMessage leave theirs untouched.
 	status_t FindData(const char* name, type_code type, const void** data,
 		ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, int32 index,
@@ -148,6 +148,19 @@ public:
 	status_t ReplacePointer(const char* name, const void* pointer);
 	status_t ReplacePointer(const char* name, int32 index,
 		const void* pointer);
+
+	// Messengers. Found in the process that added it, a messenger targets
+	// the same looper and handler again; found in another process, it
+	// targets the adding process's application by its signature (an
+	// invalid messenger when that application is gone).
+	status_t AddMessenger(const char* name, const BMessenger& messenger);
+	status_t FindMessenger(const char* name, BMessenger* messenger) const;
+	status_t FindMessenger(const char* name, int32 index,
+		BMessenger* messenger) const;
+	status_t ReplaceMessenger(const char* name, const BMessenger& messenger);
+	status_t ReplaceMessenger(const char* name, int32 index,
+		const BMessenger& messenger);
+	bool HasMessenger(const char* name, int32 index = 0) const;
 
 	// Index-0 forms of the other Replace* calls.
 	status_t ReplaceData(const char* name, type_code type, const void* data,

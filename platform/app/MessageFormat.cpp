@@ -33,6 +33,7 @@ const TypeInfo kTypes[] = {
 	// The address as a 64-bit number: meaningful only in the process that
 	// added it.
 	{B_POINTER_TYPE, "B_POINTER_TYPE", ValueKind::kFixed, 8},
+	{B_MESSENGER_TYPE, "B_MESSENGER_TYPE", ValueKind::kMessenger, 0},
 };
 
 const TypeInfo kApplicationType = {0, "application type", ValueKind::kRaw, 0};

@@ -38,7 +38,13 @@ enum class ValueKind {
 				// entry_ref), ending in its one NUL
 	kMessage,	// a nested flattened message
 	kRaw,		// any bytes; also every type code of an application's own
+	kMessenger,	// a BMessenger: the process, the looper and handler there,
+				// and the application's signature ending in its one NUL
 };
+
+// A messenger value: team i32, looper token i32, handler token i32, looper
+// address u64, handler address u64, then the signature and its NUL.
+inline constexpr size_t kMessengerFixedSize = 28;
 
 struct TypeInfo {
 	type_code code;
