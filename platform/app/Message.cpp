@@ -16,14 +16,19 @@
 
 #include "MessageFormat.h"
 
+#include <Application.h>
 #include <EntryRef.h>
+#include <Messenger.h>
 #include <String.h>
+
+#include "RemoteTarget.h"
 
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 #include <unordered_set>
 
 using bekit::TypeInfo;
@@ -159,12 +164,19 @@ check_value(const TypeInfo& info, const uint8* value, size_t size, int depth)
 			if (size == 0 || value[size - 1] != '\0'
 				|| memchr(value, '\0', size - 1) != nullptr)
 				return B_BAD_VALUE;
-			if (info.kind == ValueKind::kRef && value[0] != '/')
+			// An empty path is the default entry_ref.
+			if (info.kind == ValueKind::kRef && size > 1 && value[0] != '/')
 				return B_BAD_VALUE;
 			return B_OK;
 		case ValueKind::kMessage:
 			return parse_message(value, size, depth + 1, nullptr, nullptr);
 		case ValueKind::kRaw:
+			return B_OK;
+		case ValueKind::kMessenger:
+			if (size <= bekit::kMessengerFixedSize || value[size - 1] != '\0'
+				|| memchr(value + bekit::kMessengerFixedSize, '\0',
+					size - bekit::kMessengerFixedSize - 1) != nullptr)
+				return B_BAD_VALUE;
 			return B_OK;
 	}
 	return B_BAD_TYPE;
@@ -286,7 +298,7 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 				field->itemSize = info->size;
 				field->data.resize(static_cast<size_t>(count) * info->size);
 				copy_swapped_to_le(field->data.data(), values, count,
-					info->size);
+					*info);
 			}
 		} else {
 			// Each value costs at least its 4-byte size.
@@ -360,7 +372,7 @@ write_message(uint8* out, uint32 what, const FieldList& fields, uint32 total)
 		p += 12;
 		if (field->Packed()) {
 			copy_swapped_to_le(p, field->data.data(), field->Count(),
-				field->info->size);
+				*field->info);
 			p += field->data.size();
 		} else {
 			for (int32 i = 0; i < field->Count(); i++) {
@@ -769,8 +781,8 @@ BMessage::Unflatten(const char* buffer, ssize_t size)
 // #pragma mark - adding
 
 status_t
-BMessage::AddData(const char* name, type_code type, const void* data,
-	ssize_t numBytes, bool isFixedSize, int32 /*count*/)
+BMessage::_AddData(const char* name, type_code type, const void* data,
+	ssize_t numBytes, bool isFixedSize)
 {
 	if (name == nullptr || numBytes < 0 || (data == nullptr && numBytes > 0))
 		return B_BAD_VALUE;
@@ -873,10 +885,11 @@ BMessage::AddString(const char* name, const BString& value)
 status_t
 BMessage::AddRef(const char* name, const entry_ref* ref)
 {
-	if (ref == nullptr || ref->path() == nullptr)
+	if (ref == nullptr)
 		return B_BAD_VALUE;
-	return AddData(name, B_REF_TYPE, ref->path(), strlen(ref->path()) + 1,
-		false);
+	// The default entry_ref (no path) is stored as the empty path.
+	const char* path = ref->path() != nullptr ? ref->path() : "";
+	return AddData(name, B_REF_TYPE, path, strlen(path) + 1, false);
 }
 
 status_t
@@ -964,7 +977,13 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 {
 	if (data == nullptr)
 		return B_BAD_VALUE;
-	return _FindValue(name, type, index, data, numBytes);
+	status_t status = _FindValue(name, type, index, data, numBytes);
+	if (status != B_OK) {
+		*data = nullptr;
+		if (numBytes != nullptr)
+			*numBytes = 0;
+	}
+	return status;
 }
 
 namespace {
@@ -979,8 +998,10 @@ find_fixed(const BMessage& message, const char* name, type_code type,
 	const void* data;
 	ssize_t size;
 	status_t status = message.FindData(name, type, index, &data, &size);
-	if (status != B_OK)
+	if (status != B_OK) {
+		*value = T();
 		return status;
+	}
 	memcpy(value, data, sizeof(T));
 	return B_OK;
 }
@@ -1000,8 +1021,7 @@ BMessage::FindBool(const char* name, int32 index, bool* value) const
 	if (value == nullptr)
 		return B_BAD_VALUE;
 	status_t status = find_fixed(*this, name, B_BOOL_TYPE, index, &byte);
-	if (status == B_OK)
-		*value = byte != 0;
+	*value = status == B_OK && byte != 0;
 	return status;
 }
 
@@ -1091,8 +1111,7 @@ BMessage::FindString(const char* name, int32 index, const char** value) const
 	const void* data;
 	ssize_t size;
 	status_t status = FindData(name, B_STRING_TYPE, index, &data, &size);
-	if (status == B_OK)
-		*value = static_cast<const char*>(data);
+	*value = status == B_OK ? static_cast<const char*>(data) : nullptr;
 	return status;
 }
 
@@ -1109,8 +1128,7 @@ BMessage::FindString(const char* name, int32 index, BString* value) const
 		return B_BAD_VALUE;
 	const char* text;
 	status_t status = FindString(name, index, &text);
-	if (status == B_OK)
-		value->SetTo(text);
+	value->SetTo(status == B_OK ? text : nullptr);
 	return status;
 }
 
@@ -1131,7 +1149,8 @@ BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	if (status != B_OK)
 		return status;
 	entry_ref found;
-	status = found.set_path(static_cast<const char*>(data));
+	if (size > 1)
+		status = found.set_path(static_cast<const char*>(data));
 	if (status == B_OK)
 		*ref = found;
 	return status;
@@ -1246,10 +1265,10 @@ BMessage::ReplaceString(const char* name, int32 index, const char* value)
 status_t
 BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
 {
-	if (ref == nullptr || ref->path() == nullptr)
+	if (ref == nullptr)
 		return B_BAD_VALUE;
-	return ReplaceData(name, B_REF_TYPE, index, ref->path(),
-		strlen(ref->path()) + 1);
+	const char* path = ref->path() != nullptr ? ref->path() : "";
+	return ReplaceData(name, B_REF_TYPE, index, path, strlen(path) + 1);
 }
 
 status_t
@@ -1286,4 +1305,561 @@ BMessage::GetString(const char* name, const char* defaultValue) const
 {
 	const char* value;
 	return FindString(name, &value) == B_OK ? value : defaultValue;
+}
+
+// #pragma mark - the rest of the classic API
+
+status_t
+BMessage::AddData(const char* name, type_code type, const void* data,
+	ssize_t numBytes, bool isFixedSize, int32 /*count*/)
+{
+	if (numBytes == 0)
+		return B_BAD_VALUE;
+	return _AddData(name, type, data, numBytes, isFixedSize);
+}
+
+namespace {
+
+// Points and rects are kept as floats in field order: x, y and left, top,
+// right, bottom.
+void
+point_to_floats(BPoint point, float out[2])
+{
+	out[0] = point.x;
+	out[1] = point.y;
+}
+
+void
+rect_to_floats(BRect rect, float out[4])
+{
+	out[0] = rect.left;
+	out[1] = rect.top;
+	out[2] = rect.right;
+	out[3] = rect.bottom;
+}
+
+uint64
+pointer_to_number(const void* pointer)
+{
+	return static_cast<uint64>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+}	// namespace
+
+status_t
+BMessage::AddPoint(const char* name, BPoint point)
+{
+	float values[2];
+	point_to_floats(point, values);
+	return AddData(name, B_POINT_TYPE, values, sizeof(values));
+}
+
+status_t
+BMessage::AddRect(const char* name, BRect rect)
+{
+	float values[4];
+	rect_to_floats(rect, values);
+	return AddData(name, B_RECT_TYPE, values, sizeof(values));
+}
+
+status_t
+BMessage::AddPointer(const char* name, const void* pointer)
+{
+	uint64 number = pointer_to_number(pointer);
+	return AddData(name, B_POINTER_TYPE, &number, sizeof(number));
+}
+
+status_t
+BMessage::FindPoint(const char* name, BPoint* point) const
+{
+	return FindPoint(name, 0, point);
+}
+
+status_t
+BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
+{
+	if (point == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_POINT_TYPE, index, &data, &size);
+	float values[2] = {0.0f, 0.0f};
+	if (status == B_OK)
+		memcpy(values, data, sizeof(values));
+	point->Set(values[0], values[1]);
+	return status;
+}
+
+status_t
+BMessage::FindRect(const char* name, BRect* rect) const
+{
+	return FindRect(name, 0, rect);
+}
+
+status_t
+BMessage::FindRect(const char* name, int32 index, BRect* rect) const
+{
+	if (rect == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_RECT_TYPE, index, &data, &size);
+	if (status != B_OK) {
+		*rect = BRect();
+		return status;
+	}
+	float values[4];
+	memcpy(values, data, sizeof(values));
+	rect->Set(values[0], values[1], values[2], values[3]);
+	return B_OK;
+}
+
+status_t
+BMessage::FindPointer(const char* name, void** pointer) const
+{
+	return FindPointer(name, 0, pointer);
+}
+
+status_t
+BMessage::FindPointer(const char* name, int32 index, void** pointer) const
+{
+	if (pointer == nullptr)
+		return B_BAD_VALUE;
+	uint64 number;
+	status_t status = find_fixed(*this, name, B_POINTER_TYPE, index, &number);
+	*pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(number));
+	return status;
+}
+
+status_t
+BMessage::ReplacePoint(const char* name, BPoint point)
+{
+	return ReplacePoint(name, 0, point);
+}
+
+status_t
+BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
+{
+	float values[2];
+	point_to_floats(point, values);
+	return ReplaceData(name, B_POINT_TYPE, index, values, sizeof(values));
+}
+
+status_t
+BMessage::ReplaceRect(const char* name, BRect rect)
+{
+	return ReplaceRect(name, 0, rect);
+}
+
+status_t
+BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
+{
+	float values[4];
+	rect_to_floats(rect, values);
+	return ReplaceData(name, B_RECT_TYPE, index, values, sizeof(values));
+}
+
+status_t
+BMessage::ReplacePointer(const char* name, const void* pointer)
+{
+	return ReplacePointer(name, 0, pointer);
+}
+
+status_t
+BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
+{
+	uint64 number = pointer_to_number(pointer);
+	return ReplaceData(name, B_POINTER_TYPE, index, &number, sizeof(number));
+}
+
+status_t
+BMessage::ReplaceData(const char* name, type_code type, const void* data,
+	ssize_t numBytes)
+{
+	return ReplaceData(name, type, 0, data, numBytes);
+}
+
+status_t
+BMessage::ReplaceInt8(const char* name, int8 value)
+{
+	return ReplaceInt8(name, 0, value);
+}
+
+status_t
+BMessage::ReplaceInt16(const char* name, int16 value)
+{
+	return ReplaceInt16(name, 0, value);
+}
+
+status_t
+BMessage::ReplaceInt64(const char* name, int64 value)
+{
+	return ReplaceInt64(name, 0, value);
+}
+
+status_t
+BMessage::ReplaceFloat(const char* name, float value)
+{
+	return ReplaceFloat(name, 0, value);
+}
+
+status_t
+BMessage::ReplaceDouble(const char* name, double value)
+{
+	return ReplaceDouble(name, 0, value);
+}
+
+status_t
+BMessage::ReplaceString(const char* name, const BString& value)
+{
+	return ReplaceString(name, 0, value.String());
+}
+
+status_t
+BMessage::ReplaceString(const char* name, int32 index, const BString& value)
+{
+	return ReplaceString(name, index, value.String());
+}
+
+status_t
+BMessage::ReplaceRef(const char* name, const entry_ref* ref)
+{
+	return ReplaceRef(name, 0, ref);
+}
+
+status_t
+BMessage::ReplaceMessage(const char* name, const BMessage* message)
+{
+	return ReplaceMessage(name, 0, message);
+}
+
+bool
+BMessage::HasBool(const char* name, int32 index) const
+{
+	return HasData(name, B_BOOL_TYPE, index);
+}
+
+bool
+BMessage::HasInt8(const char* name, int32 index) const
+{
+	return HasData(name, B_INT8_TYPE, index);
+}
+
+bool
+BMessage::HasInt16(const char* name, int32 index) const
+{
+	return HasData(name, B_INT16_TYPE, index);
+}
+
+bool
+BMessage::HasInt32(const char* name, int32 index) const
+{
+	return HasData(name, B_INT32_TYPE, index);
+}
+
+bool
+BMessage::HasInt64(const char* name, int32 index) const
+{
+	return HasData(name, B_INT64_TYPE, index);
+}
+
+bool
+BMessage::HasFloat(const char* name, int32 index) const
+{
+	return HasData(name, B_FLOAT_TYPE, index);
+}
+
+bool
+BMessage::HasDouble(const char* name, int32 index) const
+{
+	return HasData(name, B_DOUBLE_TYPE, index);
+}
+
+bool
+BMessage::HasString(const char* name, int32 index) const
+{
+	return HasData(name, B_STRING_TYPE, index);
+}
+
+bool
+BMessage::HasRef(const char* name, int32 index) const
+{
+	return HasData(name, B_REF_TYPE, index);
+}
+
+bool
+BMessage::HasMessage(const char* name, int32 index) const
+{
+	return HasData(name, B_MESSAGE_TYPE, index);
+}
+
+bool
+BMessage::HasPoint(const char* name, int32 index) const
+{
+	return HasData(name, B_POINT_TYPE, index);
+}
+
+bool
+BMessage::HasRect(const char* name, int32 index) const
+{
+	return HasData(name, B_RECT_TYPE, index);
+}
+
+bool
+BMessage::HasPointer(const char* name, int32 index) const
+{
+	return HasData(name, B_POINTER_TYPE, index);
+}
+
+bool
+BMessage::GetBool(const char* name, int32 index, bool defaultValue) const
+{
+	bool value;
+	return FindBool(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+int8
+BMessage::GetInt8(const char* name, int8 defaultValue) const
+{
+	return GetInt8(name, 0, defaultValue);
+}
+
+int8
+BMessage::GetInt8(const char* name, int32 index, int8 defaultValue) const
+{
+	int8 value;
+	return FindInt8(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+int16
+BMessage::GetInt16(const char* name, int16 defaultValue) const
+{
+	return GetInt16(name, 0, defaultValue);
+}
+
+int16
+BMessage::GetInt16(const char* name, int32 index, int16 defaultValue) const
+{
+	int16 value;
+	return FindInt16(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+int32
+BMessage::GetInt32(const char* name, int32 index, int32 defaultValue) const
+{
+	int32 value;
+	return FindInt32(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+int64
+BMessage::GetInt64(const char* name, int64 defaultValue) const
+{
+	return GetInt64(name, 0, defaultValue);
+}
+
+int64
+BMessage::GetInt64(const char* name, int32 index, int64 defaultValue) const
+{
+	int64 value;
+	return FindInt64(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+float
+BMessage::GetFloat(const char* name, float defaultValue) const
+{
+	return GetFloat(name, 0, defaultValue);
+}
+
+float
+BMessage::GetFloat(const char* name, int32 index, float defaultValue) const
+{
+	float value;
+	return FindFloat(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+double
+BMessage::GetDouble(const char* name, double defaultValue) const
+{
+	return GetDouble(name, 0, defaultValue);
+}
+
+double
+BMessage::GetDouble(const char* name, int32 index, double defaultValue) const
+{
+	double value;
+	return FindDouble(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+const char*
+BMessage::GetString(const char* name, int32 index,
+	const char* defaultValue) const
+{
+	const char* value;
+	return FindString(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+BPoint
+BMessage::GetPoint(const char* name, const BPoint& defaultValue) const
+{
+	return GetPoint(name, 0, defaultValue);
+}
+
+BPoint
+BMessage::GetPoint(const char* name, int32 index,
+	const BPoint& defaultValue) const
+{
+	BPoint value;
+	return FindPoint(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+BRect
+BMessage::GetRect(const char* name, const BRect& defaultValue) const
+{
+	return GetRect(name, 0, defaultValue);
+}
+
+BRect
+BMessage::GetRect(const char* name, int32 index,
+	const BRect& defaultValue) const
+{
+	BRect value;
+	return FindRect(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+void*
+BMessage::GetPointer(const char* name, const void* defaultValue) const
+{
+	return GetPointer(name, 0, defaultValue);
+}
+
+void*
+BMessage::GetPointer(const char* name, int32 index,
+	const void* defaultValue) const
+{
+	void* value;
+	return FindPointer(name, index, &value) == B_OK
+		? value : const_cast<void*>(defaultValue);
+}
+
+// #pragma mark - messengers
+
+namespace {
+
+void
+put_le64(uint8* p, uint64 value)
+{
+	bekit::write_le32(p, static_cast<uint32>(value));
+	bekit::write_le32(p + 4, static_cast<uint32>(value >> 32));
+}
+
+uint64
+get_le64(const uint8* p)
+{
+	return bekit::read_le32(p)
+		| (static_cast<uint64>(bekit::read_le32(p + 4)) << 32);
+}
+
+}	// namespace
+
+status_t
+BMessage::AddMessenger(const char* name, const BMessenger& messenger)
+{
+	// A local target carries its tokens and addresses, which only this
+	// process can use (and only through the looper registry, which checks
+	// them before anything is touched), and the application's signature,
+	// by which another process reaches this one. A remote target carries
+	// the signature and process it was made for.
+	std::string signature;
+	team_id team = -1;
+	if (messenger.fLooper != nullptr) {
+		team = getpid();
+		if (be_app != nullptr)
+			signature = be_app->Signature();
+	} else if (messenger.fRemote) {
+		team = messenger.fTeam;
+		signature = messenger.fRemote->Signature();
+	}
+	std::vector<uint8> value(bekit::kMessengerFixedSize + signature.size() + 1);
+	uint8* p = value.data();
+	bekit::write_le32(p, static_cast<uint32>(team));
+	bekit::write_le32(p + 4, static_cast<uint32>(messenger.fLooperToken));
+	bekit::write_le32(p + 8, static_cast<uint32>(messenger.fHandlerToken));
+	put_le64(p + 12, static_cast<uint64>(
+		reinterpret_cast<uintptr_t>(messenger.fLooper)));
+	put_le64(p + 20, static_cast<uint64>(
+		reinterpret_cast<uintptr_t>(messenger.fHandler)));
+	if (!signature.empty())
+		memcpy(p + bekit::kMessengerFixedSize, signature.data(), signature.size());
+	return AddData(name, B_MESSENGER_TYPE, value.data(),
+		static_cast<ssize_t>(value.size()), false);
+}
+
+status_t
+BMessage::FindMessenger(const char* name, BMessenger* messenger) const
+{
+	return FindMessenger(name, 0, messenger);
+}
+
+status_t
+BMessage::FindMessenger(const char* name, int32 index,
+	BMessenger* messenger) const
+{
+	if (messenger == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_MESSENGER_TYPE, index, &data, &size);
+	if (status != B_OK) {
+		*messenger = BMessenger();
+		return status;
+	}
+	const uint8* p = static_cast<const uint8*>(data);
+	team_id team = static_cast<team_id>(bekit::read_le32(p));
+	int32 looperToken = static_cast<int32>(bekit::read_le32(p + 4));
+	int32 handlerToken = static_cast<int32>(bekit::read_le32(p + 8));
+	const char* signature
+		= reinterpret_cast<const char*>(p + bekit::kMessengerFixedSize);
+
+	BMessenger found;
+	if (team == getpid() && looperToken > 0) {
+		found.fLooper = reinterpret_cast<BLooper*>(
+			static_cast<uintptr_t>(get_le64(p + 12)));
+		found.fHandler = reinterpret_cast<BHandler*>(
+			static_cast<uintptr_t>(get_le64(p + 20)));
+		found.fLooperToken = looperToken;
+		found.fHandlerToken = handlerToken;
+		found.fTeam = team;
+	} else if (signature[0] != '\0') {
+		// Whether it runs is the messenger's to tell (IsValid).
+		found = BMessenger(signature, team);
+	}
+	*messenger = found;
+	return B_OK;
+}
+
+status_t
+BMessage::ReplaceMessenger(const char* name, const BMessenger& messenger)
+{
+	return ReplaceMessenger(name, 0, messenger);
+}
+
+status_t
+BMessage::ReplaceMessenger(const char* name, int32 index,
+	const BMessenger& messenger)
+{
+	BMessage encoded;
+	status_t status = encoded.AddMessenger("m", messenger);
+	const void* data;
+	ssize_t size;
+	if (status == B_OK)
+		status = encoded.FindData("m", B_MESSENGER_TYPE, &data, &size);
+	if (status != B_OK)
+		return status;
+	return ReplaceData(name, B_MESSENGER_TYPE, index, data, size);
+}
+
+bool
+BMessage::HasMessenger(const char* name, int32 index) const
+{
+	return HasData(name, B_MESSENGER_TYPE, index);
 }

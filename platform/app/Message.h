@@ -5,6 +5,8 @@
 // checked against the bytes given.
 #pragma once
 
+#include <Point.h>
+#include <Rect.h>
 #include <SupportDefs.h>
 #include <TypeConstants.h>
 
@@ -50,7 +52,11 @@ public:
 	std::vector<char> Flatten() const;
 
 	// Adding. The first value under a name fixes the field's type; adding a
-	// value of another type under that name fails with B_BAD_TYPE.
+	// value of another type under that name fails with B_BAD_TYPE. AddData
+	// takes the type codes of the table in docs/message-format.md and any
+	// code of the application's own (kept as raw bytes), but not
+	// B_ANY_TYPE; it refuses a size of 0 (B_BAD_VALUE). AddRef takes the
+	// default entry_ref too.
 	status_t AddData(const char* name, type_code type, const void* data,
 		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
 	status_t AddBool(const char* name, bool value);
@@ -71,7 +77,10 @@ public:
 
 	// Finding. A missing name, an index past the field's end or a field of
 	// another type fails (B_NAME_NOT_FOUND, B_BAD_INDEX, B_BAD_TYPE) and
-	// leaves the output untouched.
+	// clears the output: numbers and bools to 0, pointers to nullptr
+	// (FindData's size to 0), a BString to empty, a BPoint to (0, 0), a
+	// BRect to the default one, a BMessenger to an invalid one. FindRef and
+	// FindMessage leave theirs untouched.
 	status_t FindData(const char* name, type_code type, const void** data,
 		ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, int32 index,
@@ -118,6 +127,101 @@ public:
 	status_t ReplaceBool(const char* name, bool value) { return ReplaceBool(name, 0, value); }
 	status_t ReplaceInt32(const char* name, int32 value) { return ReplaceInt32(name, 0, value); }
 	status_t ReplaceString(const char* name, const char* value) { return ReplaceString(name, 0, value); }
+
+	// #pragma mark - the rest of the classic API
+
+	// Points, rects and pointers. A pointer is stored as its address and
+	// means nothing to another process.
+	status_t AddPoint(const char* name, BPoint point);
+	status_t AddRect(const char* name, BRect rect);
+	status_t AddPointer(const char* name, const void* pointer);
+	status_t FindPoint(const char* name, BPoint* point) const;
+	status_t FindPoint(const char* name, int32 index, BPoint* point) const;
+	status_t FindRect(const char* name, BRect* rect) const;
+	status_t FindRect(const char* name, int32 index, BRect* rect) const;
+	status_t FindPointer(const char* name, void** pointer) const;
+	status_t FindPointer(const char* name, int32 index, void** pointer) const;
+	status_t ReplacePoint(const char* name, BPoint point);
+	status_t ReplacePoint(const char* name, int32 index, BPoint point);
+	status_t ReplaceRect(const char* name, BRect rect);
+	status_t ReplaceRect(const char* name, int32 index, BRect rect);
+	status_t ReplacePointer(const char* name, const void* pointer);
+	status_t ReplacePointer(const char* name, int32 index,
+		const void* pointer);
+
+	// Messengers. Found in the process that added it, a messenger targets
+	// the same looper and handler again; found in another process, it
+	// targets the adding process's application by its signature (an
+	// invalid messenger when that application is gone).
+	status_t AddMessenger(const char* name, const BMessenger& messenger);
+	status_t FindMessenger(const char* name, BMessenger* messenger) const;
+	status_t FindMessenger(const char* name, int32 index,
+		BMessenger* messenger) const;
+	status_t ReplaceMessenger(const char* name, const BMessenger& messenger);
+	status_t ReplaceMessenger(const char* name, int32 index,
+		const BMessenger& messenger);
+	bool HasMessenger(const char* name, int32 index = 0) const;
+
+	// Index-0 forms of the other Replace* calls.
+	status_t ReplaceData(const char* name, type_code type, const void* data,
+		ssize_t numBytes);
+	status_t ReplaceInt8(const char* name, int8 value);
+	status_t ReplaceInt16(const char* name, int16 value);
+	status_t ReplaceInt64(const char* name, int64 value);
+	status_t ReplaceFloat(const char* name, float value);
+	status_t ReplaceDouble(const char* name, double value);
+	status_t ReplaceString(const char* name, const BString& value);
+	status_t ReplaceString(const char* name, int32 index,
+		const BString& value);
+	status_t ReplaceRef(const char* name, const entry_ref* ref);
+	status_t ReplaceMessage(const char* name, const BMessage* message);
+
+	// Whether the field holds a value of that type at that index.
+	bool HasBool(const char* name, int32 index = 0) const;
+	bool HasInt8(const char* name, int32 index = 0) const;
+	bool HasInt16(const char* name, int32 index = 0) const;
+	bool HasInt32(const char* name, int32 index = 0) const;
+	bool HasInt64(const char* name, int32 index = 0) const;
+	bool HasFloat(const char* name, int32 index = 0) const;
+	bool HasDouble(const char* name, int32 index = 0) const;
+	bool HasString(const char* name, int32 index = 0) const;
+	bool HasRef(const char* name, int32 index = 0) const;
+	bool HasMessage(const char* name, int32 index = 0) const;
+	bool HasPoint(const char* name, int32 index = 0) const;
+	bool HasRect(const char* name, int32 index = 0) const;
+	bool HasPointer(const char* name, int32 index = 0) const;
+
+	// The value at the index, or the default when there is none of that
+	// type there.
+	bool GetBool(const char* name, int32 index, bool defaultValue) const;
+	int8 GetInt8(const char* name, int8 defaultValue) const;
+	int8 GetInt8(const char* name, int32 index, int8 defaultValue) const;
+	int16 GetInt16(const char* name, int16 defaultValue) const;
+	int16 GetInt16(const char* name, int32 index, int16 defaultValue) const;
+	int32 GetInt32(const char* name, int32 index, int32 defaultValue) const;
+	int64 GetInt64(const char* name, int64 defaultValue) const;
+	int64 GetInt64(const char* name, int32 index, int64 defaultValue) const;
+	float GetFloat(const char* name, float defaultValue) const;
+	float GetFloat(const char* name, int32 index, float defaultValue) const;
+	double GetDouble(const char* name, double defaultValue) const;
+	double GetDouble(const char* name, int32 index, double defaultValue) const;
+	const char* GetString(const char* name, int32 index,
+		const char* defaultValue) const;
+	BPoint GetPoint(const char* name, const BPoint& defaultValue) const;
+	BPoint GetPoint(const char* name, int32 index,
+		const BPoint& defaultValue) const;
+	BRect GetRect(const char* name, const BRect& defaultValue) const;
+	BRect GetRect(const char* name, int32 index,
+		const BRect& defaultValue) const;
+	void* GetPointer(const char* name, const void* defaultValue = nullptr) const;
+	void* GetPointer(const char* name, int32 index,
+		const void* defaultValue) const;
+
+	// Used by the layer: AddData that also takes a value of 0 bytes, which
+	// the format allows for raw data, so that a message read from bytes
+	// can be built again value by value.
+	status_t _AddData(const char* name, type_code type, const void* data,
+		ssize_t numBytes, bool isFixedSize = true);
 
 	// Getters with a default for a missing value.
 	bool GetBool(const char* name, bool defaultValue) const;

@@ -26,7 +26,17 @@ const TypeInfo kTypes[] = {
 	{B_REF_TYPE, "B_REF_TYPE", ValueKind::kRef, 0},
 	{B_MESSAGE_TYPE, "B_MESSAGE_TYPE", ValueKind::kMessage, 0},
 	{B_RAW_TYPE, "B_RAW_TYPE", ValueKind::kRaw, 0},
+	// Four floats: left, top, right, bottom.
+	{B_RECT_TYPE, "B_RECT_TYPE", ValueKind::kFixed, 16, 4},
+	// Two floats: x, y.
+	{B_POINT_TYPE, "B_POINT_TYPE", ValueKind::kFixed, 8, 4},
+	// The address as a 64-bit number: meaningful only in the process that
+	// added it.
+	{B_POINTER_TYPE, "B_POINTER_TYPE", ValueKind::kFixed, 8},
+	{B_MESSENGER_TYPE, "B_MESSENGER_TYPE", ValueKind::kMessenger, 0},
 };
+
+const TypeInfo kApplicationType = {0, "application type", ValueKind::kRaw, 0};
 
 constexpr std::array<uint32, 256>
 make_crc_table()
@@ -52,7 +62,7 @@ find_type_info(type_code code)
 		if (info.code == code)
 			return &info;
 	}
-	return nullptr;
+	return code != B_ANY_TYPE ? &kApplicationType : nullptr;
 }
 
 uint32
@@ -77,6 +87,14 @@ copy_swapped_to_le(uint8* out, const uint8* in, size_t count, size_t size)
 				out[i * size + b] = in[i * size + size - 1 - b];
 		}
 	}
+}
+
+void
+copy_swapped_to_le(uint8* out, const uint8* in, size_t count,
+	const TypeInfo& info)
+{
+	size_t unit = info.SwapUnit();
+	copy_swapped_to_le(out, in, count * (info.size / unit), unit);
 }
 
 }	// namespace bekit

@@ -31,21 +31,37 @@ inline constexpr uint32 kFieldFixedSize = 0x1;
 inline constexpr int kMaxMessageDepth = 64;
 
 enum class ValueKind {
-	kFixed,		// numbers and bools: packed, `size` bytes each
+	kFixed,		// numbers, bools, points, rects and pointers: packed, `size`
+				// bytes each
 	kString,	// UTF-8 text ending in its one NUL
-	kRef,		// an entry_ref: its absolute path, ending in its one NUL
+	kRef,		// an entry_ref: its absolute path (empty for the default
+				// entry_ref), ending in its one NUL
 	kMessage,	// a nested flattened message
-	kRaw,		// any bytes
+	kRaw,		// any bytes; also every type code of an application's own
+	kMessenger,	// a BMessenger: the process, the looper and handler there,
+				// and the application's signature ending in its one NUL
 };
+
+// A messenger value: team i32, looper token i32, handler token i32, looper
+// address u64, handler address u64, then the signature and its NUL.
+inline constexpr size_t kMessengerFixedSize = 28;
 
 struct TypeInfo {
 	type_code code;
 	const char* name;
 	ValueKind kind;
 	uint32 size;	// bytes of one value for kFixed, else 0
+	// For kFixed values made of several numbers (a rect is four floats):
+	// the bytes of each number, which is what changes byte order. 0 when
+	// the value is one number.
+	uint32 unit = 0;
+
+	uint32 SwapUnit() const { return unit != 0 ? unit : size; }
 };
 
-// The entry for a type code a message may hold, or nullptr.
+// The entry for a type code a message may hold: one of the table, or for
+// any other code (an application's own type) an entry of kind kRaw whose
+// `code` is 0. nullptr for B_ANY_TYPE, which names no type of value.
 const TypeInfo* find_type_info(type_code code);
 
 // CRC-32 (the reflected 0xEDB88320 polynomial, as in zlib and PNG).
@@ -83,5 +99,8 @@ write_le32(uint8* p, uint32 value)
 // Copies `count` values of `size` bytes each between host order and
 // little-endian order (the same operation both ways).
 void copy_swapped_to_le(uint8* out, const uint8* in, size_t count, size_t size);
+// The same for `count` packed values of the type `info`.
+void copy_swapped_to_le(uint8* out, const uint8* in, size_t count,
+	const TypeInfo& info);
 
 }	// namespace bekit

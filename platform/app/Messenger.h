@@ -46,6 +46,9 @@ public:
 	bool operator!=(const BMessenger& other) const { return !(*this == other); }
 
 private:
+	// BMessage flattens messengers into messenger fields and back.
+	friend class BMessage;
+
 	BLooper* fLooper = nullptr;
 	BHandler* fHandler = nullptr;
 	int32 fLooperToken = 0;

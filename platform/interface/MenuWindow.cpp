@@ -342,9 +342,8 @@ MenuWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_MOUSE_DOWN:
 		case B_MOUSE_UP:
 		{
-			BPoint where(-1, -1);
-			message->FindFloat("where_x", &where.x);
-			message->FindFloat("where_y", &where.y);
+			BPoint where(message->GetFloat("where_x", -1),
+				message->GetFloat("where_y", -1));
 			// The display tells a pop-up of a press outside it too
 			// ("be:outside").
 			bool inside = Bounds().Contains(where)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace {
@@ -99,7 +100,7 @@ BString::SetTo(const char* text, int32 maxLength)
 }
 
 BString&
-BString::Truncate(int32 newLength)
+BString::Truncate(int32 newLength, bool /*lazy*/)
 {
 	if (newLength < 0)
 		newLength = 0;
@@ -148,17 +149,18 @@ BString::Prepend(const char* text)
 BString&
 BString::Insert(const char* text, int32 position)
 {
-	if (text == nullptr || position < 0 || position > Length())
-		return *this;
-	std::string value(text);
-	fData.insert(static_cast<size_t>(position), value);
-	return *this;
+	return Insert(text, -1, position);
 }
 
 BString&
 BString::Remove(int32 from, int32 length)
 {
-	if (from < 0 || from >= Length() || length <= 0)
+	// Clip the range to the string: a negative start shortens it.
+	if (from < 0) {
+		length += from;
+		from = 0;
+	}
+	if (from >= Length() || length <= 0)
 		return *this;
 	fData.erase(static_cast<size_t>(from), static_cast<size_t>(length));
 	return *this;
@@ -249,4 +251,638 @@ BString::ToUpper()
 {
 	std::transform(fData.begin(), fData.end(), fData.begin(), ascii_upper);
 	return *this;
+}
+
+// #pragma mark - the rest of the classic API
+
+namespace {
+
+// The clipped range [from, from + length) of a string of `size` bytes, as
+// a start and a count (0 when nothing is left).
+void
+clip_range(int32 size, int32* from, int32* length)
+{
+	if (*from < 0) {
+		*length += *from;
+		*from = 0;
+	}
+	if (*from >= size || *length <= 0) {
+		*from = 0;
+		*length = 0;
+		return;
+	}
+	*length = std::min(*length, size - *from);
+}
+
+bool
+equal_ignoring_case(char a, char b)
+{
+	return ascii_lower(a) == ascii_lower(b);
+}
+
+int32
+sign_of(int result)
+{
+	return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+// The last match of `needle` in `haystack` that ends at or before `end`.
+template<typename Equal>
+int32
+find_last(const std::string& haystack, const char* needle, int32 end,
+	Equal equal)
+{
+	if (needle == nullptr)
+		return B_BAD_VALUE;
+	if (end < 0)
+		return B_ERROR;
+	size_t length = strlen(needle);
+	size_t limit = std::min(static_cast<size_t>(end), haystack.size());
+	if (length > limit)
+		return B_ERROR;
+	for (size_t start = limit - length + 1; start-- > 0;) {
+		if (std::equal(needle, needle + length, haystack.begin() + start,
+				equal))
+			return static_cast<int32>(start);
+	}
+	return B_ERROR;
+}
+
+}	// namespace
+
+BString&
+BString::SetTo(const BString& from)
+{
+	if (&from != this)
+		fData = from.fData;
+	return *this;
+}
+
+BString&
+BString::SetTo(const BString& from, int32 maxLength)
+{
+	if (maxLength < 0 || maxLength >= from.Length())
+		return SetTo(from);
+	std::string value(from.fData, 0, static_cast<size_t>(maxLength));
+	fData.swap(value);
+	return *this;
+}
+
+BString&
+BString::SetTo(char c, int32 count)
+{
+	fData.assign(static_cast<size_t>(std::max<int32>(count, 0)), c);
+	return *this;
+}
+
+BString&
+BString::Adopt(BString& from)
+{
+	if (&from != this) {
+		fData = std::move(from.fData);
+		from.fData.clear();
+	}
+	return *this;
+}
+
+BString&
+BString::Append(const BString& text, int32 length)
+{
+	if (length < 0 || length > text.Length())
+		length = text.Length();
+	// text may be this very string.
+	std::string value(text.fData, 0, static_cast<size_t>(length));
+	fData.append(value);
+	return *this;
+}
+
+BString&
+BString::Prepend(const BString& text)
+{
+	return Insert(text, 0);
+}
+
+BString&
+BString::Prepend(const char* text, int32 length)
+{
+	return Insert(text, length, 0);
+}
+
+BString&
+BString::Prepend(const BString& text, int32 length)
+{
+	return Insert(text, length, 0);
+}
+
+BString&
+BString::Prepend(char c, int32 count)
+{
+	return Insert(c, count, 0);
+}
+
+BString&
+BString::Insert(const char* text, int32 length, int32 position)
+{
+	if (text == nullptr || position > Length())
+		return *this;
+	size_t size = bounded_length(text, length);
+	if (position < 0) {
+		size_t skip = std::min(size, static_cast<size_t>(-static_cast<int64>(position)));
+		text += skip;
+		size -= skip;
+		position = 0;
+	}
+	// text may point into our own buffer: copy it first.
+	std::string value(text, size);
+	fData.insert(static_cast<size_t>(position), value);
+	return *this;
+}
+
+BString&
+BString::Insert(const char* text, int32 fromOffset, int32 length,
+	int32 position)
+{
+	if (text == nullptr || fromOffset < 0)
+		return *this;
+	// Never step past the text's own NUL.
+	if (strnlen(text, static_cast<size_t>(fromOffset))
+			< static_cast<size_t>(fromOffset))
+		return *this;
+	return Insert(text + fromOffset, length, position);
+}
+
+BString&
+BString::Insert(const BString& text, int32 position)
+{
+	return Insert(text, text.Length(), position);
+}
+
+BString&
+BString::Insert(const BString& text, int32 length, int32 position)
+{
+	return Insert(text, 0, length, position);
+}
+
+BString&
+BString::Insert(const BString& text, int32 fromOffset, int32 length,
+	int32 position)
+{
+	if (fromOffset < 0 || fromOffset > text.Length() || position > Length())
+		return *this;
+	if (length < 0 || length > text.Length() - fromOffset)
+		length = text.Length() - fromOffset;
+	if (position < 0) {
+		int32 skip = std::min(length, -position);
+		fromOffset += skip;
+		length -= skip;
+		position = 0;
+	}
+	// text may be this very string.
+	std::string value(text.fData, static_cast<size_t>(fromOffset),
+		static_cast<size_t>(length));
+	fData.insert(static_cast<size_t>(position), value);
+	return *this;
+}
+
+BString&
+BString::Insert(char c, int32 count, int32 position)
+{
+	if (position > Length())
+		return *this;
+	if (position < 0) {
+		count += position;
+		position = 0;
+	}
+	if (count > 0)
+		fData.insert(static_cast<size_t>(position), static_cast<size_t>(count), c);
+	return *this;
+}
+
+BString&
+BString::RemoveFirst(const char* text)
+{
+	int32 found = text != nullptr && text[0] != '\0' ? FindFirst(text) : B_ERROR;
+	if (found >= 0)
+		Remove(found, static_cast<int32>(strlen(text)));
+	return *this;
+}
+
+BString&
+BString::RemoveFirst(const BString& text)
+{
+	return RemoveFirst(std::string(text.fData).c_str());
+}
+
+BString&
+BString::RemoveLast(const char* text)
+{
+	int32 found = text != nullptr && text[0] != '\0' ? FindLast(text) : B_ERROR;
+	if (found >= 0)
+		Remove(found, static_cast<int32>(strlen(text)));
+	return *this;
+}
+
+BString&
+BString::RemoveLast(const BString& text)
+{
+	return RemoveLast(std::string(text.fData).c_str());
+}
+
+BString&
+BString::RemoveAll(const char* text)
+{
+	if (text == nullptr || text[0] == '\0')
+		return *this;
+	std::string needle(text);
+	std::string result;
+	result.reserve(fData.size());
+	size_t start = 0;
+	for (size_t found; (found = fData.find(needle, start)) != std::string::npos;
+			start = found + needle.size())
+		result.append(fData, start, found - start);
+	result.append(fData, start, std::string::npos);
+	fData.swap(result);
+	return *this;
+}
+
+BString&
+BString::RemoveAll(const BString& text)
+{
+	return RemoveAll(std::string(text.fData).c_str());
+}
+
+BString&
+BString::RemoveSet(const char* setOfBytesToRemove)
+{
+	if (setOfBytesToRemove == nullptr || setOfBytesToRemove[0] == '\0')
+		return *this;
+	std::string set(setOfBytesToRemove);
+	std::erase_if(fData,
+		[&set](char c) { return set.find(c) != std::string::npos; });
+	return *this;
+}
+
+BString&
+BString::CopyInto(BString& into, int32 from, int32 length) const
+{
+	clip_range(Length(), &from, &length);
+	std::string value(fData, static_cast<size_t>(from),
+		static_cast<size_t>(length));
+	into.fData.swap(value);
+	return into;
+}
+
+void
+BString::CopyInto(char* into, int32 from, int32 length) const
+{
+	clip_range(Length(), &from, &length);
+	if (into != nullptr && length > 0)
+		memcpy(into, fData.data() + from, static_cast<size_t>(length));
+}
+
+BString&
+BString::MoveInto(BString& into, int32 from, int32 length)
+{
+	clip_range(Length(), &from, &length);
+	std::string value(fData, static_cast<size_t>(from),
+		static_cast<size_t>(length));
+	fData.erase(static_cast<size_t>(from), static_cast<size_t>(length));
+	into.fData.swap(value);
+	return into;
+}
+
+void
+BString::MoveInto(char* into, int32 from, int32 length)
+{
+	if (into == nullptr)
+		return;
+	CopyInto(into, from, length);
+	Remove(from, length);
+}
+
+BString&
+BString::operator<<(uint32 value)
+{
+	fData.append(std::to_string(value));
+	return *this;
+}
+
+BString&
+BString::operator<<(uint64 value)
+{
+	fData.append(std::to_string(value));
+	return *this;
+}
+
+BString&
+BString::operator<<(double value)
+{
+	char buffer[512];
+	snprintf(buffer, sizeof(buffer), "%.2f", value);
+	fData.append(buffer);
+	return *this;
+}
+
+int32
+BString::FindFirst(const BString& text, int32 fromOffset) const
+{
+	return FindFirst(text.String(), fromOffset);
+}
+
+int32
+BString::FindFirst(char c, int32 fromOffset) const
+{
+	if (fromOffset < 0 || fromOffset > Length())
+		return B_ERROR;
+	size_t found = fData.find(c, static_cast<size_t>(fromOffset));
+	return found == std::string::npos ? B_ERROR : static_cast<int32>(found);
+}
+
+int32
+BString::FindLast(const char* text, int32 beforeOffset) const
+{
+	return find_last(fData, text, beforeOffset,
+		[](char a, char b) { return a == b; });
+}
+
+int32
+BString::FindLast(const BString& text) const
+{
+	return FindLast(text.String());
+}
+
+int32
+BString::FindLast(const BString& text, int32 beforeOffset) const
+{
+	return FindLast(text.String(), beforeOffset);
+}
+
+int32
+BString::FindLast(char c) const
+{
+	size_t found = fData.rfind(c);
+	return found == std::string::npos ? B_ERROR : static_cast<int32>(found);
+}
+
+int32
+BString::FindLast(char c, int32 beforeOffset) const
+{
+	if (beforeOffset < 0)
+		return B_ERROR;
+	size_t found = fData.rfind(c, static_cast<size_t>(beforeOffset));
+	return found == std::string::npos ? B_ERROR : static_cast<int32>(found);
+}
+
+int32
+BString::IFindFirst(const BString& text, int32 fromOffset) const
+{
+	return IFindFirst(text.String(), fromOffset);
+}
+
+int32
+BString::IFindLast(const char* text) const
+{
+	return IFindLast(text, Length());
+}
+
+int32
+BString::IFindLast(const char* text, int32 beforeOffset) const
+{
+	return find_last(fData, text, beforeOffset, equal_ignoring_case);
+}
+
+int32
+BString::IFindLast(const BString& text) const
+{
+	return IFindLast(text.String());
+}
+
+int32
+BString::IFindLast(const BString& text, int32 beforeOffset) const
+{
+	return IFindLast(text.String(), beforeOffset);
+}
+
+bool
+BString::StartsWith(const char* text) const
+{
+	return StartsWith(text, -1);
+}
+
+bool
+BString::StartsWith(const BString& text) const
+{
+	return fData.starts_with(text.fData);
+}
+
+bool
+BString::StartsWith(const char* text, int32 length) const
+{
+	if (text == nullptr)
+		return false;
+	return fData.starts_with(
+		std::string_view(text, bounded_length(text, length)));
+}
+
+bool
+BString::EndsWith(const char* text) const
+{
+	return EndsWith(text, -1);
+}
+
+bool
+BString::EndsWith(const BString& text) const
+{
+	return fData.ends_with(text.fData);
+}
+
+bool
+BString::EndsWith(const char* text, int32 length) const
+{
+	if (text == nullptr)
+		return false;
+	return fData.ends_with(
+		std::string_view(text, bounded_length(text, length)));
+}
+
+bool
+BString::IStartsWith(const char* text) const
+{
+	if (text == nullptr)
+		return false;
+	size_t length = strlen(text);
+	return length <= fData.size()
+		&& std::equal(text, text + length, fData.begin(), equal_ignoring_case);
+}
+
+bool
+BString::IEndsWith(const char* text) const
+{
+	if (text == nullptr)
+		return false;
+	size_t length = strlen(text);
+	return length <= fData.size()
+		&& std::equal(text, text + length, fData.end() - length,
+			equal_ignoring_case);
+}
+
+int32
+BString::Compare(const BString& other) const
+{
+	return sign_of(fData.compare(other.fData));
+}
+
+int32
+BString::Compare(const char* text, int32 count) const
+{
+	if (count <= 0)
+		return 0;
+	return sign_of(strncmp(String(), text != nullptr ? text : "",
+		static_cast<size_t>(count)));
+}
+
+int32
+BString::Compare(const BString& other, int32 count) const
+{
+	return Compare(other.String(), count);
+}
+
+int32
+BString::ICompare(const BString& other) const
+{
+	return ICompare(other.String());
+}
+
+int32
+BString::ICompare(const char* text, int32 count) const
+{
+	if (count <= 0)
+		return 0;
+	return sign_of(strncasecmp(String(), text != nullptr ? text : "",
+		static_cast<size_t>(count)));
+}
+
+int32
+BString::ICompare(const BString& other, int32 count) const
+{
+	return ICompare(other.String(), count);
+}
+
+BString&
+BString::Capitalize()
+{
+	ToLower();
+	if (!fData.empty())
+		fData[0] = ascii_upper(fData[0]);
+	return *this;
+}
+
+BString&
+BString::CapitalizeEachWord()
+{
+	// Bytes of UTF-8 sequences count as letters, so a word with an accented
+	// letter stays one word.
+	bool inWord = false;
+	for (char& c : fData) {
+		bool letter = ascii_lower(c) != ascii_upper(c);
+		if (letter)
+			c = inWord ? ascii_lower(c) : ascii_upper(c);
+		inWord = letter || static_cast<unsigned char>(c) >= 0x80;
+	}
+	return *this;
+}
+
+char
+BString::ByteAt(int32 index) const
+{
+	if (index < 0 || index >= Length())
+		return 0;
+	return fData[static_cast<size_t>(index)];
+}
+
+BString&
+BString::SetByteAt(int32 index, char c)
+{
+	if (index >= 0 && index < Length())
+		fData[static_cast<size_t>(index)] = c;
+	return *this;
+}
+
+char*
+BString::LockBuffer(int32 maxLength)
+{
+	if (maxLength > Length())
+		fData.resize(static_cast<size_t>(maxLength));
+	return fData.data();
+}
+
+BString&
+BString::UnlockBuffer(int32 length)
+{
+	size_t size = length < 0 ? strlen(fData.c_str())
+		: std::min(static_cast<size_t>(length), fData.size());
+	fData.resize(size);
+	return *this;
+}
+
+// #pragma mark - free comparisons
+
+bool
+operator==(const char* text, const BString& string)
+{
+	return string.Compare(text) == 0;
+}
+
+bool
+operator!=(const char* text, const BString& string)
+{
+	return string.Compare(text) != 0;
+}
+
+bool
+operator<(const char* text, const BString& string)
+{
+	return string.Compare(text) > 0;
+}
+
+bool
+operator<=(const char* text, const BString& string)
+{
+	return string.Compare(text) >= 0;
+}
+
+bool
+operator>(const char* text, const BString& string)
+{
+	return string.Compare(text) < 0;
+}
+
+bool
+operator>=(const char* text, const BString& string)
+{
+	return string.Compare(text) <= 0;
+}
+
+int
+Compare(const BString& a, const BString& b)
+{
+	return a.Compare(b);
+}
+
+int
+ICompare(const BString& a, const BString& b)
+{
+	return a.ICompare(b);
+}
+
+int
+Compare(const BString* a, const BString* b)
+{
+	return a->Compare(*b);
+}
+
+int
+ICompare(const BString* a, const BString* b)
+{
+	return a->ICompare(*b);
 }

@@ -163,7 +163,7 @@ const RoundTripCase kRoundTrips[] = {
 		}},
 	{"raw data, empty and with NUL bytes",
 		[](BMessage& m) {
-			m.AddData("v", B_RAW_TYPE, "", 0, false);
+			m._AddData("v", B_RAW_TYPE, "", 0, false);
 			m.AddData("v", B_RAW_TYPE, "a\0b\0", 4, false);
 		},
 		[](const BMessage& m) {
@@ -260,7 +260,7 @@ TEST(FlattenTest, AllTypesTogetherKeepFieldOrder)
 				ASSERT_EQ(single.FindData(name, type, j, &data, &size), B_OK);
 				bool fixed = false;
 				single.GetInfo(name, &type, &fixed);
-				ASSERT_EQ(message.AddData(label.c_str(), type, data, size, fixed),
+				ASSERT_EQ(message._AddData(label.c_str(), type, data, size, fixed),
 					B_OK);
 			}
 			expected.push_back(label);
@@ -287,6 +287,32 @@ TEST(FlattenTest, BytesFollowTheDocumentedLayout)
 		.FieldHeader("n", 'LONG', 1, 1).U32(7)
 		.FieldHeader("s", 'CSTR', 0, 2).Value(std::string("ab\0", 3))
 			.Value(std::string("\0", 1));
+	EXPECT_EQ(message.Flatten(), expected.Finish());
+}
+
+// Points and rects are packed floats in field order, pointers 64-bit
+// numbers; an application's own type code is sized like raw data, and the
+// default entry_ref is the empty path.
+TEST(FlattenTest, NewerTypesFollowTheDocumentedLayout)
+{
+	BMessage message('geom');
+	message.AddPoint("p", BPoint(1.0f, 2.0f));
+	message.AddRect("r", BRect(1.0f, 2.0f, 3.0f, 4.0f));
+	message.AddPointer("q", reinterpret_cast<const void*>(uintptr_t(0x12345678)));
+	message.AddData("c", 'RGBC', "\x01\x02", 2, false);
+	entry_ref unset;
+	message.AddRef("e", &unset);
+
+	// The binary32 bits of 1, 2, 3 and 4.
+	const uint32_t one = 0x3F800000, two = 0x40000000, three = 0x40400000,
+		four = 0x40800000;
+	FormatWriter expected;
+	expected.Header('geom', 5)
+		.FieldHeader("p", 'BPNT', 1, 1).U32(one).U32(two)
+		.FieldHeader("r", 'RECT', 1, 1).U32(one).U32(two).U32(three).U32(four)
+		.FieldHeader("q", 'PNTR', 1, 1).U32(0x12345678).U32(0)
+		.FieldHeader("c", 'RGBC', 0, 1).Value(std::string("\x01\x02", 2))
+		.FieldHeader("e", 'RREF', 0, 1).Value(std::string("\0", 1));
 	EXPECT_EQ(message.Flatten(), expected.Finish());
 }
 
@@ -485,7 +511,15 @@ const MalformedCase kMalformed[] = {
 	{"name with a NUL", [] {
 		return one_field(std::string("a\0b", 3), 'LONG', 1, 1, le32(1));
 	}},
-	{"unknown type code", [] { return one_field("a", 'ZZZZ', 0, 1, sized("x")); }},
+	{"rect that is not fixed-size", [] {
+		return one_field("a", 'RECT', 0, 1, sized(std::string(16, '\0')));
+	}},
+	{"rect of 8 bytes", [] {
+		return one_field("a", 'RECT', 1, 1, std::string(8, '\0'));
+	}},
+	{"ref that is only a NUL and more", [] {
+		return one_field("a", 'RREF', 0, 1, sized(kNul + kNul));
+	}},
 	{"any-type as a field type", [] {
 		return one_field("a", B_ANY_TYPE, 0, 1, sized("x"));
 	}},
@@ -585,6 +619,24 @@ TEST(UnflattenTest, WriterBuildsAcceptedMessages)
 	EXPECT_EQ(message.Unflatten(raw.data(), raw.size()), B_OK);
 	std::vector<char> ref = one_field("a", 'RREF', 0, 1, sized("/x" + kNul));
 	EXPECT_EQ(message.Unflatten(ref.data(), ref.size()), B_OK);
+	// The default entry_ref: an empty path.
+	std::vector<char> unset = one_field("a", 'RREF', 0, 1, sized(kNul));
+	EXPECT_EQ(message.Unflatten(unset.data(), unset.size()), B_OK);
+	// Any type code but B_ANY_TYPE, stored as sized values, fixed-size or
+	// not.
+	std::vector<char> own = one_field("a", 'ZZZZ', 0, 2, sized("x") + sized(""));
+	ASSERT_EQ(message.Unflatten(own.data(), own.size()), B_OK);
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("a", 'ZZZZ', 1, &data, &size), B_OK);
+	EXPECT_EQ(size, 0);
+	std::vector<char> fixed = one_field("a", 'ZZZZ', 1, 2, sized("x") + sized("y"));
+	EXPECT_EQ(message.Unflatten(fixed.data(), fixed.size()), B_OK);
+	std::vector<char> rect = one_field("a", 'RECT', 1, 2,
+		le32(0x3F800000) + le32(0) + le32(0) + le32(0) + std::string(16, '\0'));
+	ASSERT_EQ(message.Unflatten(rect.data(), rect.size()), B_OK);
+	EXPECT_EQ(message.GetRect("a", BRect()), BRect(1, 0, 0, 0));
+	EXPECT_EQ(message.GetRect("a", 1, BRect()), BRect(0, 0, 0, 0));
 }
 
 TEST(UnflattenTest, NestingIsLimitedTo64Levels)

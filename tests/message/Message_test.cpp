@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -85,43 +86,115 @@ TEST_F(MessageTest, FindFailures)
 		EXPECT_EQ(fMessage.HasData(test.name, test.type, test.index),
 			test.expected == B_OK);
 		if (test.expected != B_OK) {
-			EXPECT_EQ(data, &fMessage);
-			EXPECT_EQ(size, -7);
+			EXPECT_EQ(data, nullptr);
+			EXPECT_EQ(size, 0);
 		}
 	}
 }
 
-TEST_F(MessageTest, TypedFindsFailWithoutTouchingTheOutput)
+// A failed typed Find clears its output, whatever the failure.
+TEST_F(MessageTest, TypedFindsFailAndClearTheOutput)
 {
-	int32 i32 = 99;
-	EXPECT_EQ(fMessage.FindInt32("name", &i32), B_BAD_TYPE);
-	EXPECT_EQ(fMessage.FindInt32("count", 5, &i32), B_BAD_INDEX);
-	EXPECT_EQ(fMessage.FindInt32("nothing", &i32), B_NAME_NOT_FOUND);
-	EXPECT_EQ(i32, 99);
+	fMessage.AddPoint("point", BPoint(1, 2));
+	struct Case {
+		const char* label;
+		// Runs the find with its output set to something else first, and
+		// says whether the output was cleared.
+		std::function<bool(const BMessage&, status_t*)> find;
+	};
+	const Case cases[] = {
+		{"bool", [](const BMessage& m, status_t* status) {
+			bool value = true;
+			*status = m.FindBool("count", &value);
+			return !value;
+		}},
+		{"int8", [](const BMessage& m, status_t* status) {
+			int8 value = 9;
+			*status = m.FindInt8("count", &value);
+			return value == 0;
+		}},
+		{"int16", [](const BMessage& m, status_t* status) {
+			int16 value = 9;
+			*status = m.FindInt16("absent", &value);
+			return value == 0;
+		}},
+		{"int32 of another type", [](const BMessage& m, status_t* status) {
+			int32 value = 99;
+			*status = m.FindInt32("name", &value);
+			return value == 0;
+		}},
+		{"int32 past the end", [](const BMessage& m, status_t* status) {
+			int32 value = 99;
+			*status = m.FindInt32("count", 5, &value);
+			return value == 0;
+		}},
+		{"int32 missing", [](const BMessage& m, status_t* status) {
+			int32 value = 99;
+			*status = m.FindInt32("nothing", &value);
+			return value == 0;
+		}},
+		{"int64", [](const BMessage& m, status_t* status) {
+			int64 value = 5;
+			*status = m.FindInt64("count", &value);
+			return value == 0;
+		}},
+		{"float", [](const BMessage& m, status_t* status) {
+			float value = 2.0f;
+			*status = m.FindFloat("name", &value);
+			return value == 0.0f;
+		}},
+		{"double", [](const BMessage& m, status_t* status) {
+			double value = 2.0;
+			*status = m.FindDouble("name", 0, &value);
+			return value == 0.0;
+		}},
+		{"C string", [](const BMessage& m, status_t* status) {
+			const char* value = "untouched";
+			*status = m.FindString("count", &value);
+			return value == nullptr;
+		}},
+		{"BString", [](const BMessage& m, status_t* status) {
+			BString value("untouched");
+			*status = m.FindString("name", 1, &value);
+			return value.Length() == 0;
+		}},
+		{"data", [](const BMessage& m, status_t* status) {
+			const void* data = &m;
+			ssize_t size = 7;
+			*status = m.FindData("absent", B_RAW_TYPE, &data, &size);
+			return data == nullptr && size == 0;
+		}},
+		{"point", [](const BMessage& m, status_t* status) {
+			BPoint value(3, 4);
+			*status = m.FindPoint("point", 1, &value);
+			return value == BPoint(0, 0);
+		}},
+		{"rect", [](const BMessage& m, status_t* status) {
+			BRect value(1, 2, 3, 4);
+			*status = m.FindRect("point", &value);
+			return value == BRect();
+		}},
+		{"pointer", [](const BMessage& m, status_t* status) {
+			void* value = const_cast<BMessage*>(&m);
+			*status = m.FindPointer("count", &value);
+			return value == nullptr;
+		}},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.label);
+		status_t status = B_OK;
+		EXPECT_TRUE(test.find(fMessage, &status));
+		EXPECT_LT(status, 0);
+	}
 
-	const char* text = "untouched";
-	EXPECT_EQ(fMessage.FindString("count", &text), B_BAD_TYPE);
-	EXPECT_STREQ(text, "untouched");
-	BString string("untouched");
-	EXPECT_EQ(fMessage.FindString("name", 1, &string), B_BAD_INDEX);
-	EXPECT_STREQ(string.String(), "untouched");
-
-	bool flag = false;
-	EXPECT_EQ(fMessage.FindBool("count", &flag), B_BAD_TYPE);
-	EXPECT_FALSE(flag);
-	int64 i64 = 5;
-	EXPECT_EQ(fMessage.FindInt64("count", &i64), B_BAD_TYPE);
-	EXPECT_EQ(i64, 5);
-	float f = 2.0f;
-	EXPECT_EQ(fMessage.FindFloat("name", &f), B_BAD_TYPE);
-	EXPECT_EQ(f, 2.0f);
-
+	// A nested message and an entry_ref are left as they were.
 	BMessage nested('keep');
 	EXPECT_EQ(fMessage.FindMessage("name", &nested), B_BAD_TYPE);
 	EXPECT_EQ(nested.what, static_cast<uint32>('keep'));
 	entry_ref ref;
+	ref.set_path("/tmp/kept");
 	EXPECT_EQ(fMessage.FindRef("name", &ref), B_BAD_TYPE);
-	EXPECT_EQ(ref.path(), nullptr);
+	EXPECT_STREQ(ref.path(), "/tmp/kept");
 }
 
 TEST_F(MessageTest, GettersFallBackToTheDefault)
@@ -144,12 +217,13 @@ TEST_F(MessageTest, AddRefusesWhatCannotBeStored)
 	int32 value = 5;
 	int64 wide = 5;
 	uint8 two = 2;
-	entry_ref unset;
 	const Case cases[] = {
 		{"another type under a name", fMessage.AddInt64("count", 3)},
 		{"another type by AddData", fMessage.AddData("name", B_RAW_TYPE, "x", 1)},
-		{"unknown type code", fMessage.AddData("x", 'ZZZZ', &value, 4)},
 		{"any-type", fMessage.AddData("x", B_ANY_TYPE, &value, 4)},
+		{"raw data of 0 bytes", fMessage.AddData("x", B_RAW_TYPE, "", 0)},
+		{"an application type of 0 bytes",
+			fMessage.AddData("x", 'ZZZZ', &value, 0, false)},
 		{"int32 of 8 bytes", fMessage.AddData("x", B_INT32_TYPE, &wide, 8)},
 		{"bool of value 2", fMessage.AddData("x", B_BOOL_TYPE, &two, 1)},
 		{"string without NUL", fMessage.AddData("x", B_STRING_TYPE, "ab", 2)},
@@ -161,7 +235,7 @@ TEST_F(MessageTest, AddRefusesWhatCannotBeStored)
 		{"no data", fMessage.AddData("x", B_RAW_TYPE, nullptr, 4)},
 		{"no name", fMessage.AddInt32(nullptr, 1)},
 		{"no string", fMessage.AddString("x", static_cast<const char*>(nullptr))},
-		{"unset ref", fMessage.AddRef("x", &unset)},
+		{"no ref", fMessage.AddRef("x", nullptr)},
 		{"no message", fMessage.AddMessage("x", nullptr)},
 	};
 	for (const Case& test : cases) {
@@ -171,7 +245,245 @@ TEST_F(MessageTest, AddRefusesWhatCannotBeStored)
 	EXPECT_EQ(field_names(fMessage),
 		(std::vector<std::string>{"count", "name", "flag"}));
 	EXPECT_EQ(fMessage.AddInt64("count", 3), B_BAD_TYPE);
-	EXPECT_EQ(fMessage.AddData("x", 'ZZZZ', &value, 4), B_BAD_TYPE);
+	EXPECT_EQ(fMessage.AddData("x", B_ANY_TYPE, &value, 4), B_BAD_TYPE);
+}
+
+// Type codes of an application's own are kept as raw bytes, fixed-size or
+// not, and survive flattening.
+TEST_F(MessageTest, ApplicationTypeCodes)
+{
+	const type_code kColour = 'RGBC';
+	const type_code kBlob = 'bLob';
+	uint8 red[4] = {255, 0, 0, 255};
+	uint8 blue[4] = {0, 0, 255, 255};
+	ASSERT_EQ(fMessage.AddData("colour", kColour, red, 4), B_OK);
+	ASSERT_EQ(fMessage.AddData("colour", kColour, blue, 4), B_OK);
+	EXPECT_EQ(fMessage.AddData("colour", kColour, blue, 3), B_BAD_VALUE);
+	EXPECT_EQ(fMessage.AddData("colour", B_RAW_TYPE, blue, 4), B_BAD_TYPE);
+	ASSERT_EQ(fMessage.AddData("blob", kBlob, "abc", 3, false), B_OK);
+	ASSERT_EQ(fMessage.AddData("blob", kBlob, "de", 2, false), B_OK);
+
+	BMessage copy;
+	std::vector<char> flat = fMessage.Flatten();
+	ASSERT_EQ(copy.Unflatten(flat.data(), flat.size()), B_OK);
+	type_code type = 0;
+	int32 count = 0;
+	bool fixedSize = false;
+	ASSERT_EQ(copy.GetInfo("colour", &type, &count), B_OK);
+	EXPECT_EQ(type, kColour);
+	EXPECT_EQ(count, 2);
+	ASSERT_EQ(copy.GetInfo("colour", &type, &fixedSize), B_OK);
+	EXPECT_TRUE(fixedSize);
+	ASSERT_EQ(copy.GetInfo("blob", &type, &fixedSize), B_OK);
+	EXPECT_FALSE(fixedSize);
+	EXPECT_EQ(copy.CountNames(kColour), 1);
+
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(copy.FindData("colour", kColour, 1, &data, &size), B_OK);
+	EXPECT_EQ(size, 4);
+	EXPECT_EQ(memcmp(data, blue, 4), 0);
+	ASSERT_EQ(copy.FindData("blob", kBlob, 1, &data, &size), B_OK);
+	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "de");
+	EXPECT_EQ(copy.FindData("blob", B_RAW_TYPE, 1, &data, &size), B_BAD_TYPE);
+	EXPECT_EQ(copy.ReplaceData("blob", kBlob, 0, "xyzw", 4), B_OK);
+	ASSERT_EQ(copy.FindData("blob", kBlob, 0, &data, &size), B_OK);
+	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "xyzw");
+}
+
+// The default entry_ref is stored as the empty path and found again as the
+// default entry_ref, through flattening too.
+TEST_F(MessageTest, DefaultEntryRef)
+{
+	entry_ref unset;
+	entry_ref set;
+	set.set_path("/tmp/file");
+	ASSERT_EQ(fMessage.AddRef("refs", &unset), B_OK);
+	ASSERT_EQ(fMessage.AddRef("refs", &set), B_OK);
+	BMessage copy;
+	std::vector<char> flat = fMessage.Flatten();
+	ASSERT_EQ(copy.Unflatten(flat.data(), flat.size()), B_OK);
+	entry_ref found;
+	found.set_path("/tmp/other");
+	ASSERT_EQ(copy.FindRef("refs", 0, &found), B_OK);
+	EXPECT_EQ(found.path(), nullptr);
+	EXPECT_EQ(found, unset);
+	ASSERT_EQ(copy.FindRef("refs", 1, &found), B_OK);
+	EXPECT_EQ(found, set);
+
+	EXPECT_EQ(copy.ReplaceRef("refs", &set), B_OK);
+	EXPECT_EQ(copy.ReplaceRef("refs", 1, &unset), B_OK);
+	ASSERT_EQ(copy.FindRef("refs", 0, &found), B_OK);
+	EXPECT_EQ(found, set);
+	ASSERT_EQ(copy.FindRef("refs", 1, &found), B_OK);
+	EXPECT_EQ(found, unset);
+}
+
+TEST_F(MessageTest, TypedHas)
+{
+	entry_ref ref;
+	BMessage nested;
+	BMessage message;
+	message.AddBool("bool", true);
+	message.AddInt8("int8", 1);
+	message.AddInt16("int16", 1);
+	message.AddInt32("int32", 1);
+	message.AddInt64("int64", 1);
+	message.AddFloat("float", 1);
+	message.AddDouble("double", 1);
+	message.AddString("string", "x");
+	message.AddRef("ref", &ref);
+	message.AddMessage("message", &nested);
+	message.AddPoint("point", BPoint(1, 1));
+	message.AddRect("rect", BRect(0, 0, 1, 1));
+	message.AddPointer("pointer", &message);
+	message.AddPointer("pointer", nullptr);
+
+	struct Case {
+		const char* name;
+		std::function<bool(const BMessage&, const char*, int32)> has;
+	};
+	const Case cases[] = {
+		{"bool", [](const BMessage& m, const char* n, int32 i) { return m.HasBool(n, i); }},
+		{"int8", [](const BMessage& m, const char* n, int32 i) { return m.HasInt8(n, i); }},
+		{"int16", [](const BMessage& m, const char* n, int32 i) { return m.HasInt16(n, i); }},
+		{"int32", [](const BMessage& m, const char* n, int32 i) { return m.HasInt32(n, i); }},
+		{"int64", [](const BMessage& m, const char* n, int32 i) { return m.HasInt64(n, i); }},
+		{"float", [](const BMessage& m, const char* n, int32 i) { return m.HasFloat(n, i); }},
+		{"double", [](const BMessage& m, const char* n, int32 i) { return m.HasDouble(n, i); }},
+		{"string", [](const BMessage& m, const char* n, int32 i) { return m.HasString(n, i); }},
+		{"ref", [](const BMessage& m, const char* n, int32 i) { return m.HasRef(n, i); }},
+		{"message", [](const BMessage& m, const char* n, int32 i) { return m.HasMessage(n, i); }},
+		{"point", [](const BMessage& m, const char* n, int32 i) { return m.HasPoint(n, i); }},
+		{"rect", [](const BMessage& m, const char* n, int32 i) { return m.HasRect(n, i); }},
+		{"pointer", [](const BMessage& m, const char* n, int32 i) { return m.HasPointer(n, i); }},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		// Each Has* is true for its own field only.
+		for (const Case& field : cases) {
+			EXPECT_EQ(test.has(message, field.name, 0), &test == &field)
+				<< "field " << field.name;
+		}
+		EXPECT_FALSE(test.has(message, test.name, -1));
+		EXPECT_EQ(test.has(message, test.name, 1),
+			std::string(test.name) == "pointer");
+		EXPECT_FALSE(test.has(message, "absent", 0));
+		EXPECT_FALSE(test.has(message, nullptr, 0));
+	}
+}
+
+TEST_F(MessageTest, GettersWithAnIndex)
+{
+	BMessage m;
+	m.AddBool("b", false);
+	m.AddBool("b", true);
+	m.AddInt8("i8", 1);
+	m.AddInt8("i8", -8);
+	m.AddInt16("i16", 1);
+	m.AddInt16("i16", -16);
+	m.AddInt32("i32", 1);
+	m.AddInt32("i32", -32);
+	m.AddInt64("i64", 1);
+	m.AddInt64("i64", -64);
+	m.AddFloat("f", 1);
+	m.AddFloat("f", -1.5f);
+	m.AddDouble("d", 1);
+	m.AddDouble("d", -2.5);
+	m.AddString("s", "first");
+	m.AddString("s", "second");
+	m.AddPoint("p", BPoint(1, 2));
+	m.AddPoint("p", BPoint(3, 4));
+	m.AddRect("r", BRect(1, 2, 3, 4));
+	m.AddRect("r", BRect(5, 6, 7, 8));
+	int here;
+	int there;
+	m.AddPointer("ptr", &here);
+	m.AddPointer("ptr", &there);
+
+	// Index 0 through the two-argument form, index 1, and past the end.
+	EXPECT_EQ(m.GetBool("b", true), false);
+	EXPECT_EQ(m.GetBool("b", 1, false), true);
+	EXPECT_EQ(m.GetBool("b", 2, false), false);
+	EXPECT_EQ(m.GetInt8("i8", 0), 1);
+	EXPECT_EQ(m.GetInt8("i8", 1, 0), -8);
+	EXPECT_EQ(m.GetInt8("i8", 2, 7), 7);
+	EXPECT_EQ(m.GetInt8("i16", 7), 7);
+	EXPECT_EQ(m.GetInt16("i16", 0), 1);
+	EXPECT_EQ(m.GetInt16("i16", 1, 0), -16);
+	EXPECT_EQ(m.GetInt16("i16", 2, 7), 7);
+	EXPECT_EQ(m.GetInt32("i32", 1, 0), -32);
+	EXPECT_EQ(m.GetInt32("i32", 2, 7), 7);
+	EXPECT_EQ(m.GetInt32("i64", 1, 7), 7);
+	EXPECT_EQ(m.GetInt64("i64", 0), 1);
+	EXPECT_EQ(m.GetInt64("i64", 1, 0), -64);
+	EXPECT_EQ(m.GetInt64("absent", 1, 7), 7);
+	EXPECT_EQ(m.GetFloat("f", 0.0f), 1.0f);
+	EXPECT_EQ(m.GetFloat("f", 1, 0.0f), -1.5f);
+	EXPECT_EQ(m.GetFloat("d", 7.0f), 7.0f);
+	EXPECT_EQ(m.GetDouble("d", 0.0), 1.0);
+	EXPECT_EQ(m.GetDouble("d", 1, 0.0), -2.5);
+	EXPECT_EQ(m.GetDouble("f", 7.0), 7.0);
+	EXPECT_STREQ(m.GetString("s", 1, "dflt"), "second");
+	EXPECT_STREQ(m.GetString("s", 2, "dflt"), "dflt");
+	EXPECT_EQ(m.GetPoint("p", BPoint(9, 9)), BPoint(1, 2));
+	EXPECT_EQ(m.GetPoint("p", 1, BPoint(9, 9)), BPoint(3, 4));
+	EXPECT_EQ(m.GetPoint("r", BPoint(9, 9)), BPoint(9, 9));
+	EXPECT_EQ(m.GetRect("r", BRect()), BRect(1, 2, 3, 4));
+	EXPECT_EQ(m.GetRect("r", 1, BRect()), BRect(5, 6, 7, 8));
+	EXPECT_EQ(m.GetRect("r", 2, BRect(0, 0, 9, 9)), BRect(0, 0, 9, 9));
+	EXPECT_EQ(m.GetPointer("ptr"), &here);
+	EXPECT_EQ(m.GetPointer("ptr", 1, nullptr), &there);
+	EXPECT_EQ(m.GetPointer("ptr", 2, &m), &m);
+	EXPECT_EQ(m.GetPointer("absent"), nullptr);
+}
+
+// Points, rects and pointers: found again as they were added, after
+// flattening too, and replaced in place.
+TEST_F(MessageTest, PointsRectsAndPointers)
+{
+	BMessage message('geom');
+	int target;
+	ASSERT_EQ(message.AddPoint("where", BPoint(-1.5f, 2.25f)), B_OK);
+	ASSERT_EQ(message.AddPoint("where", BPoint(3, 4)), B_OK);
+	ASSERT_EQ(message.AddRect("frame", BRect(10, 20, 110.5f, 220)), B_OK);
+	ASSERT_EQ(message.AddPointer("target", &target), B_OK);
+	EXPECT_EQ(message.AddRect("where", BRect()), B_BAD_TYPE);
+
+	BMessage copy;
+	std::vector<char> flat = message.Flatten();
+	ASSERT_EQ(copy.Unflatten(flat.data(), flat.size()), B_OK);
+	BPoint point;
+	BRect rect;
+	void* pointer = nullptr;
+	ASSERT_EQ(copy.FindPoint("where", &point), B_OK);
+	EXPECT_EQ(point, BPoint(-1.5f, 2.25f));
+	ASSERT_EQ(copy.FindPoint("where", 1, &point), B_OK);
+	EXPECT_EQ(point, BPoint(3, 4));
+	ASSERT_EQ(copy.FindRect("frame", &rect), B_OK);
+	EXPECT_EQ(rect, BRect(10, 20, 110.5f, 220));
+	ASSERT_EQ(copy.FindPointer("target", &pointer), B_OK);
+	EXPECT_EQ(pointer, &target);
+	type_code type;
+	ASSERT_EQ(copy.GetInfo("frame", &type), B_OK);
+	EXPECT_EQ(type, static_cast<type_code>(B_RECT_TYPE));
+	ASSERT_EQ(copy.GetInfo("where", &type), B_OK);
+	EXPECT_EQ(type, static_cast<type_code>(B_POINT_TYPE));
+	ASSERT_EQ(copy.GetInfo("target", &type), B_OK);
+	EXPECT_EQ(type, static_cast<type_code>(B_POINTER_TYPE));
+
+	EXPECT_EQ(copy.ReplacePoint("where", BPoint(7, 8)), B_OK);
+	EXPECT_EQ(copy.ReplacePoint("where", 1, BPoint(9, 10)), B_OK);
+	EXPECT_EQ(copy.ReplaceRect("frame", BRect(1, 1, 2, 2)), B_OK);
+	EXPECT_EQ(copy.ReplacePointer("target", nullptr), B_OK);
+	EXPECT_EQ(copy.ReplaceRect("where", BRect()), B_BAD_TYPE);
+	EXPECT_EQ(copy.ReplacePoint("where", 2, BPoint()), B_BAD_INDEX);
+	EXPECT_EQ(copy.ReplacePointer("frame", 0, &target), B_BAD_TYPE);
+	EXPECT_EQ(copy.GetPoint("where", BPoint()), BPoint(7, 8));
+	EXPECT_EQ(copy.GetPoint("where", 1, BPoint()), BPoint(9, 10));
+	EXPECT_EQ(copy.GetRect("frame", BRect()), BRect(1, 1, 2, 2));
+	EXPECT_EQ(copy.GetPointer("target", &target), nullptr);
+	EXPECT_TRUE(copy.HasPointer("target"));
 }
 
 TEST_F(MessageTest, FixedSizeRawFieldsKeepOneSize)
@@ -305,6 +617,38 @@ TEST_F(MessageTest, ReplaceEveryType)
 	EXPECT_EQ(d, -2.5);
 	EXPECT_EQ(ref, second);
 	EXPECT_EQ(m.what, 2u);
+	// The index-0 forms.
+	BString text("by BString");
+	message.AddString("s", "one");
+	message.AddString("s", "two");
+	message.AddData("raw", B_RAW_TYPE, "ab", 2, false);
+	EXPECT_EQ(message.ReplaceInt8("i8", 8), B_OK);
+	EXPECT_EQ(message.ReplaceInt16("i16", 16), B_OK);
+	EXPECT_EQ(message.ReplaceInt64("i64", 64), B_OK);
+	EXPECT_EQ(message.ReplaceFloat("f", 1.5f), B_OK);
+	EXPECT_EQ(message.ReplaceDouble("d", 2.5), B_OK);
+	EXPECT_EQ(message.ReplaceRef("r", &first), B_OK);
+	EXPECT_EQ(message.ReplaceMessage("m", &one), B_OK);
+	EXPECT_EQ(message.ReplaceString("s", text), B_OK);
+	EXPECT_EQ(message.ReplaceString("s", 1, BString("also")), B_OK);
+	EXPECT_EQ(message.ReplaceData("raw", B_RAW_TYPE, "xyz", 3), B_OK);
+	EXPECT_EQ(message.GetInt8("i8", 0), 8);
+	EXPECT_EQ(message.GetInt16("i16", 0), 16);
+	EXPECT_EQ(message.GetInt64("i64", 0), 64);
+	EXPECT_EQ(message.GetFloat("f", 0), 1.5f);
+	EXPECT_EQ(message.GetDouble("d", 0), 2.5);
+	EXPECT_EQ(message.FindRef("r", &ref), B_OK);
+	EXPECT_EQ(ref, first);
+	EXPECT_EQ(message.FindMessage("m", &m), B_OK);
+	EXPECT_EQ(m.what, 1u);
+	EXPECT_STREQ(message.GetString("s", ""), "by BString");
+	EXPECT_STREQ(message.GetString("s", 1, ""), "also");
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("raw", B_RAW_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "xyz");
+	EXPECT_EQ(message.ReplaceInt8("absent", 1), B_NAME_NOT_FOUND);
+	EXPECT_EQ(message.ReplaceDouble("f", 1.0), B_BAD_TYPE);
 }
 
 TEST_F(MessageTest, Remove)

@@ -759,7 +759,7 @@ bool Reader::_ReadValue(const Json& value, const char* name, type_code type,
 				return _Fail("has " + IntegerText(bytes.size())
 					+ " bytes, but the field is fixed_size with values of "
 					+ IntegerText(firstSize));
-			status = message->AddData(name, type, bytes.data(),
+			status = message->_AddData(name, type, bytes.data(),
 				ssize_t(bytes.size()), fixedSize);
 			break;
 		}
