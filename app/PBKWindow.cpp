@@ -5,11 +5,14 @@
 // the settings file, presets/ for the included presets).
 #include "PBKWindow.h"
 
+#include "Globals.h"
 #include "delivery/AppLookup.h"
 #include "delivery/MessageSender.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 #include "presets/IncludedPresets.h"
+#include "settings/SettingsArchive.h"
+#include "settings/StartupFile.h"
 
 #include <Alert.h>
 #include <AppDefs.h>
@@ -18,6 +21,7 @@
 #include <List.h>
 #include <ListView.h>
 #include <Message.h>
+#include <String.h>
 
 #include <string>
 
@@ -221,13 +225,32 @@ PBKWindow::sendSelectedMsg()
 }
 
 void
-PBKWindow::storeSettings(BMessage& /*archive*/)
+PBKWindow::storeSettings(BMessage& archive)
 {
+	BList entries(msgList->CountItems());
+	for (int32 i = 0; i < msgList->CountItems(); i++)
+		entries.AddItem(msgList->ItemAt(i));
+	storeMsgList(archive, entries);
 }
 
 void
-PBKWindow::restoreSettings(BMessage& /*archive*/)
+PBKWindow::restoreSettings(BMessage& archive)
 {
+	Lock();
+	BList restored;
+	restoreMsgList(archive,
+		[this](const char* signature) {
+			return getEntryFromSig(const_cast<char*>(signature));
+		},
+		[](const char* signature) {
+			BString text("Application ");
+			text << signature << " not found.";
+			(new BAlert("", text.String(), "OK", nullptr, nullptr,
+				B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+		},
+		restored);
+	msgList->AddList(&restored);
+	Unlock();
 }
 
 // Construction step 7, with the window locked: makes sure the settings
@@ -235,6 +258,33 @@ PBKWindow::restoreSettings(BMessage& /*archive*/)
 void
 PBKWindow::loadSettings()
 {
+	if (!makeSettingsFolder(PBKsettingsDir)) {
+		(new BAlert("", "Error creating settings folder", "OK", nullptr,
+			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+	}
+
+	BMessage archive;
+	switch (readStartupFile(PBKstartupFile, archive)) {
+		case StartupState::missing:
+			addIncludedMsgs(0);
+			break;
+		case StartupState::damaged:
+			// Nothing restored and no presets; the file's bytes are kept
+			// aside before the quit writes the list over it.
+			keepDamagedStartupFile(PBKstartupFile);
+			break;
+		case StartupState::loaded: {
+			if (!isStoredList(archive))
+				keepDamagedStartupFile(PBKstartupFile);
+			float top, left;
+			if (archive.FindFloat("KVB:windowTop", &top) == B_OK
+				&& archive.FindFloat("KVB:windowLeft", &left) == B_OK) {
+				MoveTo(left, top);
+			}
+			restoreSettings(archive);
+			break;
+		}
+	}
 }
 
 // Called by QuitRequested, which then posts the quit request to the
@@ -242,4 +292,22 @@ PBKWindow::loadSettings()
 void
 PBKWindow::saveSettings()
 {
+	BMessage archive;
+	archive.AddFloat("KVB:windowTop", Frame().top);
+	archive.AddFloat("KVB:windowLeft", Frame().left);
+	saveMsgSettings();
+	storeSettings(archive);
+
+	switch (writeStartupFile(PBKstartupFile, archive)) {
+		case StartupWrite::written:
+			break;
+		case StartupWrite::flattenFailed:
+			(new BAlert("", "Error flattening data archive.", "OK", nullptr,
+				nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+			break;
+		case StartupWrite::writeFailed:
+			(new BAlert("", "Error writing archive file.", "OK", nullptr,
+				nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+			break;
+	}
 }
