@@ -4,6 +4,7 @@
 // the selected entry whatever its flag, and nothing without a selection.
 #include "CatchProcess.h"
 #include "EntryList.h"
+#include "InstalledApps.h"
 #include "ProgramWindow.h"
 
 #include "model/DataTypes.h"
@@ -47,6 +48,26 @@ TEST_F(WindowSendTest, SendAllNowSendsTheEnabledEntriesAndShowsTheAlertOnce)
 	EXPECT_EQ(kBoolAlert, alerts[0].text);
 	EXPECT_EQ(std::vector<std::string>{"OK"}, alerts[0].buttons);
 	EXPECT_EQ(1, alerts[0].type);
+}
+
+TEST_F(WindowSendTest, AnInstalledTargetThatIsNotRunningGetsNothingAndNoAlert)
+{
+	const char idleSig[] = "application/x-vnd.Test-WindowIdle";
+	InstalledApps apps(Env(), "idle");
+	const auto idle = apps.Install("Idle/Idle", idleSig);
+	CatchProcess catcher(kSig);
+	ASSERT_TRUE(catcher.Started());
+	AddEntry(MakeEntry(idleSig, "IDLE", true, {{DATA_TYPE_BOOL, "b", "true"}}));
+	AddEntry(MakeEntry(kSig, "LAST", true));
+
+	Command(PBK_SEND_ALL);
+	SelectMsg(0);
+	Command(PBK_SEND_SELECTED);
+
+	EXPECT_EQ(Commands{"LAST"}, CatchProcess::Commands(catcher.Drain()));
+	EXPECT_TRUE(AlertTexts().empty());
+	EXPECT_FALSE(be_roster->IsRunning(idleSig));
+	EXPECT_FALSE(InstalledApps::Ran(idle));
 }
 
 // Headless mode hands "sams" to the window on the application's thread,
