@@ -44,6 +44,11 @@ struct RoundTripCase {
 	const char* json;
 };
 
+void PrintTo(const RoundTripCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 BMessage Nested(int depth)
 {
 	BMessage message('NEST');
@@ -296,6 +301,11 @@ struct BadJsonCase {
 	const char* label;
 	const char* json;
 };
+
+void PrintTo(const BadJsonCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 const BadJsonCase kBadJson[] = {
 	{"nothing", ""},

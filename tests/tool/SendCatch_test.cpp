@@ -50,6 +50,11 @@ struct TypeCase {
 	const char* field;  // the field as catch prints it
 };
 
+void PrintTo(const TypeCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 const TypeCase kTypes[] = {
 	{"bool", "flag:bool=true",
 		"{\"name\":\"flag\",\"type\":\"BOOL\",\"values\":[true]}"},

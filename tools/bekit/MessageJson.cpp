@@ -10,6 +10,8 @@
 // message read back from its JSON form flattens to the same bytes.
 #include "MessageJson.h"
 
+#include "ToolSupport.h"
+
 #include <TypeConstants.h>
 
 #include <nlohmann/json.hpp>
@@ -321,7 +323,7 @@ bool WriteValue(const BMessage& message, const char* name, type_code type,
 	size_t expected = FixedSizeOf(type);
 	if (expected != 0 && size_t(size) != expected) {
 		*error = std::string("field \"") + name + "\": a value of type "
-			+ CodeText(type) + " has " + IntegerText(size) + " bytes, not "
+			+ CodeText(type) + " has " + Count(uint64_t(size), "byte") + ", not "
 			+ IntegerText(expected);
 		return false;
 	}
@@ -758,8 +760,8 @@ bool Reader::_ReadValue(const Json& value, const char* name, type_code type,
 			if (fixedSize
 				&& message->FindData(name, type, 0, &first, &firstSize) == B_OK
 				&& size_t(firstSize) != bytes.size())
-				return _Fail("has " + IntegerText(bytes.size())
-					+ " bytes, but the field is fixed_size with values of "
+				return _Fail("has " + Count(bytes.size(), "byte")
+					+ ", but the field is fixed_size with values of "
 					+ IntegerText(firstSize));
 			status = message->AddData(name, type, bytes.data(),
 				ssize_t(bytes.size()), fixedSize);

@@ -57,7 +57,7 @@ static void PrintOverview()
 		"       bekit --help | --version\n\ncommands:\n");
 	for (const Command& command : CommandTable::Get().Sorted()) {
 		std::string head = std::string(command.name) + " " + command.synopsis;
-		std::printf("  %-52s %s\n", head.c_str(), command.summary);
+		std::printf("  %-54s %s\n", head.c_str(), command.summary);
 	}
 	std::printf("\n\"bekit help COMMAND\" or \"bekit COMMAND --help\" tells more"
 		" about one command.\n");
