@@ -35,6 +35,11 @@ struct PlacementCase {
 	float inset;          // border size
 };
 
+void PrintTo(const PlacementCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class ContainerPlacementTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(ContainerPlacementTest, HeaderOnTopOfTheGivenFrame)
@@ -124,6 +129,11 @@ struct EdgeCase {
 	int32 column;   // ColumnIndexAt
 	int32 edge;     // ResizeEdgeAt
 };
+
+void PrintTo(const EdgeCase& value, std::ostream* out)
+{
+	*out << "x " << value.x;
+}
 
 class ColumnEdgesTest : public testing::TestWithParam<EdgeCase> {
 protected:

@@ -42,6 +42,12 @@ private:
 // How the list goes away.
 enum class End { kContainerDeleted, kListDeleted };
 
+void PrintTo(End value, std::ostream* out)
+{
+	*out << (value == End::kContainerDeleted ? "ContainerDeleted"
+		: "ListDeleted");
+}
+
 class ColumnOwnershipTest : public testing::TestWithParam<End> {
 protected:
 	void SetUp() override { gDestroyed.clear(); }

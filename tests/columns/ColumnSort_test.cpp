@@ -44,6 +44,11 @@ struct SortCase {
 	std::vector<CLVSortMode> modes;    // the columns' modes, 0, 1, 2
 };
 
+void PrintTo(const SortCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class ColumnSortTest : public testing::TestWithParam<SortCase> {
 protected:
 	void SetUp() override
@@ -240,6 +245,11 @@ struct CompareCase {
 	const char* b;
 	int sign;
 };
+
+void PrintTo(const CompareCase& value, std::ostream* out)
+{
+	*out << "\"" << value.a << "\" \"" << value.b << "\"";
+}
 
 class CompareTextsTest : public testing::TestWithParam<CompareCase> {};
 

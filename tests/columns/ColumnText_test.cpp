@@ -31,6 +31,11 @@ struct TruncateCase {
 	bool fitsAsIs;
 };
 
+void PrintTo(const TruncateCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class TruncateTest : public testing::TestWithParam<TruncateCase> {};
 
 TEST_P(TruncateTest, LongestStartThatFitsWithTheEllipsis)
@@ -110,6 +115,11 @@ struct PlacementCase {
 	bool drawn;
 	bool shortened;
 };
+
+void PrintTo(const PlacementCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 class ColumnPlacementTest : public testing::TestWithParam<PlacementCase> {};
 

@@ -264,6 +264,11 @@ struct DragCase {
 	float width;   // < 0: the column's minimum
 };
 
+void PrintTo(const DragCase& value, std::ostream* out)
+{
+	*out << "column " << value.column << " by " << value.dx;
+}
+
 class ColumnDragTest : public ColumnWindowTest,
 	public testing::WithParamInterface<DragCase> {};
 

@@ -46,6 +46,11 @@ struct FillCase {
 	int32 left, top, right, bottom;
 };
 
+void PrintTo(const FillCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
+
 class FillRectTest : public CanvasTest,
 	public ::testing::WithParamInterface<FillCase> {};
 
@@ -279,6 +284,11 @@ struct ModeCase {
 	pattern fill;
 	rgb_color expected;
 };
+
+void PrintTo(const ModeCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
 
 class DrawingModeTest : public CanvasTest,
 	public ::testing::WithParamInterface<ModeCase> {};

@@ -126,6 +126,11 @@ struct FilterCase {
 	std::set<std::string> listed;
 };
 
+void PrintTo(const FilterCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class FilterAnswerTest : public ListingTest,
 	public ::testing::WithParamInterface<FilterCase> {
 };

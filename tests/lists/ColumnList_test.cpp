@@ -36,6 +36,11 @@ struct FrameCase {
 	BRect list;       // in the container's coordinates
 };
 
+void PrintTo(const FrameCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class ContainerFrameTest : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(ContainerFrameTest, GrownAsAScrollView)
@@ -98,6 +103,11 @@ struct WidthCase {
 	float setTo;
 	float afterSet;
 };
+
+void PrintTo(const WidthCase& value, std::ostream* out)
+{
+	*out << "width " << value.width << " minimum " << value.minWidth;
+}
 
 class ColumnWidthTest : public testing::TestWithParam<WidthCase> {};
 

@@ -202,6 +202,11 @@ struct ClickCase {
 	std::vector<ClickStep> steps;
 };
 
+void PrintTo(const ClickCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class ListClickTest : public ListWindowTest,
 	public testing::WithParamInterface<ClickCase> {};
 
@@ -300,6 +305,11 @@ struct KeyScript {
 	int32 start;
 	std::vector<KeyStep> steps;
 };
+
+void PrintTo(const KeyScript& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 class ListKeysTest : public ListWindowTest,
 	public testing::WithParamInterface<KeyScript> {};
@@ -462,6 +472,11 @@ struct BarCase {
 	float along;   // along the bar (Click), the distance (Drag), notches
 	float top;     // the list's Bounds().top afterwards
 };
+
+void PrintTo(const BarCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 class ScrollBarWindowTest : public ListWindowTest,
 	public testing::WithParamInterface<BarCase> {};

@@ -244,6 +244,11 @@ struct KeyCase {
 	float top;        // the list's Bounds().top afterwards (from 0)
 };
 
+void PrintTo(const KeyCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class ListKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(ListKeyTest, MovesTheSelection)

@@ -86,6 +86,11 @@ struct InsertCase {
 	const char* order;  // after adding E to ABCD
 };
 
+void PrintTo(const InsertCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class InsertTest : public ListViewTest,
 	public testing::WithParamInterface<InsertCase> {};
 
@@ -149,6 +154,11 @@ struct RemoveCase {
 	char removed;       // 0: nothing
 	const char* order;  // ABCDE afterwards
 };
+
+void PrintTo(const RemoveCase& value, std::ostream* out)
+{
+	*out << "at " << value.index;
+}
 
 class RemoveTest : public ListViewTest,
 	public testing::WithParamInterface<RemoveCase> {};
@@ -224,6 +234,11 @@ struct MoveCase {
 	const char* order;  // ABCDE afterwards
 };
 
+void PrintTo(const MoveCase& value, std::ostream* out)
+{
+	*out << value.from << " to " << value.to;
+}
+
 class MoveTest : public ListViewTest,
 	public testing::WithParamInterface<MoveCase> {};
 
@@ -273,6 +288,11 @@ struct SelectionCase {
 	list_view_type type;
 	std::vector<Step> steps;
 };
+
+void PrintTo(const SelectionCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 class SelectionTest : public ListViewTest,
 	public testing::WithParamInterface<SelectionCase> {};

@@ -150,6 +150,11 @@ struct MouseCase {
 	float value;     // afterwards
 };
 
+void PrintTo(const MouseCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class ScrollBarMouseTest : public testing::TestWithParam<
 	std::tuple<orientation, MouseCase>> {};
 

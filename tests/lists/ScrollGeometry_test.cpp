@@ -25,6 +25,11 @@ struct GrowthCase {
 	BRect horizontalBar;
 };
 
+void PrintTo(const GrowthCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class GrowthTest : public testing::TestWithParam<GrowthCase> {};
 
 TEST_P(GrowthTest, GrowsAroundTheTargetAndPlacesTheBars)

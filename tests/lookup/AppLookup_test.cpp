@@ -29,6 +29,11 @@ struct LookupCase {
 	const char* expected;  // path of the file found, or nullptr for none
 };
 
+void PrintTo(const LookupCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 const LookupCase kCases[] = {
 	{"no_volumes", {}, {{"apps/App", kSig}}, nullptr},
 	{"no_volume_knows_attributes", {"/proc"}, {{"apps/App", kSig}}, nullptr},

@@ -206,6 +206,12 @@ TEST_F(MenuPopUp, OpensUnderTheFieldAsWideAsTheControl)
 // How an entry is chosen with the mouse.
 enum class Gesture { kClickThenClick, kPressDragRelease };
 
+void PrintTo(Gesture value, std::ostream* out)
+{
+	*out << (value == Gesture::kClickThenClick ? "ClickThenClick"
+		: "PressDragRelease");
+}
+
 class MenuMouseChoice : public MenuPopUp,
 	public testing::WithParamInterface<Gesture> {
 protected:

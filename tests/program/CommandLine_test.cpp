@@ -183,6 +183,11 @@ struct UsageCase {
 	std::vector<std::string> args;
 };
 
+void PrintTo(const UsageCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class UsageTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageTest, PrintsUsageAndTouchesNothing)
@@ -232,6 +237,11 @@ struct HeadlessCase {
 	const char* label;
 	std::vector<std::string> args;
 };
+
+void PrintTo(const HeadlessCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 class HeadlessTest : public testing::TestWithParam<HeadlessCase> {};
 

@@ -22,6 +22,11 @@ struct DisplayCase {
 	const char* displayText;
 };
 
+void PrintTo(const DisplayCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 class DisplayTextTest : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayTextTest, LeafThenNameWhenNotEmpty)
@@ -99,6 +104,11 @@ struct ColumnCase {
 	int32 type;
 	const char* typeText;
 };
+
+void PrintTo(const ColumnCase& value, std::ostream* out)
+{
+	*out << "type " << value.type;
+}
 
 class DataColumnsTest : public testing::TestWithParam<ColumnCase> {};
 

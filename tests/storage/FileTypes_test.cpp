@@ -17,6 +17,11 @@ struct TypeCase {
 	const char* expected;  // nullptr: no type (an error)
 };
 
+void PrintTo(const TypeCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 const TypeCase kTypes[] = {
 	{"folder", kFolder, nullptr, "application/x-vnd.Be-directory"},
 	{"volume_root", kVolumeRoot, nullptr, "application/x-vnd.Be-volume"},

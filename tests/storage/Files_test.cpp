@@ -25,6 +25,11 @@ struct OpenCase {
 	const char* afterWrite;  // content after writing "new", when writable
 };
 
+void PrintTo(const OpenCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 const OpenCase kOpens[] = {
 	{"read_only", B_READ_ONLY, true, B_OK, true, false, nullptr},
 	{"read_only_missing", B_READ_ONLY, false, B_ENTRY_NOT_FOUND, false, false, nullptr},

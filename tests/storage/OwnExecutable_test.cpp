@@ -67,6 +67,11 @@ struct OwnCase {
 	const char* carriedAfter;
 };
 
+void PrintTo(const OwnCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 const char kSig[] = "application/x-vnd.Test-Own";
 
 const OwnCase kOwnCases[] = {

@@ -17,6 +17,11 @@ struct MappingCase {
 	const char* rest;
 };
 
+void PrintTo(const MappingCase& value, std::ostream* out)
+{
+	*out << value.path;
+}
+
 const MappingCase kMappings[] = {
 	{"/boot/home/config/settings/Pelbrook/startup", "config", "/Pelbrook/startup"},
 	{"/boot/home/config/settings/Pelbrook", "config", "/Pelbrook"},

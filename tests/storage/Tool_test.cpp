@@ -38,12 +38,12 @@ TEST_F(ToolTest, AttrSetGetListRemove)
 	EXPECT_EQ(0, result.status);
 	EXPECT_EQ("application/x-vnd.T\n", result.out);
 	SetXattr(file, "other", "1");
-	result = RunTool({"attr", "list", file});
+	result = RunTool({"attr", "list", "--no-legend", file});
 	EXPECT_EQ(0, result.status);
 	std::istringstream lines(result.out);
 	std::vector<std::string> names;
 	for (std::string line; std::getline(lines, line);)
-		names.push_back(line);
+		names.push_back(line.substr(line.rfind('\t') + 1));
 	std::sort(names.begin(), names.end());
 	EXPECT_EQ((std::vector<std::string>{"BEOS:APP_SIG", "other"}), names);
 

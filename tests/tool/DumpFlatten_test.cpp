@@ -44,6 +44,11 @@ struct RoundTripCase {
 	const char* json;
 };
 
+void PrintTo(const RoundTripCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 BMessage Nested(int depth)
 {
 	BMessage message('NEST');
@@ -102,11 +107,10 @@ const RoundTripCase kRoundTrips[] = {
 			message.AddDouble("d", value);
 		return message;
 	}, "{\"what\":1179407443,\"what_text\":\"FLTS\",\"fields\":["
-		"{\"name\":\"f\",\"type\":\"FLOT\",\"values\":[0.100000001,-0.0,1,"
-		"16777216,3.40282347e+38,1.40129846e-45]},"
-		"{\"name\":\"d\",\"type\":\"DBLE\",\"values\":[0.10000000000000001,-0.0,"
-		"1.0000000000000001e+300,1.2345678901234568e+17,"
-		"4.9406564584124654e-324]}]}"},
+		"{\"name\":\"f\",\"type\":\"FLOT\",\"values\":[0.1,-0.0,1,"
+		"16777216,3.4028235e+38,1e-45]},"
+		"{\"name\":\"d\",\"type\":\"DBLE\",\"values\":[0.1,-0.0,1e+300,"
+		"123456789012345680,5e-324]}]}"},
 	{"non-finite", [] {
 		BMessage message('NANS');
 		message.AddFloat("f", std::numeric_limits<float>::quiet_NaN());
@@ -297,6 +301,11 @@ struct BadJsonCase {
 	const char* label;
 	const char* json;
 };
+
+void PrintTo(const BadJsonCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
 
 const BadJsonCase kBadJson[] = {
 	{"nothing", ""},

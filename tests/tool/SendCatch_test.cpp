@@ -3,10 +3,12 @@
 // and messages sent with `bekit send` must come out of it as JSON lines.
 #include "ToolProcess.h"
 
+#include <Application.h>
 #include <Roster.h>
 #include <TempEnv.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -48,6 +50,11 @@ struct TypeCase {
 	const char* field;  // the field as catch prints it
 };
 
+void PrintTo(const TypeCase& value, std::ostream* out)
+{
+	*out << value.label;
+}
+
 const TypeCase kTypes[] = {
 	{"bool", "flag:bool=true",
 		"{\"name\":\"flag\",\"type\":\"BOOL\",\"values\":[true]}"},
@@ -60,10 +67,10 @@ const TypeCase kTypes[] = {
 	{"int64", "huge:int64=9223372036854775807",
 		"{\"name\":\"huge\",\"type\":\"LLNG\",\"values\":[9223372036854775807]}"},
 	{"float", "ratio:float=0.1",
-		"{\"name\":\"ratio\",\"type\":\"FLOT\",\"values\":[0.100000001]}"},
+		"{\"name\":\"ratio\",\"type\":\"FLOT\",\"values\":[0.1]}"},
 	{"double", "precise:double=-0.1e-5",
 		"{\"name\":\"precise\",\"type\":\"DBLE\",\"values\":"
-		"[-9.9999999999999995e-07]}"},
+		"[-1e-06]}"},
 	{"string", "a:b:string=h\xc3\xa9llo = w:rld",
 		"{\"name\":\"a:b\",\"type\":\"CSTR\",\"values\":[\"h\xc3\xa9llo = w:rld\"]}"},
 };
@@ -126,27 +133,30 @@ TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
 		"{\"what\":1599165009,\"what_text\":\"_QRQ\",\"fields\":[]}\n");
 }
 
-TEST_F(SendCatchTest, AnySignatureWorksAndAppsKeepsItOnOneLine)
+TEST_F(SendCatchTest, AppsKeepsAnOddSignatureOnOneLine)
 {
+	// The layer lets an application register any signature; the tool shows
+	// it escaped in its columns and exactly in its JSON.
 	std::string signature = "application/x-vnd.odd\tname\nwith \\ and "
 		+ std::string(200, 'x');
-	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "1"},
-		signature.c_str());
-	ASSERT_NE(catcher, nullptr);
+	status_t status = B_ERROR;
+	BApplication application(signature.c_str(), &status);
+	ASSERT_EQ(status, B_OK);
 
-	ToolResult apps = RunTool({"apps"});
+	ToolResult apps = RunTool({"apps", "--no-legend"});
 	EXPECT_EQ(apps.status, 0) << apps.err;
 	EXPECT_EQ(apps.out.rfind("application/x-vnd.odd\\tname\\nwith \\\\ and "
-		+ std::string(200, 'x') + "\t" + std::to_string(catcher->Pid()) + "\t", 0),
+		+ std::string(200, 'x') + "\t" + std::to_string(getpid()) + "\t", 0),
 		0u) << apps.out;
 	EXPECT_EQ(apps.out.find('\n'), apps.out.size() - 1) << apps.out;
 
-	ToolResult sent = RunTool({"send", signature, "ODD!", "ok:bool=true"});
-	EXPECT_EQ(sent.status, 0) << sent.err;
-	ToolResult caught = catcher->Finish();
-	EXPECT_EQ(caught.status, 0) << caught.err;
-	EXPECT_EQ(caught.out, "{\"what\":1329873953,\"what_text\":\"ODD!\","
-		"\"fields\":[{\"name\":\"ok\",\"type\":\"BOOL\",\"values\":[true]}]}\n");
+	ToolResult json = RunTool({"apps", "--json"});
+	EXPECT_EQ(json.status, 0) << json.err;
+	nlohmann::json list = nlohmann::json::parse(json.out);
+	ASSERT_EQ(list.size(), 1u) << json.out;
+	EXPECT_EQ(list[0]["signature"], signature);
+	EXPECT_EQ(list[0]["team"], getpid());
+	EXPECT_TRUE(list[0]["executable"].is_string());
 }
 
 TEST_F(SendCatchTest, AppsListsTheCatcher)
@@ -156,7 +166,7 @@ TEST_F(SendCatchTest, AppsListsTheCatcher)
 
 	ToolResult apps = RunTool({"apps"});
 	EXPECT_EQ(apps.status, 0) << apps.err;
-	std::string expected = std::string(kSignature) + "\t"
+	std::string expected = "SIGNATURE\tTEAM\tEXECUTABLE\n" + std::string(kSignature) + "\t"
 		+ std::to_string(catcher->Pid()) + "\t"
 		+ std::filesystem::canonical(BEKIT_TOOL_PATH).string() + "\n";
 	EXPECT_EQ(apps.out, expected);
@@ -167,7 +177,8 @@ TEST_F(SendCatchTest, AppsListsTheCatcher)
 	EXPECT_EQ(caught.status, 128 + SIGTERM) << caught.err;
 	EXPECT_EQ(caught.out, "");
 	EXPECT_FALSE(be_roster->IsRunning(kSignature));
-	EXPECT_EQ(RunTool({"apps"}).out, "");
+	EXPECT_EQ(RunTool({"apps", "--no-legend"}).out, "");
+	EXPECT_EQ(RunTool({"apps", "--json"}).out, "[]\n");
 }
 
 TEST_F(SendCatchTest, IdleCatcherEndsWithoutMessages)
@@ -209,19 +220,19 @@ const BadSendCase kBadSends[] = {
 	{{"SQRL", "v:bool=TRUE"}, "\"TRUE\" is not a bool"},
 	{{"SQRL", "v:bool=1"}, "\"1\" is not a bool"},
 	{{"SQRL", "v:bool="}, "\"\" is not a bool"},
-	{{"SQRL", "v:int8=128"}, "\"128\" is not a int8"},
-	{{"SQRL", "v:int8=-129"}, "\"-129\" is not a int8"},
-	{{"SQRL", "v:int8= 1"}, "\" 1\" is not a int8"},
-	{{"SQRL", "v:int8=1 "}, "\"1 \" is not a int8"},
-	{{"SQRL", "v:int8=+1"}, "\"+1\" is not a int8"},
-	{{"SQRL", "v:int8=0x10"}, "\"0x10\" is not a int8"},
-	{{"SQRL", "v:int16=32768"}, "\"32768\" is not a int16"},
-	{{"SQRL", "v:int16=1.0"}, "\"1.0\" is not a int16"},
-	{{"SQRL", "v:int32=2147483648"}, "\"2147483648\" is not a int32"},
-	{{"SQRL", "v:int32="}, "\"\" is not a int32"},
+	{{"SQRL", "v:int8=128"}, "\"128\" is not an int8"},
+	{{"SQRL", "v:int8=-129"}, "\"-129\" is not an int8"},
+	{{"SQRL", "v:int8= 1"}, "\" 1\" is not an int8"},
+	{{"SQRL", "v:int8=1 "}, "\"1 \" is not an int8"},
+	{{"SQRL", "v:int8=+1"}, "\"+1\" is not an int8"},
+	{{"SQRL", "v:int8=0x10"}, "\"0x10\" is not an int8"},
+	{{"SQRL", "v:int16=32768"}, "\"32768\" is not an int16"},
+	{{"SQRL", "v:int16=1.0"}, "\"1.0\" is not an int16"},
+	{{"SQRL", "v:int32=2147483648"}, "\"2147483648\" is not an int32"},
+	{{"SQRL", "v:int32="}, "\"\" is not an int32"},
 	{{"SQRL", "v:int64=9223372036854775808"},
-		"\"9223372036854775808\" is not a int64"},
-	{{"SQRL", "v:int64=12abc"}, "\"12abc\" is not a int64"},
+		"\"9223372036854775808\" is not an int64"},
+	{{"SQRL", "v:int64=12abc"}, "\"12abc\" is not an int64"},
 	{{"SQRL", "v:float=1e39"}, "\"1e39\" is not a float"},
 	{{"SQRL", "v:float=1.5f"}, "\"1.5f\" is not a float"},
 	{{"SQRL", "v:float=abc"}, "\"abc\" is not a float"},

@@ -40,9 +40,6 @@ namespace tool {
 
 namespace {
 
-const size_t kMaxSignatureLength = 255;
-
-
 // Posts B_QUIT_REQUESTED to the application when `idle` passed without a
 // call to Touch().
 class IdleTimer {
@@ -253,42 +250,32 @@ bool ParseSeconds(const std::string& text, double* seconds)
 
 int Catch(const std::vector<std::string>& args)
 {
-	std::string signature;
-	bool haveSignature = false;
+	ParsedOptions options;
+	std::string error;
+	if (!ParseOptions(args, {{"--count", true}, {"--idle", true}}, &options,
+			&error)) {
+		Fail(error);
+		return Usage("catch");
+	}
+	if (options.operands.size() != 1)
+		return Usage("catch");
+	const std::string& signature = options.operands[0];
 	int64 count = 0;
 	double idle = 0;
-	for (size_t i = 0; i < args.size(); i++) {
-		std::string arg = args[i];
-		std::string value;
-		bool isCount = arg == "--count" || arg.rfind("--count=", 0) == 0;
-		bool isIdle = arg == "--idle" || arg.rfind("--idle=", 0) == 0;
-		if (isCount || isIdle) {
-			size_t equals = arg.find('=');
-			if (equals != std::string::npos)
-				value = arg.substr(equals + 1);
-			else if (i + 1 < args.size())
-				value = args[++i];
-			else
-				return Usage("catch");
-			if (isCount ? !ParseCount(value, &count) : !ParseSeconds(value, &idle)) {
-				std::fprintf(stderr, "bekit: %s needs %s, not \"%s\"\n",
-					isCount ? "--count" : "--idle",
-					isCount ? "a whole number of messages, at least 1"
-						: "a number of seconds greater than 0", value.c_str());
-				return Usage("catch");
-			}
-		} else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-			return Usage("catch");
-		} else if (!haveSignature) {
-			signature = arg;
-			haveSignature = true;
-		} else
-			return Usage("catch");
-	}
-	if (!haveSignature)
+	if (options.Has("--count")
+		&& !ParseCount(options.Value("--count", ""), &count)) {
+		Fail("--count needs a whole number of messages, at least 1, not \""
+			+ Escaped(options.Value("--count", "")) + "\"");
 		return Usage("catch");
-	if (signature.empty() || signature.size() > kMaxSignatureLength)
-		return Fail("\"" + signature + "\" is not a signature (1 to 255 bytes)");
+	}
+	if (options.Has("--idle")
+		&& !ParseSeconds(options.Value("--idle", ""), &idle)) {
+		Fail("--idle needs a number of seconds greater than 0, not \""
+			+ Escaped(options.Value("--idle", "")) + "\"");
+		return Usage("catch");
+	}
+	if (CheckSignature(signature) != 0)
+		return kFailure;
 
 	// A reader that went away must not kill us before we unregister.
 	signal(SIGPIPE, SIG_IGN);
@@ -335,9 +322,11 @@ BEKIT_COMMAND("catch", "SIGNATURE [--count N] [--idle SECONDS]",
 	"  --idle SECONDS   end after SECONDS (a decimal number, 0.5 say) without\n"
 	"                   a message; each message starts the wait again\n"
 	"\n"
-	"Without either it runs until SIGINT, SIGTERM or SIGHUP. It can be sent\n"
-	"to as soon as \"bekit apps\" lists it. Status 0 when it ended by --count\n"
-	"or --idle, 128 plus the signal's number when a signal ended it, 1 when\n"
-	"it could not run or write.\n");
+	"SIGNATURE is a MIME type (application/x-vnd.Example-App), at most 255\n"
+	"bytes. Without --count or --idle the catcher runs until SIGINT, SIGTERM\n"
+	"or SIGHUP. It can be sent to as soon as \"bekit apps\" lists it. Status 0\n"
+	"when it ended by --count or --idle, 128 plus the signal's number when a\n"
+	"signal ended it, 1 when it could not run or write (a signature that is\n"
+	"not a MIME type, a runtime folder that is refused).\n");
 
 }  // namespace tool

@@ -1,6 +1,7 @@
 // The JSON form of a message. Writing is done by hand, so that every number
-// comes out exactly as described (integers in full, float with 9 and double
-// with 17 significant digits); nlohmann-json escapes the strings. Reading
+// comes out exactly as described (integers in full, floats and doubles in
+// the shortest form that reads back to the same bits); nlohmann-json
+// escapes the strings. Reading
 // parses with nlohmann-json and then walks the tree, checking the shape and
 // the kind and range of every value against the field's type.
 //
@@ -8,6 +9,8 @@
 // it stands; it is written as {"base64":"..."} with its exact bytes, so a
 // message read back from its JSON form flattens to the same bytes.
 #include "MessageJson.h"
+
+#include "ToolSupport.h"
 
 #include <TypeConstants.h>
 
@@ -42,11 +45,11 @@ const char* const kJsonFormHelp =
 	"  BYTE SHRT LONG LLNG  integers (int8 .. int64), exact, range-checked\n"
 	"  UBYT USHT ULNG ULLG  unsigned integers (uint8 .. uint64), the same\n"
 	"  CHAR                 the byte's value, 0 .. 255\n"
-	"  FLOT                 a number, 9 significant digits\n"
-	"  DBLE                 a number, 17 significant digits\n"
-	"                       (both read back to the same bits; non-finite values\n"
-	"                       are \"NaN\", \"Infinity\", \"-Infinity\"; a NaN reads\n"
-	"                       back as the default quiet NaN, sign and payload lost)\n"
+	"  FLOT DBLE            a number in the shortest form that reads back to\n"
+	"                       the same bits (0.1, 1e+300, -0.0); non-finite\n"
+	"                       values are \"NaN\", \"Infinity\", \"-Infinity\"; a\n"
+	"                       NaN reads back as the default quiet NaN, sign and\n"
+	"                       payload lost\n"
 	"  CSTR MIMS MIME       the string\n"
 	"  RREF                 the entry's absolute path\n"
 	"  MSGG                 a nested message in this same form\n"
@@ -231,8 +234,10 @@ std::string IntegerText(T value)
 }
 
 
+// The shortest text that reads back to the same value, so 0.1f is "0.1"
+// and not "0.100000001".
 template<typename T>
-std::string FloatingText(T value, int digits)
+std::string FloatingText(T value)
 {
 	if (std::isnan(value))
 		return "\"NaN\"";
@@ -242,8 +247,7 @@ std::string FloatingText(T value, int digits)
 	if (value == 0 && std::signbit(value))
 		return "-0.0";
 	char buffer[64];
-	auto result = std::to_chars(buffer, buffer + sizeof(buffer), value,
-		std::chars_format::general, digits);
+	auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
 	return std::string(buffer, result.ptr);
 }
 
@@ -319,7 +323,7 @@ bool WriteValue(const BMessage& message, const char* name, type_code type,
 	size_t expected = FixedSizeOf(type);
 	if (expected != 0 && size_t(size) != expected) {
 		*error = std::string("field \"") + name + "\": a value of type "
-			+ CodeText(type) + " has " + IntegerText(size) + " bytes, not "
+			+ CodeText(type) + " has " + Count(uint64_t(size), "byte") + ", not "
 			+ IntegerText(expected);
 		return false;
 	}
@@ -350,14 +354,14 @@ bool WriteValue(const BMessage& message, const char* name, type_code type,
 		{
 			float value;
 			memcpy(&value, data, sizeof(value));
-			*out += FloatingText(value, 9);
+			*out += FloatingText(value);
 			return true;
 		}
 		case B_DOUBLE_TYPE:
 		{
 			double value;
 			memcpy(&value, data, sizeof(value));
-			*out += FloatingText(value, 17);
+			*out += FloatingText(value);
 			return true;
 		}
 		default:
@@ -756,8 +760,8 @@ bool Reader::_ReadValue(const Json& value, const char* name, type_code type,
 			if (fixedSize
 				&& message->FindData(name, type, 0, &first, &firstSize) == B_OK
 				&& size_t(firstSize) != bytes.size())
-				return _Fail("has " + IntegerText(bytes.size())
-					+ " bytes, but the field is fixed_size with values of "
+				return _Fail("has " + Count(bytes.size(), "byte")
+					+ ", but the field is fixed_size with values of "
 					+ IntegerText(firstSize));
 			status = message->_AddData(name, type, bytes.data(),
 				ssize_t(bytes.size()), fixedSize);
@@ -786,6 +790,24 @@ bool Reader::_ReadValue(const Json& value, const char* name, type_code type,
 }
 
 }  // namespace
+
+
+std::string Base64Encode(const std::string& bytes)
+{
+	return EncodeBase64(bytes.data(), bytes.size());
+}
+
+
+bool Base64Decode(const std::string& text, std::string* bytes)
+{
+	return DecodeBase64(text, bytes);
+}
+
+
+std::string JsonText(const std::string& text)
+{
+	return TextJson(text.data(), text.size());
+}
 
 
 bool IsPrintableCode(uint32 code)

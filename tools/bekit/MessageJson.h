@@ -32,6 +32,15 @@ bool MessageToJson(const BMessage& message, std::string* out,
 bool MessageFromJson(const std::string& text, BMessage* message,
 	std::string* error);
 
+// A JSON string for the text, or {"base64":"..."} with its exact bytes when
+// it is not valid UTF-8 or holds a NUL.
+std::string JsonText(const std::string& text);
+
+// Base64 of RFC 4648, standard alphabet, with padding; decoding is strict
+// (one spelling for every byte string).
+std::string Base64Encode(const std::string& bytes);
+bool Base64Decode(const std::string& text, std::string* bytes);
+
 // Four-character codes: the text when all four bytes are printable ASCII.
 bool IsPrintableCode(uint32 code);
 std::string CodeText(uint32 code);

@@ -23,7 +23,6 @@ namespace {
 
 // How long send waits for the application's queue to take the message.
 const bigtime_t kSendTimeout = 10 * 1000000LL;
-const size_t kMaxSignatureLength = 255;
 
 
 bool ParseWhat(const std::string& text, uint32* what)
@@ -171,7 +170,8 @@ bool AddArgument(const std::string& argument, BMessage* message,
 	}
 
 	if (!parsed) {
-		*error = where + "\"" + text + "\" is not a " + typeName + ": expected "
+		*error = where + "\"" + text + "\" is not " + WithArticle(typeName)
+			+ ": expected "
 			+ expected;
 		return false;
 	}
@@ -200,9 +200,8 @@ int Send(const std::vector<std::string>& args)
 	}
 
 	const std::string& signature = args[0];
-	if (signature.empty() || signature.size() > kMaxSignatureLength
-		|| signature.find('\0') != std::string::npos)
-		return Fail("\"" + signature + "\" is not a signature (1 to 255 bytes)");
+	if (CheckSignature(signature) != 0 || CheckRuntimeFolder() != 0)
+		return kFailure;
 
 	BMessage message;
 	if (!ParseWhat(args[1], &message.what))

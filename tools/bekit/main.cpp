@@ -1,6 +1,7 @@
 // bekit: looks inside the bekit layer: running applications, messages,
 // attributes, the attribute index and the volumes.
 #include "CommandTable.h"
+#include "ToolSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +37,33 @@ std::vector<Command> CommandTable::Sorted() const
 	return sorted;
 }
 
+#ifndef BEKIT_VERSION
+#define BEKIT_VERSION "unknown"
+#endif
+
+static void PrintCommandHelp(const Command& command)
+{
+	std::printf("usage: bekit %s%s%s\n\n%s\n", command.name,
+		command.synopsis[0] != '\0' ? " " : "", command.synopsis,
+		command.summary);
+	if (command.details != nullptr)
+		std::printf("\n%s", command.details);
+}
+
+
+static void PrintOverview()
+{
+	std::printf("usage: bekit COMMAND [ARGUMENTS]\n"
+		"       bekit --help | --version\n\ncommands:\n");
+	for (const Command& command : CommandTable::Get().Sorted()) {
+		std::string head = std::string(command.name) + " " + command.synopsis;
+		std::printf("  %-54s %s\n", head.c_str(), command.summary);
+	}
+	std::printf("\n\"bekit help COMMAND\" or \"bekit COMMAND --help\" tells more"
+		" about one command.\n");
+}
+
+
 static int PrintHelp(const std::vector<std::string>& args)
 {
 	if (args.size() > 1) {
@@ -50,19 +78,10 @@ static int PrintHelp(const std::vector<std::string>& args)
 				args[0].c_str());
 			return 2;
 		}
-		std::printf("usage: bekit %s%s%s\n\n%s\n", command->name,
-			command->synopsis[0] != '\0' ? " " : "", command->synopsis,
-			command->summary);
-		if (command->details != nullptr)
-			std::printf("\n%s", command->details);
+		PrintCommandHelp(*command);
 		return 0;
 	}
-	std::printf("usage: bekit COMMAND [ARGUMENTS]\n\ncommands:\n");
-	for (const Command& command : CommandTable::Get().Sorted()) {
-		std::string head = std::string(command.name) + " " + command.synopsis;
-		std::printf("  %-52s %s\n", head.c_str(), command.summary);
-	}
-	std::printf("\n\"bekit help COMMAND\" tells more about one command.\n");
+	PrintOverview();
 	return 0;
 }
 
@@ -77,12 +96,31 @@ int main(int argc, char** argv)
 		std::fprintf(stderr, "usage: bekit COMMAND [ARGUMENTS]; see \"bekit help\"\n");
 		return 2;
 	}
-	const tool::Command* command = tool::CommandTable::Get().Find(argv[1]);
+	std::string first = argv[1];
+	if (tool::IsHelpWord(first)) {
+		tool::PrintOverview();
+		return 0;
+	}
+	if (first == "--version") {
+		std::printf("bekit %s\n", BEKIT_VERSION);
+		return 0;
+	}
+	const tool::Command* command = tool::CommandTable::Get().Find(first);
 	if (command == nullptr) {
 		std::fprintf(stderr, "bekit: unknown command \"%s\"; see \"bekit help\"\n",
-			argv[1]);
+			tool::Escaped(first).c_str());
 		return 2;
 	}
 	std::vector<std::string> args(argv + 2, argv + argc);
+	// "-h" and "--help" ask for help wherever they stand before "--"; no
+	// subcommand takes them as a signature, a path or a predicate.
+	for (const std::string& arg : args) {
+		if (arg == "--")
+			break;
+		if (tool::IsHelpWord(arg)) {
+			tool::PrintCommandHelp(*command);
+			return 0;
+		}
+	}
 	return command->run(args);
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder (default: build) and checks
+# it as a new user gets it: what it holds, that apt-get installs it with its
+# dependencies, that the installed Pelbrook prints its usage text, that both
+# manual pages render without warnings and the desktop files are valid.
+# The package is removed again at the end, whatever happened.
+# Usage: packaging/check-deb.sh [BUILD_DIR]   (as root, or with sudo)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(cd "${1:-$top/build}" && pwd)
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+need=()
+command -v desktop-file-validate >/dev/null || need+=(desktop-file-utils)
+command -v man >/dev/null || need+=(man-db)
+if [ ${#need[@]} -gt 0 ]; then
+	"${sudo[@]}" apt-get update -qq
+	"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+cmake --build "$dir" --target Pelbrook bekit_tool
+rm -f "$dir"/pelbrook_*.deb
+(cd "$dir" && cpack -G DEB >/dev/null)
+deb=$(ls "$dir"/pelbrook_*.deb)
+echo "== $deb"
+
+listing=$(dpkg-deb -c "$deb")
+echo "$listing"
+for path in ./usr/bin/Pelbrook ./usr/bin/bekit \
+		./usr/share/man/man1/Pelbrook.1 ./usr/share/man/man1/bekit.1 \
+		./usr/share/applications/Pelbrook.desktop \
+		./usr/share/icons/hicolor/scalable/apps/Pelbrook.svg \
+		./usr/share/Pelbrook/autostart/Pelbrook-send.desktop; do
+	grep -q " $path\$" <<<"$listing" || { echo "missing from the package: $path" >&2; exit 1; }
+done
+if grep -q " ./etc/" <<<"$listing"; then
+	echo "the package must not install anything under /etc" >&2
+	exit 1
+fi
+dpkg-deb -f "$deb" Depends
+
+cleanup() { "${sudo[@]}" apt-get remove -y -qq pelbrook >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+"${sudo[@]}" apt-get install -y -qq "$deb"
+
+usage=$(cd / && /usr/bin/Pelbrook x)
+expected=$'Pelbrook usage:\nPelBrook [-r]\n\nPelbrook& will simply run the application\nIf the -r option is used, no GUI will appear and all enabled BMessages from the previous session will be sent.'
+[ "$usage" = "$expected" ] || { echo "the installed Pelbrook printed: $usage" >&2; exit 1; }
+/usr/bin/bekit --version
+
+for page in Pelbrook bekit; do
+	warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "/usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+	[ -z "$warnings" ] || { echo "man $page: $warnings" >&2; exit 1; }
+done
+desktop-file-validate /usr/share/applications/Pelbrook.desktop \
+	/usr/share/Pelbrook/autostart/Pelbrook-send.desktop
+
+cleanup
+trap - EXIT
+! dpkg-query -W -f='${Status}' pelbrook 2>/dev/null | grep -q "install ok installed"
+echo "== the package installs, works and is removed again"
