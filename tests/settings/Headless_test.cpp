@@ -200,7 +200,18 @@ TEST_F(HeadlessTest, SettingsFolderThatCannotBeMadeIsReportedAndTheRunGoesOn)
 		"Pelbrook: Error writing archive file.\n");
 }
 
-// #pragma mark - presets and sending
+TEST_F(HeadlessTest, FirstRunMakesTheFolderWithoutAnAlertAndWritesTheFile)
+{
+	fs::remove_all(fEnv.Config() / "Pelbrook");
+	Replay();
+	ASSERT_TRUE(fs::is_directory(fFolder));
+	BMessage saved = ReadStartup();
+	EXPECT_EQ(fieldNames(saved), (std::vector<std::string>{"KVB:windowTop",
+		"KVB:windowLeft", "PBK:appListNumber"}));
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+}
+
+// #pragma mark - presets
 
 // Needs the included presets (addIncludedMsgs), which are built elsewhere.
 TEST_F(HeadlessTest, DISABLED_FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
