@@ -6,6 +6,8 @@
 // applications.
 #include "ProgramWorld.h"
 
+#include <sys/stat.h>
+
 using namespace settings_test;
 
 namespace {
@@ -170,6 +172,23 @@ INSTANTIATE_TEST_SUITE_P(Headless, DamagedTest, testing::Values(
 	[](const testing::TestParamInfo<DamagedCase>& info) {
 		return std::string(info.param.label);
 	});
+
+TEST_F(HeadlessTest, AFolderOrFifoInThePlaceOfTheFileIsRefusedAndKept)
+{
+	InstallPresetApps();
+	fs::create_directories(fStartup);
+	writeBytes(fStartup / "inside", "mine");
+	Replay();
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
+	EXPECT_EQ(contentOf(fFolder / "startup.damaged" / "inside"), "mine");
+
+	// Nobody writes into this FIFO: reading it would wait for ever.
+	fs::remove(fStartup);
+	ASSERT_EQ(mkfifo(fStartup.c_str(), 0600), 0);
+	Replay();
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
+	EXPECT_TRUE(fs::is_fifo(fFolder / "startup.damaged.1"));
+}
 
 TEST_F(HeadlessTest, AnArchiveNotWrittenByTheProgramIsKeptBesideWhatIsRestored)
 {
