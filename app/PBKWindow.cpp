@@ -7,8 +7,10 @@
 
 #include "Globals.h"
 #include "delivery/AppLookup.h"
+#include "delivery/MessageSender.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
+#include "presets/IncludedPresets.h"
 #include "settings/SettingsArchive.h"
 #include "settings/StartupFile.h"
 
@@ -20,6 +22,8 @@
 #include <ListView.h>
 #include <Message.h>
 #include <String.h>
+
+#include <string>
 
 PBKWindow::PBKWindow(BRect frame)
 	:
@@ -180,24 +184,44 @@ PBKWindow::getEntryFromSig(char* signature)
 }
 
 void
-PBKWindow::addIncludedMsgs(int /*which*/)
+PBKWindow::addIncludedMsgs(int which)
 {
+	appendIncludedPresets(which, *msgList, [this](const char* signature) {
+		std::string copy(signature);
+		return getEntryFromSig(copy.data());
+	});
 }
 
+// One pass over the list: each application is looked up once. The alert of
+// a failed Bool item is shown before the next entry goes out.
 void
 PBKWindow::sendAllMessages()
 {
+	sendEnabledEntries(*msgList, [](const MsgListItem&) {
+		(new BAlert("", "Error adding data to message", "OK", nullptr,
+			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+	});
 }
 
 void
-PBKWindow::sendMessage(MsgListItem* /*entry*/)
+PBKWindow::sendMessage(MsgListItem* entry)
 {
+	if (entry != nullptr
+		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
+		(new BAlert("", "Error adding data to message", "OK", nullptr,
+			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+	}
 }
 
-// "scms", after the editor has been saved.
+// "scms", after the editor has been saved: the selected entry, whatever its
+// enabled flag; nothing without a selection.
 void
 PBKWindow::sendSelectedMsg()
 {
+	const int32 index = msgList->CurrentSelection(0);
+	if (index < 0)
+		return;
+	sendMessage(static_cast<MsgListItem*>(msgList->ItemAt(index)));
 }
 
 void
