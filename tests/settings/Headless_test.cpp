@@ -232,8 +232,7 @@ TEST_F(HeadlessTest, FirstRunMakesTheFolderWithoutAnAlertAndWritesTheFile)
 
 // #pragma mark - presets
 
-// Needs the included presets (addIncludedMsgs), which are built elsewhere.
-TEST_F(HeadlessTest, DISABLED_FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
+TEST_F(HeadlessTest, FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
 {
 	Install(kBeAIM, "BeAIM");
 	Install(kICBM, "ICBM");

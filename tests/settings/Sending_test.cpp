@@ -81,8 +81,7 @@ field(const nlohmann::json& message, const char* name)
 
 class SendingTest : public ProgramTest {};
 
-// Needs the sending (sendAllMessages), which is built elsewhere.
-TEST_F(SendingTest, DISABLED_EnabledEntriesSentOnceEachInListOrder)
+TEST_F(SendingTest, EnabledEntriesSentOnceEachInListOrder)
 {
 	Install(kTest, "Receiver");
 	WriteStartup(ArchiveOf({
@@ -110,8 +109,7 @@ TEST_F(SendingTest, DISABLED_EnabledEntriesSentOnceEachInListOrder)
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 4);
 }
 
-// Needs the presets and the sending, which are built elsewhere.
-TEST_F(SendingTest, DISABLED_FirstRunSendsAndSavesThePresets)
+TEST_F(SendingTest, FirstRunSendsAndSavesThePresets)
 {
 	Install(kBeAIM, "BeAIM");
 	Catcher catcher(kBeAIM);
