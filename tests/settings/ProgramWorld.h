@@ -110,7 +110,14 @@ spawnPelbrook(const std::vector<std::string>& args, int* outFd, int* errFd,
 	const std::vector<std::string>& unset = {"DISPLAY", "WAYLAND_DISPLAY"},
 	const std::vector<std::string>& set = {})
 {
-	return spawnProgram(PELBROOK_PATH, args, outFd, errFd, unset, set);
+	// Under the leak checker the program would report the suppressions it
+	// used on standard error, where the tests read its alerts.
+	std::vector<std::string> withOptions = set;
+	const char* lsan = getenv("LSAN_OPTIONS");
+	withOptions.push_back(std::string("LSAN_OPTIONS=")
+		+ (lsan != nullptr && lsan[0] != '\0' ? std::string(lsan) + ":" : "")
+		+ "print_suppressions=0");
+	return spawnProgram(PELBROOK_PATH, args, outFd, errFd, unset, withOptions);
 }
 
 // Collects the output of a spawned program until it exits; kills it at
