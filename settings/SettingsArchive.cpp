@@ -8,6 +8,7 @@
 #include <TypeConstants.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -189,6 +190,30 @@ restoreMsgList(const BMessage& archive, const SignatureLookup& lookup,
 bool
 isStoredList(const BMessage& archive)
 {
+	// Nothing that a save would drop: only the window's two fields (one
+	// float each) and the list's own.
+	const char* const known[] = {"KVB:windowTop", "KVB:windowLeft",
+		"PBK:appListNumber", "PBK:appEnabled", "PBK:appRemovable",
+		"PBK:appEditable", "PBK:appSig", "PBK:msgCmd", "PBK:msgNam",
+		"PBK:msgNumber", "PBK:msgRemovable", "PBK:msgEditable", "PBK:msgType",
+		"PBK:msgName", "PBK:msgVal"};
+	char* name;
+	type_code type;
+	int32 values;
+	for (int32 i = 0; archive.GetInfo(B_ANY_TYPE, i, &name, &type, &values)
+			== B_OK; i++) {
+		bool isKnown = false;
+		for (const char* k : known)
+			isKnown = isKnown || strcmp(name, k) == 0;
+		if (!isKnown)
+			return false;
+	}
+	for (const char* window : {"KVB:windowTop", "KVB:windowLeft"}) {
+		if (archive.HasData(window, B_ANY_TYPE)
+			&& !holdsExactly(archive, window, B_FLOAT_TYPE, 1))
+			return false;
+	}
+
 	int32 count;
 	if (archive.FindInt32("PBK:appListNumber", &count) != B_OK)
 		return !hasListFields(archive);

@@ -72,9 +72,10 @@ RestoreResult restoreMsgList(const BMessage& archive,
 	const SignatureLookup& lookup, const MissingApplication& missing,
 	BList& entries);
 
-// True when every field is where and as storeMsgList puts it: one count,
-// N values of the right type in each per-entry field, no negative
-// "PBK:msgNumber", and as many values in each per-data-item field as those
-// numbers add up to. An archive without any "PBK:" field holds no list and
-// counts as sound too.
+// True when the archive holds nothing that storing the restored list would
+// drop or change: no fields but the window's two (one float each) and the
+// list's; one count, N values of the right type in each per-entry field,
+// no negative "PBK:msgNumber", and as many values in each per-data-item
+// field as those numbers add up to. An archive without any "PBK:" field
+// holds no list and counts as sound too.
 bool isStoredList(const BMessage& archive);

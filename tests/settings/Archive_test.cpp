@@ -485,6 +485,15 @@ INSTANTIATE_TEST_SUITE_P(Archive, MalformedTest, testing::Values(
 		m.AddInt32("PBK:appListNumber", 9);
 		addEntry(m, kA, 0, "a");
 	}, {full(kA, "a")}, false},
+	MalformedCase{"a_field_a_save_would_drop", [](BMessage& m) {
+		m.AddInt32("PBK:appListNumber", 1);
+		addEntry(m, kA, 0, "a");
+		m.AddString("PBK:appGroup", "later version");
+	}, {full(kA, "a")}, false},
+	MalformedCase{"window_field_of_another_type", [](BMessage& m) {
+		m.AddInt32("KVB:windowTop", 80);
+		m.AddInt32("PBK:appListNumber", 0);
+	}, {}, false},
 	MalformedCase{"type_codes_out_of_range_are_taken", [](BMessage& m) {
 		m.AddInt32("PBK:appListNumber", 1);
 		addEntry(m, kA, 2, "a");

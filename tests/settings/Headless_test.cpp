@@ -6,6 +6,8 @@
 // applications.
 #include "ProgramWorld.h"
 
+#include <sys/stat.h>
+
 using namespace settings_test;
 
 namespace {
@@ -171,6 +173,23 @@ INSTANTIATE_TEST_SUITE_P(Headless, DamagedTest, testing::Values(
 		return std::string(info.param.label);
 	});
 
+TEST_F(HeadlessTest, AFolderOrFifoInThePlaceOfTheFileIsRefusedAndKept)
+{
+	InstallPresetApps();
+	fs::create_directories(fStartup);
+	writeBytes(fStartup / "inside", "mine");
+	Replay();
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
+	EXPECT_EQ(contentOf(fFolder / "startup.damaged" / "inside"), "mine");
+
+	// Nobody writes into this FIFO: reading it would wait for ever.
+	fs::remove(fStartup);
+	ASSERT_EQ(mkfifo(fStartup.c_str(), 0600), 0);
+	Replay();
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
+	EXPECT_TRUE(fs::is_fifo(fFolder / "startup.damaged.1"));
+}
+
 TEST_F(HeadlessTest, AnArchiveNotWrittenByTheProgramIsKeptBesideWhatIsRestored)
 {
 	Install(kTest, "Replay");
@@ -200,10 +219,20 @@ TEST_F(HeadlessTest, SettingsFolderThatCannotBeMadeIsReportedAndTheRunGoesOn)
 		"Pelbrook: Error writing archive file.\n");
 }
 
-// #pragma mark - presets and sending
+TEST_F(HeadlessTest, FirstRunMakesTheFolderWithoutAnAlertAndWritesTheFile)
+{
+	fs::remove_all(fEnv.Config() / "Pelbrook");
+	Replay();
+	ASSERT_TRUE(fs::is_directory(fFolder));
+	BMessage saved = ReadStartup();
+	EXPECT_EQ(fieldNames(saved), (std::vector<std::string>{"KVB:windowTop",
+		"KVB:windowLeft", "PBK:appListNumber"}));
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+}
 
-// Needs the included presets (addIncludedMsgs), which are built elsewhere.
-TEST_F(HeadlessTest, DISABLED_FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
+// #pragma mark - presets
+
+TEST_F(HeadlessTest, FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
 {
 	Install(kBeAIM, "BeAIM");
 	Install(kICBM, "ICBM");

@@ -51,12 +51,12 @@ struct RunResult {
 	std::string err;
 };
 
-// Starts the program with `args`, the current environment minus `unset`
-// plus `set` ("NAME=value"), standard output and error to pipes.
+// Starts `program` with `args`, the current environment minus `unset` plus
+// `set` ("NAME=value"), standard output and error to pipes.
 inline pid_t
-spawnPelbrook(const std::vector<std::string>& args, int* outFd, int* errFd,
-	const std::vector<std::string>& unset = {"DISPLAY", "WAYLAND_DISPLAY"},
-	const std::vector<std::string>& set = {})
+spawnProgram(const char* program, const std::vector<std::string>& args,
+	int* outFd, int* errFd, const std::vector<std::string>& unset,
+	const std::vector<std::string>& set)
 {
 	std::vector<std::string> envText;
 	for (char** e = environ; *e != nullptr; e++) {
@@ -75,7 +75,7 @@ spawnPelbrook(const std::vector<std::string>& args, int* outFd, int* errFd,
 	for (std::string& e : envText)
 		envp.push_back(e.data());
 	envp.push_back(nullptr);
-	std::vector<std::string> argText = {PELBROOK_PATH};
+	std::vector<std::string> argText = {program};
 	argText.insert(argText.end(), args.begin(), args.end());
 	std::vector<char*> argv;
 	for (std::string& a : argText)
@@ -103,6 +103,21 @@ spawnPelbrook(const std::vector<std::string>& args, int* outFd, int* errFd,
 	*outFd = outPipe[0];
 	*errFd = errPipe[0];
 	return pid;
+}
+
+inline pid_t
+spawnPelbrook(const std::vector<std::string>& args, int* outFd, int* errFd,
+	const std::vector<std::string>& unset = {"DISPLAY", "WAYLAND_DISPLAY"},
+	const std::vector<std::string>& set = {})
+{
+	// Under the leak checker the program would report the suppressions it
+	// used on standard error, where the tests read its alerts.
+	std::vector<std::string> withOptions = set;
+	const char* lsan = getenv("LSAN_OPTIONS");
+	withOptions.push_back(std::string("LSAN_OPTIONS=")
+		+ (lsan != nullptr && lsan[0] != '\0' ? std::string(lsan) + ":" : "")
+		+ "print_suppressions=0");
+	return spawnProgram(PELBROOK_PATH, args, outFd, errFd, unset, withOptions);
 }
 
 // Collects the output of a spawned program until it exits; kills it at
