@@ -151,16 +151,16 @@ Connection::_PeerClosed()
 status_t
 Connection::_Connect(bigtime_t deadline)
 {
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	// A listener whose backlog is full (it stopped accepting) makes connect
+	// wait: for good only when the caller asked for that, up to the
+	// deadline otherwise, and not at all when it has passed.
+	bigtime_t remaining = deadline == B_INFINITE_TIMEOUT
+		? B_INFINITE_TIMEOUT : deadline - system_time();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC
+		| (remaining <= 0 ? SOCK_NONBLOCK : 0), 0);
 	if (fd < 0)
 		return status_from_errno(errno);
-	if (deadline != B_INFINITE_TIMEOUT) {
-		// A listener whose backlog is full makes connect wait; bound it.
-		bigtime_t remaining = deadline - system_time();
-		if (remaining <= 0) {
-			close(fd);
-			return B_TIMED_OUT;
-		}
+	if (remaining > 0 && remaining != B_INFINITE_TIMEOUT) {
 		struct timeval limit = {time_t(remaining / 1000000),
 			suseconds_t(remaining % 1000000)};
 		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
@@ -180,7 +180,7 @@ Connection::_Connect(bigtime_t deadline)
 			if (errno == ECONNREFUSED || errno == ENOENT)
 				status = B_ENTRY_NOT_FOUND;
 			else if (errno == EAGAIN || errno == EINPROGRESS)
-				status = B_TIMED_OUT;
+				status = remaining <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 			else
 				status = status_from_errno(errno);
 		}
@@ -200,10 +200,12 @@ Connection::_Connect(bigtime_t deadline)
 		close(fd);
 		return status;
 	}
-	if (deadline != B_INFINITE_TIMEOUT) {
+	if (remaining > 0 && remaining != B_INFINITE_TIMEOUT) {
 		struct timeval none = {0, 0};
 		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
 	}
+	// Every write is MSG_DONTWAIT and waits in ppoll, so the descriptor's
+	// own blocking mode does not matter from here on.
 	fFd = fd;
 	fFdGeneration = ForkGeneration();
 	return B_OK;
@@ -212,19 +214,27 @@ Connection::_Connect(bigtime_t deadline)
 status_t
 Connection::Check()
 {
-	std::lock_guard<std::timed_mutex> guard(fLock);
+	// A sender holding the lock is using the connection: it is open, and
+	// a lookup must not wait for that send (which may wait for good).
+	std::unique_lock<std::timed_mutex> guard(fLock, std::try_to_lock);
+	if (!guard.owns_lock())
+		return B_OK;
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
 	if (fFd >= 0 && !_PeerClosed())
 		return B_OK;
 	_Close();
-	return _Connect(B_INFINITE_TIMEOUT);
+	// Never waits: B_WOULD_BLOCK when the listener's backlog is full, and
+	// then the send connects within its own timeout.
+	return _Connect(0);
 }
 
 bool
 Connection::IsOpen()
 {
-	std::lock_guard<std::timed_mutex> guard(fLock);
+	std::unique_lock<std::timed_mutex> guard(fLock, std::try_to_lock);
+	if (!guard.owns_lock())
+		return true;
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
 	if (fFd >= 0 && !_PeerClosed())
@@ -251,7 +261,8 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 	if (fFd < 0) {
 		status_t status = _Connect(deadline);
 		if (status != B_OK)
-			return status == B_TIMED_OUT ? TimeoutStatus(timeout) : status;
+			return status == B_TIMED_OUT || status == B_WOULD_BLOCK
+				? TimeoutStatus(timeout) : status;
 	}
 
 	size_t sent = 0;
@@ -439,6 +450,19 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 				connection = slot;
 			}
 			status_t checked = connection->Check();
+			if (checked == B_WOULD_BLOCK) {
+				// It runs but does not accept right now (stopped, or
+				// swamped): a target still, which the send connects to
+				// within the caller's timeout.
+				made->target = std::make_shared<RemoteTarget>(signature,
+					team, connection);
+				remember(made);
+				resolved->target = made->target;
+				resolved->localLooper = nullptr;
+				resolved->localToken = 0;
+				resolved->team = made->team;
+				return B_OK;
+			}
 			if (checked != B_OK) {
 				if (checked == B_ENTRY_NOT_FOUND) {
 					// Registered, but nobody listens: a leftover.

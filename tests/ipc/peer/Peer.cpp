@@ -8,6 +8,11 @@
 //   ipc_peer app SIGNATURE      the same with a BApplication running its loop
 //                               on the main thread; it also quits on
 //                               B_QUIT_REQUESTED.
+//   ipc_peer stalled SIGNATURE  registers SIGNATURE with a socket that
+//                               listens with the smallest backlog and never
+//                               accepts (a receiver that stopped taking
+//                               connections), prints "ready PID", waits for
+//                               the end of its input.
 //   ipc_peer foreign SOCKET     (as root) becomes user 65534, keeping only
 //                               the right to pass file permissions, connects
 //                               to SOCKET, writes one good frame and prints
@@ -23,6 +28,8 @@
 #include <Message.h>
 
 #include "Frame.h"
+#include "Registration.h"
+#include "RuntimeFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -137,6 +144,44 @@ RunApp(const char* signature)
 }
 
 int
+Stalled(const char* signature)
+{
+	std::string folder;
+	if (bekit::OpenRuntimeFolder(true, &folder) != B_OK) {
+		WriteLine("error folder");
+		return 2;
+	}
+	bekit::Registration registration;
+	registration.signature = signature;
+	registration.pid = getpid();
+	registration.startTime = bekit::OwnStartTime();
+	registration.socketName = "app-" + std::to_string(getpid()) + "-"
+		+ std::to_string(registration.startTime) + ".sock";
+	registration.executable = bekit::OwnExecutable();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	std::string path;
+	if (fd < 0 || bekit::SocketAddress(folder, registration.socketName,
+			&address, &length, &held) != B_OK
+		|| bind(fd, reinterpret_cast<struct sockaddr*>(&address), length) != 0
+		|| listen(fd, 0) != 0
+		|| bekit::WriteRegistration(folder, registration, &path) != B_OK) {
+		WriteLine(std::string("error ") + strerror(errno));
+		return 2;
+	}
+	if (held >= 0)
+		close(held);
+	WriteLine("ready " + std::to_string(getpid()));
+	WaitForEndOfInput();
+	unlink(path.c_str());
+	unlink((folder + "/" + registration.socketName).c_str());
+	close(fd);
+	return 0;
+}
+
+int
 Foreign(const char* socketPath)
 {
 	if (geteuid() != 0) {
@@ -203,6 +248,8 @@ main(int argc, char** argv)
 		return Serve(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "app") == 0)
 		return RunApp(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "stalled") == 0)
+		return Stalled(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "foreign") == 0)
 		return Foreign(argv[2]);
 	fprintf(stderr, "usage: ipc_peer serve|app SIGNATURE | foreign SOCKET\n");
