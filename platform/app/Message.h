@@ -133,13 +133,17 @@ public:
 	void _SetDelivery(bool remote, team_id sourceTeam);
 
 	struct Field;
+	struct NameIndex;
 private:
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;
+	void _IndexFields();
 	status_t _FindValue(const char* name, type_code type, int32 index,
 		const void** data, ssize_t* numBytes) const;
 
-	std::vector<std::unique_ptr<Field>> fFields;
+	std::vector<Field> fFields;
+	// Field by name, for messages with many fields.
+	std::unique_ptr<NameIndex> fIndex;
 	bool fDelivered = false;
 	bool fRemote = false;
 	team_id fSourceTeam = -1;
