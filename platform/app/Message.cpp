@@ -15,6 +15,11 @@
 #include <Message.h>
 
 #include "MessageFormat.h"
+#include "Reply.h"
+
+#include <Handler.h>
+#include <Looper.h>
+#include <Messenger.h>
 
 #include <EntryRef.h>
 #include <String.h>
@@ -606,7 +611,9 @@ BMessage::BMessage(const BMessage& other)
 	fIndex(other.fIndex ? std::make_unique<NameIndex>(*other.fIndex) : nullptr),
 	fDelivered(other.fDelivered),
 	fRemote(other.fRemote),
-	fSourceTeam(other.fSourceTeam)
+	fIsReply(other.fIsReply),
+	fSourceTeam(other.fSourceTeam),
+	fReplyState(other.fReplyState)
 {
 }
 
@@ -625,7 +632,9 @@ BMessage::operator=(const BMessage& other)
 	what = other.what;
 	fDelivered = other.fDelivered;
 	fRemote = other.fRemote;
+	fIsReply = other.fIsReply;
 	fSourceTeam = other.fSourceTeam;
+	fReplyState = other.fReplyState;
 	return *this;
 }
 
@@ -635,6 +644,103 @@ BMessage::_SetDelivery(bool remote, team_id sourceTeam)
 	fDelivered = true;
 	fRemote = remote;
 	fSourceTeam = sourceTeam;
+}
+
+void
+BMessage::_SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply)
+{
+	fReplyState = std::move(state);
+	fIsReply = isReply;
+}
+
+// #pragma mark - replies
+
+bool
+BMessage::IsSourceWaiting() const
+{
+	return fReplyState && fReplyState->IsSourceWaiting();
+}
+
+status_t
+BMessage::SendReply(uint32 command, BHandler* replyTo)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyTo);
+}
+
+status_t
+BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
+{
+	if (reply == nullptr)
+		return B_BAD_VALUE;
+	if (!fReplyState)
+		return B_BAD_REPLY;
+	const bekit::Address& to = fReplyState->ReturnTo();
+	bekit::Envelope envelope;
+	envelope.isReply = true;
+	if (replyTo != nullptr) {
+		if (replyTo->Looper() == nullptr)
+			return B_BAD_HANDLER;
+		status_t status = bekit::OwnAddress(!bekit::IsOwnProcess(to),
+			&envelope.returnAddress);
+		if (status != B_OK)
+			return status;
+		envelope.returnAddress.looperToken = replyTo->Looper()->_Token();
+		envelope.returnAddress.handlerToken = replyTo->_HandlerToken();
+		envelope.hasReturn = true;
+	}
+	if (!fReplyState->ClaimReply())
+		return B_DUPLICATE_REPLY;
+	return bekit::SendToAddress(to, *reply, envelope, timeout);
+}
+
+status_t
+BMessage::SendReply(uint32 command, BMessage* replyToReply)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyToReply);
+}
+
+status_t
+BMessage::SendReply(BMessage* reply, BMessage* replyToReply,
+	bigtime_t sendTimeout, bigtime_t replyTimeout)
+{
+	if (reply == nullptr || replyToReply == nullptr)
+		return B_BAD_VALUE;
+	if (!fReplyState)
+		return B_BAD_REPLY;
+	const bekit::Address to = fReplyState->ReturnTo();
+	bekit::ReplyWaiter waiter;
+	status_t status = waiter.InitCheck();
+	if (status != B_OK)
+		return status;
+	bekit::Envelope envelope;
+	envelope.isReply = true;
+	envelope.hasReturn = true;
+	envelope.waiting = true;
+	status = bekit::OwnAddress(!bekit::IsOwnProcess(to),
+		&envelope.returnAddress);
+	if (status != B_OK)
+		return status;
+	envelope.returnAddress.replyId = waiter.Id();
+	if (!fReplyState->ClaimReply())
+		return B_DUPLICATE_REPLY;
+	status = bekit::SendToAddress(to, *reply, envelope, sendTimeout);
+	if (status != B_OK)
+		return status;
+	return waiter.Wait(replyTimeout, to, replyToReply);
+}
+
+BMessenger
+BMessage::ReturnAddress() const
+{
+	BMessenger messenger;
+	if (fReplyState) {
+		messenger.fAddress = std::make_shared<const bekit::Address>(
+			fReplyState->ReturnTo());
+		messenger.fTeam = fReplyState->ReturnTo().pid;
+	}
+	return messenger;
 }
 
 // #pragma mark - field information

@@ -18,6 +18,12 @@ Port::Port(int32 capacity)
 status_t
 Port::Push(Entry entry, bigtime_t timeout)
 {
+	return TryPush(entry, timeout);
+}
+
+status_t
+Port::TryPush(Entry& entry, bigtime_t timeout)
+{
 	if (!entry.message)
 		return B_BAD_VALUE;
 

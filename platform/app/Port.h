@@ -65,6 +65,9 @@ public:
 	// for no message. On failure the message is destroyed. Timeouts are
 	// relative, in microseconds; B_INFINITE_TIMEOUT waits for good.
 	status_t Push(Entry entry, bigtime_t timeout = B_INFINITE_TIMEOUT);
+	// The same, but on failure the entry is left to the caller as it was
+	// (a message that can be answered must not be dropped by a retry).
+	status_t TryPush(Entry& entry, bigtime_t timeout);
 	// The same, for `handler` (read for its token now; it must be alive).
 	status_t Push(std::unique_ptr<BMessage> message, BHandler* handler = nullptr,
 		bigtime_t timeout = B_INFINITE_TIMEOUT);

@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "Registration.h"
+#include "Reply.h"
 #include "RuntimeFolder.h"
 
 #include <Looper.h>
@@ -434,21 +435,9 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 			&& registration.startTime == OwnStartTime()) {
 			made->local = true;
 		} else {
-			std::string connectionKey = ConnectionKey(
-				folder + "/" + registration.socketName, registration.pid,
+			std::shared_ptr<Connection> connection = SharedConnection(folder,
+				registration.socketName, registration.pid,
 				registration.startTime);
-			std::shared_ptr<Connection> connection;
-			{
-				std::lock_guard<std::mutex> guard(cache.lock);
-				std::shared_ptr<Connection>& slot
-					= cache.connections[connectionKey];
-				if (!slot) {
-					slot = std::make_shared<Connection>(folder,
-						registration.socketName, registration.pid,
-						registration.startTime);
-				}
-				connection = slot;
-			}
 			status_t checked = connection->Check();
 			if (checked == B_WOULD_BLOCK) {
 				// It runs but does not accept right now (stopped, or
@@ -488,11 +477,27 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 	return result;
 }
 
+std::shared_ptr<Connection>
+SharedConnection(const std::string& folder, const std::string& socketName,
+	pid_t pid, uint64 startTime)
+{
+	Cache& cache = TheCache();
+	std::string key = ConnectionKey(folder + "/" + socketName, pid, startTime);
+	std::lock_guard<std::mutex> guard(cache.lock);
+	if (cache.connections.size() >= 4096)
+		cache.connections.clear();
+	std::shared_ptr<Connection>& slot = cache.connections[key];
+	if (!slot)
+		slot = std::make_shared<Connection>(folder, socketName, pid, startTime);
+	return slot;
+}
+
 // #pragma mark - local delivery
 
 status_t
 PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
-	int32 handlerToken, const BMessage& message, bigtime_t timeout)
+	int32 handlerToken, const BMessage& message, bigtime_t timeout,
+	std::shared_ptr<ReplyState> reply)
 {
 	std::shared_ptr<Port> port = BLooper::_PortIfAlive(looperToken, looper);
 	if (!port)
@@ -512,6 +517,7 @@ PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
 	Port::Entry entry;
 	entry.message = std::make_unique<BMessage>(message);
 	entry.message->_SetDelivery(false, getpid());
+	entry.message->_SetReply(std::move(reply), false);
 	entry.handler = handler;
 	entry.handlerToken = handlerToken;
 	return port->Push(std::move(entry), timeout);
@@ -544,10 +550,11 @@ RemoteTarget::IsAlive() const
 }
 
 status_t
-RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
+RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
+	const Envelope* envelope)
 {
 	thread_local std::vector<char> frame;
-	status_t status = EncodeFrame(message, frame);
+	status_t status = EncodeFrame(message, frame, envelope);
 	if (status != B_OK)
 		return status;
 	std::shared_ptr<Connection> connection = Current();
@@ -564,7 +571,10 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
 		return B_BAD_PORT_ID;
 	if (again.localLooper != nullptr) {
 		return PostLocal(again.localLooper, again.localToken, nullptr, 0,
-			message, timeout);
+			message, timeout, envelope != nullptr && envelope->hasReturn
+				? std::make_shared<ReplyState>(envelope->returnAddress,
+					envelope->waiting)
+				: nullptr);
 	}
 	connection = again.target->Current();
 	{

@@ -8,6 +8,15 @@
 //   ipc_peer app SIGNATURE      the same with a BApplication running its loop
 //                               on the main thread; it also quits on
 //                               B_QUIT_REQUESTED.
+//   ipc_peer answer SIGNATURE   a BApplication that answers: it prints
+//                               "msg ... waiting=W" for each message, then
+//                               by its what: 'ECHO' replies 'RPLY' with the
+//                               message's fields and answer=echo; 'NONE'
+//                               drops it; 'HOLD' keeps it unanswered; 'DIE_'
+//                               ends the process at once; 'TWCE' replies
+//                               twice and prints "second STATUS"; 'ASK_'
+//                               replies and waits for the reply to its
+//                               reply, printing "back STATUS DESCRIPTION".
 //   ipc_peer stalled SIGNATURE  registers SIGNATURE with a socket that
 //                               listens with the smallest backlog and never
 //                               accepts (a receiver that stopped taking
@@ -43,6 +52,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -122,6 +132,78 @@ public:
 		WriteLine(Line(message));
 	}
 };
+
+class Answerer : public BApplication {
+public:
+	Answerer(const char* signature, status_t* error)
+		: BApplication(signature, error) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		WriteLine(Line(message) + " waiting="
+			+ (message->IsSourceWaiting() ? "1" : "0"));
+		BMessage reply('RPLY');
+		reply = *message;
+		reply.what = 'RPLY';
+		reply.AddString("answer", "echo");
+		switch (message->what) {
+			case 'ECHO':
+				message->SendReply(&reply);
+				break;
+			case 'HOLD':
+				fHeld.push_back(DetachCurrentMessage());
+				break;
+			case 'DIE_':
+				_exit(0);
+			case 'TWCE':
+			{
+				message->SendReply(&reply);
+				status_t second = message->SendReply(&reply);
+				WriteLine("second " + std::to_string(second));
+				break;
+			}
+			case 'ASK_':
+			{
+				BMessage back;
+				status_t status = message->SendReply(&reply, &back, 5000000,
+					10000000);
+				WriteLine("back " + std::to_string(status) + " "
+					+ ipc::Describe(back));
+				break;
+			}
+			default:
+				break;
+		}
+	}
+
+	~Answerer() override
+	{
+		for (BMessage* held : fHeld)
+			delete held;
+	}
+
+private:
+	std::vector<BMessage*> fHeld;
+};
+
+int
+RunAnswerer(const char* signature)
+{
+	status_t error;
+	Answerer app(signature, &error);
+	if (error != B_OK) {
+		WriteLine("error " + std::to_string(error));
+		return 2;
+	}
+	WriteLine("ready " + std::to_string(getpid()));
+	std::thread watcher([&app] {
+		WaitForEndOfInput();
+		app.PostMessage(B_QUIT_REQUESTED);
+	});
+	watcher.detach();
+	app.Run();
+	return 0;
+}
 
 int
 RunApp(const char* signature)
@@ -248,6 +330,8 @@ main(int argc, char** argv)
 		return Serve(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "app") == 0)
 		return RunApp(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "answer") == 0)
+		return RunAnswerer(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "stalled") == 0)
 		return Stalled(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "foreign") == 0)
