@@ -68,6 +68,13 @@ std::atomic<uint32> sListenerCount{0};
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kTurnBudget = 1024 * 1024;
 
+// What connections may hold of frames not yet whole: each this much
+// freely, so small messages always flow, and all of them together at most
+// kHeldBudget beyond that. A connection that would go past it is not read
+// (its sender waits, as for a full queue) until others have given room back.
+constexpr size_t kFreeHold = 256 * 1024;
+constexpr size_t kHeldBudget = 64 * 1024 * 1024;
+
 // How long one wait for room in a full queue lasts before the listener
 // looks whether it should stop.
 constexpr bigtime_t kPushSlice = 50000;
@@ -103,6 +110,8 @@ private:
 		int fd;
 		pid_t pid;
 		FrameReader reader;
+		size_t charged = 0;		// of kHeldBudget
+		bool paused = false;	// not read until there is room again
 	};
 	struct Frame {
 		const char* data;
@@ -122,6 +131,8 @@ private:
 	void _Deliver(pid_t source);
 	bool _Unpack(const Frame& frame, pid_t source, Ready* ready);
 	void _CloseClient(int fd);
+	bool _Charge(Client* client, size_t pending);
+	void _ResumePaused();
 	void _Shutdown();
 
 	std::string fFolder;
@@ -145,6 +156,8 @@ private:
 	std::atomic<bool> fStopping{false};
 	std::thread fThread;
 	std::unordered_map<int, std::unique_ptr<Client>> fClients;
+	size_t fCharged = 0;
+	std::vector<int> fPaused;
 	// The frames of the last read and their messages, kept to reuse memory.
 	std::vector<Frame> fFrames;
 	std::vector<Ready> fMessages;
@@ -405,6 +418,8 @@ Listener::_Serve(Client* client)
 	// True when the turn's budget ran out with more perhaps to read.
 	size_t budget = kTurnBudget;
 	while (budget > 0 && !fStopping) {
+		if (!_Charge(client, client->reader.Pending() + kReadChunk))
+			return false;
 		char* room = client->reader.Reserve(kReadChunk);
 		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
 		if (got < 0) {
@@ -429,6 +444,13 @@ Listener::_Serve(Client* client)
 				== FrameReader::kFrame)
 			fFrames.push_back(frame);
 		_Deliver(client->pid);
+		// What the frames taken gave back.
+		if (client->charged > 0) {
+			size_t charged = client->charged;
+			_Charge(client, client->reader.Pending());
+			if (client->charged < charged)
+				_ResumePaused();
+		}
 		if (result == FrameReader::kTooLarge) {
 			_CloseClient(client->fd);
 			return false;
@@ -504,6 +526,7 @@ Listener::_Deliver(pid_t source)
 			Port::Entry entry;
 			entry.message = std::move(ready.message);
 			entry.handlerToken = ready.envelope.handlerToken;
+			entry.bytes = fFrames[ready.frame].size;
 			while (port->TryPush(entry, kPushSlice) == B_TIMED_OUT
 				&& !fStopping) {
 				// Still full: keep waiting, but look whether to stop.
@@ -514,12 +537,58 @@ Listener::_Deliver(pid_t source)
 	}
 }
 
+bool
+Listener::_Charge(Client* client, size_t pending)
+{
+	// Sets the client's charge for holding `pending` bytes; false (and the
+	// client paused) when that does not fit the budget.
+	size_t charge = pending > kFreeHold ? pending - kFreeHold : 0;
+	if (charge > client->charged
+		&& fCharged - client->charged + charge > kHeldBudget) {
+		epoll_ctl(fEpollFd, EPOLL_CTL_DEL, client->fd, nullptr);
+		client->paused = true;
+		fPaused.push_back(client->fd);
+		return false;
+	}
+	fCharged = fCharged - client->charged + charge;
+	client->charged = charge;
+	return true;
+}
+
+void
+Listener::_ResumePaused()
+{
+	std::vector<int> paused;
+	paused.swap(fPaused);
+	for (int fd : paused) {
+		auto found = fClients.find(fd);
+		if (found == fClients.end() || !found->second->paused)
+			continue;
+		struct epoll_event event = {};
+		event.events = EPOLLIN | EPOLLRDHUP;
+		event.data.fd = fd;
+		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) == 0)
+			found->second->paused = false;
+		else
+			fPaused.push_back(fd);
+	}
+}
+
 void
 Listener::_CloseClient(int fd)
 {
-	epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
+	bool gaveBack = false;
+	auto found = fClients.find(fd);
+	if (found != fClients.end()) {
+		fCharged -= found->second->charged;
+		gaveBack = found->second->charged > 0;
+		if (!found->second->paused)
+			epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
+	}
 	close(fd);
 	fClients.erase(fd);
+	if (gaveBack)
+		_ResumePaused();
 	if (fListenPaused) {
 		struct epoll_event event = {};
 		event.events = EPOLLIN;

@@ -17,6 +17,9 @@
 //                               twice and prints "second STATUS"; 'ASK_'
 //                               replies and waits for the reply to its
 //                               reply, printing "back STATUS DESCRIPTION".
+//   ipc_peer slow SIGNATURE     as serve, but its looper handles nothing
+//                               until a 'g' comes on standard input (so its
+//                               queue fills), then prints as serve does.
 //   ipc_peer stalled SIGNATURE  registers SIGNATURE with a socket that
 //                               listens with the smallest backlog and never
 //                               accepts (a receiver that stopped taking
@@ -50,6 +53,8 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -120,6 +125,74 @@ Serve(const char* signature)
 	looper->Lock();
 	looper->Quit();
 	return started ? 0 : 2;
+}
+
+// A gate the looper waits at until the main thread opens it.
+struct Gate {
+	std::mutex lock;
+	std::condition_variable opened;
+	bool open = false;
+
+	void Open()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		open = true;
+		opened.notify_all();
+	}
+
+	void Pass()
+	{
+		std::unique_lock<std::mutex> guard(lock);
+		opened.wait(guard, [this] { return open; });
+	}
+};
+
+class GatedPrinter : public BLooper {
+public:
+	explicit GatedPrinter(Gate* gate) : BLooper("gated"), fGate(gate) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		fGate->Pass();
+		WriteLine(Line(message));
+	}
+
+private:
+	Gate* fGate;
+};
+
+int
+ServeSlowly(const char* signature)
+{
+	Gate gate;
+	GatedPrinter* looper = new GatedPrinter(&gate);
+	looper->Run();
+	status_t error = B_OK;
+	std::unique_ptr<bekit::AppListener> listener
+		= bekit::AppListener::Start(signature, looper, &error);
+	if (!listener) {
+		WriteLine("error " + std::to_string(error));
+		gate.Open();
+		looper->Lock();
+		looper->Quit();
+		return 2;
+	}
+	WriteLine("ready " + std::to_string(getpid()));
+	char byte;
+	for (;;) {
+		ssize_t got = read(STDIN_FILENO, &byte, 1);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			break;
+		if (byte == 'g')
+			gate.Open();
+	}
+	gate.Open();
+	listener.reset();
+	looper->Lock();
+	looper->Quit();
+	return 0;
 }
 
 class PeerApp : public BApplication {
@@ -330,6 +403,8 @@ main(int argc, char** argv)
 		return Serve(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "app") == 0)
 		return RunApp(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "slow") == 0)
+		return ServeSlowly(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "answer") == 0)
 		return RunAnswerer(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "stalled") == 0)
