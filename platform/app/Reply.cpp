@@ -245,19 +245,35 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
 		return true;
 	};
 
-	// The process answering; its end is seen through a pidfd, checked to
-	// be still that process (pids are reused).
+	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT || timeout < 0
+		? B_INFINITE_TIMEOUT : system_time() + timeout;
+
+	// Most replies come at once: wait a moment for one before watching the
+	// answering process, whose pidfd (checked to be still that process, as
+	// pids are reused) costs a few system calls.
+	bool remote = from.pid > 0 && !IsOwnProcess(from);
+	if (take())
+		return B_OK;
+	if (remote) {
+		struct pollfd entry = {fSlot->eventFd, POLLIN, 0};
+		bigtime_t moment = 2000;
+		if (deadline != B_INFINITE_TIMEOUT)
+			moment = std::min(moment, std::max<bigtime_t>(0, deadline - system_time()));
+		struct timespec wait = {0, static_cast<long>(moment * 1000)};
+		ppoll(&entry, 1, &wait, nullptr);
+		if (take())
+			return B_OK;
+	}
 	int pidFd = -1;
-	if (from.pid > 0 && !IsOwnProcess(from)) {
+	if (remote) {
 		pidFd = static_cast<int>(syscall(SYS_pidfd_open, from.pid, 0));
-		if (pidFd >= 0 && !IsProcessLive(from.pid, from.startTime)) {
-			close(pidFd);
+		if (!IsProcessLive(from.pid, from.startTime)) {
+			if (pidFd >= 0)
+				close(pidFd);
 			pidFd = -2;		// already gone
 		}
 	}
 
-	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT || timeout < 0
-		? B_INFINITE_TIMEOUT : system_time() + timeout;
 	status_t status = B_TIMED_OUT;
 	bool ended = pidFd == -2;
 	while (!ended) {
