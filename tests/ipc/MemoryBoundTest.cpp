@@ -152,10 +152,13 @@ TEST_F(MemoryBoundTest, UnfinishedFramesStopTheReceiverReading)
 	size_t total = 0;
 	for (size_t each : sent)
 		total += each;
-	size_t grown = ResidentBytes(receiver->Pid()) - std::min(before,
-		ResidentBytes(receiver->Pid()));
-	EXPECT_LT(grown, 128u * 1024 * 1024) << "peers sent " << total;
-	EXPECT_LT(total, size_t(kPeers) * (kDeclared - 1024 * 1024));
+	// What the receiver took: its 64 MiB for unfinished frames, what each
+	// connection holds freely and the socket buffers; not the 240 MiB
+	// offered. (Its resident size follows, less exactly: an allocator may
+	// keep what it freed.)
+	size_t after = ResidentBytes(receiver->Pid());
+	EXPECT_LT(total, 100u * 1024 * 1024) << "resident growth "
+		<< (after - std::min(before, after));
 
 	// Honest senders are still served meanwhile.
 	ASSERT_EQ(SendTo(kSignature, Numbered(1)), B_OK);
