@@ -7,7 +7,11 @@
 // written on one AF_UNIX stream connection to a reader in another process
 // that only splits frames; the floor any socket delivery stands on.
 //
-// Usage: delivery_bench [--count N] [--rounds R]
+// "reply": a round trip, SendMessage waiting for the reply of a receiver
+// that answers each message, beside the raw floor's round trip: a frame
+// written and a one-byte acknowledgement read back on one connection.
+//
+// Usage: delivery_bench [--count N] [--rounds R] [--replies N]
 // (the receivers are this same program, started as --receiver/--raw-receiver)
 #include <AppDefs.h>
 #include <Application.h>
@@ -69,6 +73,11 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
+		if (message->what == 'ASK ') {
+			BMessage reply('ANSR');
+			message->SendReply(&reply);
+			return;
+		}
 		if (message->what != 'BNCH')
 			return BApplication::MessageReceived(message);
 		if (++fReceived == fCount) {
@@ -118,6 +127,10 @@ RunRawReceiver(const char* path, int64 count)
 	}
 	Say("ready");
 	int fd = accept(server, nullptr, nullptr);
+	// A frame whose what is 'ASK ' is acknowledged with one byte.
+	BMessage ask('ASK ');
+	std::vector<char> askFrame;
+	bekit::EncodeFrame(ask, askFrame);
 	std::vector<char> buffer(256 * 1024);
 	size_t held = 0;
 	int64 received = 0;
@@ -132,7 +145,15 @@ RunRawReceiver(const char* path, int64 count)
 			memcpy(&length, buffer.data() + at, 4);
 			if (held - at - 4 < length)
 				break;
+			bool asked = length + 4 == askFrame.size()
+				&& memcmp(buffer.data() + at, askFrame.data(), askFrame.size()) == 0;
 			at += 4 + length;
+			if (asked) {
+				char ack = 1;
+				if (write(fd, &ack, 1) != 1)
+					return 1;
+				continue;
+			}
 			if (++received == count) {
 				received = 0;
 				Say("done");
@@ -259,6 +280,46 @@ RawRound(int fd, Child& receiver, int64 count)
 	return (Now() - start) / count;
 }
 
+// Microseconds per round trip: a message and its reply.
+double
+ReplyRound(int64 count)
+{
+	BMessenger messenger(kSignature);
+	BMessage ask('ASK ');
+	double start = Now();
+	for (int64 i = 0; i < count; i++) {
+		BMessage reply;
+		if (messenger.SendMessage(&ask, &reply) != B_OK || reply.what != 'ANSR') {
+			fprintf(stderr, "round trip %lld failed\n", static_cast<long long>(i));
+			exit(1);
+		}
+	}
+	return (Now() - start) / count;
+}
+
+// Microseconds per raw round trip: a frame out, one byte back.
+double
+RawReplyRound(int fd, int64 count)
+{
+	BMessage ask('ASK ');
+	std::vector<char> frame;
+	bekit::EncodeFrame(ask, frame);
+	double start = Now();
+	for (int64 i = 0; i < count; i++) {
+		if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL)
+				!= ssize_t(frame.size())) {
+			perror("raw send");
+			exit(1);
+		}
+		char ack;
+		if (read(fd, &ack, 1) != 1) {
+			perror("raw ack");
+			exit(1);
+		}
+	}
+	return (Now() - start) / count;
+}
+
 double
 Median(std::vector<double> values)
 {
@@ -278,11 +339,14 @@ main(int argc, char** argv)
 
 	int64 count = 20000;
 	int rounds = 5;
+	int64 replies = 5000;
 	for (int i = 1; i + 1 < argc; i += 2) {
 		if (strcmp(argv[i], "--count") == 0)
 			count = std::max(1LL, atoll(argv[i + 1]));
 		else if (strcmp(argv[i], "--rounds") == 0)
 			rounds = std::max(1, atoi(argv[i + 1]));
+		else if (strcmp(argv[i], "--replies") == 0)
+			replies = std::max(1LL, atoll(argv[i + 1]));
 	}
 
 	// A private runtime folder, so the benchmark meets no other application.
@@ -315,12 +379,16 @@ main(int argc, char** argv)
 	// Warm up both paths once, then alternate so both see the same machine.
 	MessengerRound(receiver, count);
 	RawRound(raw, rawReceiver, count);
-	std::vector<double> messenger, sent, floor;
+	ReplyRound(replies / 10 + 1);
+	RawReplyRound(raw, replies / 10 + 1);
+	std::vector<double> messenger, sent, floor, reply, rawReply;
 	for (int round = 0; round < rounds; round++) {
 		double sentRound;
 		messenger.push_back(MessengerRound(receiver, count, &sentRound));
 		sent.push_back(sentRound);
 		floor.push_back(RawRound(raw, rawReceiver, count));
+		reply.push_back(ReplyRound(replies));
+		rawReply.push_back(RawReplyRound(raw, replies));
 	}
 	close(raw);
 	receiver.Stop();
@@ -340,5 +408,13 @@ main(int argc, char** argv)
 		Median(floor), best(floor));
 	printf("  messenger / raw                           %7.2f  %7.2f\n",
 		Median(messenger) / Median(floor), best(messenger) / best(floor));
+	printf("%lld round trips; us/round trip, median and best:\n",
+		static_cast<long long>(replies));
+	printf("  SendMessage waiting for the reply         %7.2f  %7.2f\n",
+		Median(reply), best(reply));
+	printf("  raw frame and one-byte acknowledgement    %7.2f  %7.2f\n",
+		Median(rawReply), best(rawReply));
+	printf("  reply / raw                               %7.2f  %7.2f\n",
+		Median(reply) / Median(rawReply), best(reply) / best(rawReply));
 	return 0;
 }

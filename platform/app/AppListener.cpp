@@ -24,6 +24,7 @@
 #include "Frame.h"
 #include "Registration.h"
 #include "RemoteTarget.h"
+#include "Reply.h"
 #include "RuntimeFolder.h"
 
 #include <Looper.h>
@@ -32,6 +33,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 #include <sys/epoll.h>
@@ -65,6 +68,13 @@ std::atomic<uint32> sListenerCount{0};
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kTurnBudget = 1024 * 1024;
 
+// What connections may hold of frames not yet whole: each this much
+// freely, so small messages always flow, and all of them together at most
+// kHeldBudget beyond that. A connection that would go past it is not read
+// (its sender waits, as for a full queue) until others have given room back.
+constexpr size_t kFreeHold = 256 * 1024;
+constexpr size_t kHeldBudget = 64 * 1024 * 1024;
+
 // How long one wait for room in a full queue lasts before the listener
 // looks whether it should stop.
 constexpr bigtime_t kPushSlice = 50000;
@@ -73,36 +83,56 @@ constexpr size_t kBatch = 64;
 
 class Listener final : public AppListener {
 public:
+	// Without a target, only messages addressed to a looper by token or to
+	// a waiting reply are served (the reply listener).
 	Listener(std::string folder, std::string socketName, BLooper* target)
 		:
 		fFolder(std::move(folder)),
 		fSocketName(std::move(socketName)),
 		fSocketPath(fFolder + "/" + fSocketName),
 		fTarget(target),
-		fTargetToken(target->_Token())
+		fTargetToken(target != nullptr ? target->_Token() : 0)
 	{
 	}
 
 	~Listener() override;
 
+	// Registers `signature` unless it is nullptr.
 	status_t Init(const char* signature, std::string* why);
+
+	const std::string& SocketName() const { return fSocketName; }
+	// Returns once the thread has gone through every connection and every
+	// byte received before the call, or after `timeout`.
+	void Sync(bigtime_t timeout);
 
 private:
 	struct Client {
 		int fd;
 		pid_t pid;
 		FrameReader reader;
+		size_t charged = 0;		// of kHeldBudget
+		bool paused = false;	// not read until there is room again
 	};
 	struct Frame {
 		const char* data;
 		size_t size;
 	};
 
+	struct Ready {
+		std::unique_ptr<BMessage> message;
+		size_t frame;
+		Envelope envelope;
+	};
+
 	void _Run();
 	void _Accept();
-	void _Serve(Client* client);
+	bool _Serve(Client* client);
+	void _Drain();
 	void _Deliver(pid_t source);
+	bool _Unpack(const Frame& frame, pid_t source, Ready* ready);
 	void _CloseClient(int fd);
+	bool _Charge(Client* client, size_t pending);
+	void _ResumePaused();
 	void _Shutdown();
 
 	std::string fFolder;
@@ -115,15 +145,22 @@ private:
 	int fListenFd = -1;
 	int fEpollFd = -1;
 	int fWakeFd = -1;
+	int fSyncFd = -1;
+	std::mutex fSyncLock;
+	std::condition_variable fSynced;
+	uint64 fSyncRequested = 0;
+	uint64 fSyncDone = 0;
 	bool fListenPaused = false;
 	bool fBound = false;
 	bool fLocal = false;
 	std::atomic<bool> fStopping{false};
 	std::thread fThread;
 	std::unordered_map<int, std::unique_ptr<Client>> fClients;
+	size_t fCharged = 0;
+	std::vector<int> fPaused;
 	// The frames of the last read and their messages, kept to reuse memory.
 	std::vector<Frame> fFrames;
-	std::vector<std::pair<std::unique_ptr<BMessage>, size_t>> fMessages;
+	std::vector<Ready> fMessages;
 };
 
 status_t
@@ -132,9 +169,11 @@ Listener::Init(const char* signature, std::string* why)
 	// The queue outlives the looper while we hold it, and is closed when
 	// the looper goes, so a late message is refused rather than lost in
 	// freed memory.
-	fPort = BLooper::_PortIfAlive(fTargetToken, fTarget);
-	if (!fPort)
-		return B_BAD_VALUE;
+	if (fTarget != nullptr) {
+		fPort = BLooper::_PortIfAlive(fTargetToken, fTarget);
+		if (!fPort)
+			return B_BAD_VALUE;
+	}
 
 	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 	if (fListenFd < 0)
@@ -166,7 +205,8 @@ Listener::Init(const char* signature, std::string* why)
 
 	fEpollFd = epoll_create1(EPOLL_CLOEXEC);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-	if (fEpollFd < 0 || fWakeFd < 0)
+	fSyncFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fEpollFd < 0 || fWakeFd < 0 || fSyncFd < 0)
 		return status_from_errno(errno);
 	struct epoll_event event = {};
 	event.events = EPOLLIN;
@@ -176,8 +216,11 @@ Listener::Init(const char* signature, std::string* why)
 	event.data.fd = fWakeFd;
 	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fWakeFd, &event) != 0)
 		return status_from_errno(errno);
+	event.data.fd = fSyncFd;
+	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fSyncFd, &event) != 0)
+		return status_from_errno(errno);
 
-	{
+	if (fTarget != nullptr) {
 		std::lock_guard<std::mutex> guard(sLocalLock);
 		sLocalListeners.push_back({fFolder, fSocketName, fTarget, fTargetToken});
 		fLocal = true;
@@ -187,6 +230,8 @@ Listener::Init(const char* signature, std::string* why)
 	} catch (const std::system_error&) {
 		return B_NO_MEMORY;
 	}
+	if (signature == nullptr)
+		return B_OK;
 
 	Registration registration;
 	registration.signature = signature;
@@ -241,7 +286,59 @@ Listener::_Shutdown()
 		close(fEpollFd);
 	if (fWakeFd >= 0)
 		close(fWakeFd);
-	fListenFd = fEpollFd = fWakeFd = -1;
+	if (fSyncFd >= 0)
+		close(fSyncFd);
+	fListenFd = fEpollFd = fWakeFd = fSyncFd = -1;
+	{
+		std::lock_guard<std::mutex> guard(fSyncLock);
+		fSynced.notify_all();
+	}
+}
+
+void
+Listener::Sync(bigtime_t timeout)
+{
+	uint64 ticket;
+	{
+		std::lock_guard<std::mutex> guard(fSyncLock);
+		ticket = ++fSyncRequested;
+	}
+	uint64 one = 1;
+	ssize_t ignored = write(fSyncFd, &one, sizeof(one));
+	(void)ignored;
+	std::unique_lock<std::mutex> guard(fSyncLock);
+	WaitFor(fSynced, guard, timeout,
+		[&] { return fSyncDone >= ticket || fStopping; });
+}
+
+void
+Listener::_Drain()
+{
+	uint64 ticket;
+	{
+		std::lock_guard<std::mutex> guard(fSyncLock);
+		ticket = fSyncRequested;
+	}
+	uint64 count;
+	ssize_t ignored = read(fSyncFd, &count, sizeof(count));
+	(void)ignored;
+	// Everything already sent: connections still in the backlog, and every
+	// byte of every connection.
+	_Accept();
+	std::vector<int> fds;
+	for (const auto& [fd, client] : fClients)
+		fds.push_back(fd);
+	for (int fd : fds) {
+		for (;;) {
+			auto found = fClients.find(fd);
+			if (found == fClients.end() || fStopping
+				|| !_Serve(found->second.get()))
+				break;
+		}
+	}
+	std::lock_guard<std::mutex> guard(fSyncLock);
+	fSyncDone = std::max(fSyncDone, ticket);
+	fSynced.notify_all();
 }
 
 void
@@ -259,6 +356,10 @@ Listener::_Run()
 			int fd = events[i].data.fd;
 			if (fd == fWakeFd)
 				return;
+			if (fd == fSyncFd) {
+				_Drain();
+				continue;
+			}
 			if (fd == fListenFd) {
 				_Accept();
 				continue;
@@ -311,25 +412,28 @@ Listener::_Accept()
 	}
 }
 
-void
+bool
 Listener::_Serve(Client* client)
 {
+	// True when the turn's budget ran out with more perhaps to read.
 	size_t budget = kTurnBudget;
 	while (budget > 0 && !fStopping) {
+		if (!_Charge(client, client->reader.Pending() + kReadChunk))
+			return false;
 		char* room = client->reader.Reserve(kReadChunk);
 		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
 		if (got < 0) {
 			if (errno == EINTR)
 				continue;
 			if (errno == EAGAIN || errno == EWOULDBLOCK)
-				return;
+				return false;
 			_CloseClient(client->fd);
-			return;
+			return false;
 		}
 		if (got == 0) {
 			// The peer is gone; a frame it left unfinished goes with it.
 			_CloseClient(client->fd);
-			return;
+			return false;
 		}
 		client->reader.Commit(got);
 		budget -= std::min<size_t>(budget, got);
@@ -340,13 +444,56 @@ Listener::_Serve(Client* client)
 				== FrameReader::kFrame)
 			fFrames.push_back(frame);
 		_Deliver(client->pid);
+		// What the frames taken gave back.
+		if (client->charged > 0) {
+			size_t charged = client->charged;
+			_Charge(client, client->reader.Pending());
+			if (client->charged < charged)
+				_ResumePaused();
+		}
 		if (result == FrameReader::kTooLarge) {
 			_CloseClient(client->fd);
-			return;
+			return false;
 		}
 		if (size_t(got) < kReadChunk)
-			return;
+			return false;
 	}
+	return !fStopping;
+}
+
+bool
+Listener::_Unpack(const Frame& frame, pid_t source, Ready* ready)
+{
+	const char* bytes;
+	size_t size;
+	if (!DecodeEnvelope(frame.data, frame.size, &ready->envelope, &bytes,
+			&size))
+		return false;
+	Envelope& envelope = ready->envelope;
+	if (envelope.hasReturn) {
+		// Replies go only to the peer itself, on a socket of its own.
+		Registration owner;
+		owner.pid = envelope.returnAddress.pid;
+		owner.startTime = envelope.returnAddress.startTime;
+		owner.socketName = envelope.returnAddress.socketName;
+		if (owner.pid != source || !OwnsSocketName(owner)
+			|| owner.socketName.find('/') != std::string::npos)
+			envelope.hasReturn = envelope.waiting = false;
+	}
+	std::shared_ptr<ReplyState> reply;
+	if (envelope.hasReturn) {
+		reply = std::make_shared<ReplyState>(envelope.returnAddress,
+			envelope.waiting);
+	}
+	auto message = std::make_unique<BMessage>();
+	// A message that does not unflatten is dropped, and a sender waiting
+	// for its reply hears B_NO_REPLY as `reply` goes.
+	if (message->Unflatten(bytes, size) != B_OK)
+		return false;
+	message->_SetDelivery(true, source);
+	message->_SetReply(std::move(reply), envelope.isReply);
+	ready->message = std::move(message);
+	return true;
 }
 
 void
@@ -358,20 +505,31 @@ Listener::_Deliver(pid_t source)
 		size_t end = std::min(fFrames.size(), first + kBatch);
 		fMessages.clear();
 		for (size_t i = first; i < end; i++) {
-			auto message = std::make_unique<BMessage>();
-			if (message->Unflatten(fFrames[i].data, fFrames[i].size) != B_OK)
+			Ready ready;
+			ready.frame = i;
+			if (!_Unpack(fFrames[i], source, &ready))
 				continue;
-			message->_SetDelivery(true, source);
-			fMessages.emplace_back(std::move(message), i);
+			if (ready.envelope.replyId != 0) {
+				// The reply a SendMessage of this process waits for (none
+				// waits any more: it is dropped).
+				HandReply(ready.envelope.replyId, std::move(ready.message));
+				continue;
+			}
+			fMessages.push_back(std::move(ready));
 		}
-		for (auto& [message, index] : fMessages) {
-			while (fPort->Push(std::move(message), nullptr, kPushSlice)
-					== B_TIMED_OUT && !fStopping) {
-				// Still full. A failed push destroys the message, but its
-				// bytes are still in the client's buffer: make it again.
-				message = std::make_unique<BMessage>();
-				message->Unflatten(fFrames[index].data, fFrames[index].size);
-				message->_SetDelivery(true, source);
+		for (Ready& ready : fMessages) {
+			// A looper named by its token, or the one we serve.
+			std::shared_ptr<Port> port = ready.envelope.looperToken != 0
+				? BLooper::_PortForToken(ready.envelope.looperToken) : fPort;
+			if (!port)
+				continue;
+			Port::Entry entry;
+			entry.message = std::move(ready.message);
+			entry.handlerToken = ready.envelope.handlerToken;
+			entry.bytes = fFrames[ready.frame].size;
+			while (port->TryPush(entry, kPushSlice) == B_TIMED_OUT
+				&& !fStopping) {
+				// Still full: keep waiting, but look whether to stop.
 			}
 			if (fStopping)
 				return;
@@ -379,12 +537,58 @@ Listener::_Deliver(pid_t source)
 	}
 }
 
+bool
+Listener::_Charge(Client* client, size_t pending)
+{
+	// Sets the client's charge for holding `pending` bytes; false (and the
+	// client paused) when that does not fit the budget.
+	size_t charge = pending > kFreeHold ? pending - kFreeHold : 0;
+	if (charge > client->charged
+		&& fCharged - client->charged + charge > kHeldBudget) {
+		epoll_ctl(fEpollFd, EPOLL_CTL_DEL, client->fd, nullptr);
+		client->paused = true;
+		fPaused.push_back(client->fd);
+		return false;
+	}
+	fCharged = fCharged - client->charged + charge;
+	client->charged = charge;
+	return true;
+}
+
+void
+Listener::_ResumePaused()
+{
+	std::vector<int> paused;
+	paused.swap(fPaused);
+	for (int fd : paused) {
+		auto found = fClients.find(fd);
+		if (found == fClients.end() || !found->second->paused)
+			continue;
+		struct epoll_event event = {};
+		event.events = EPOLLIN | EPOLLRDHUP;
+		event.data.fd = fd;
+		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) == 0)
+			found->second->paused = false;
+		else
+			fPaused.push_back(fd);
+	}
+}
+
 void
 Listener::_CloseClient(int fd)
 {
-	epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
+	bool gaveBack = false;
+	auto found = fClients.find(fd);
+	if (found != fClients.end()) {
+		fCharged -= found->second->charged;
+		gaveBack = found->second->charged > 0;
+		if (!found->second->paused)
+			epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
+	}
 	close(fd);
 	fClients.erase(fd);
+	if (gaveBack)
+		_ResumePaused();
 	if (fListenPaused) {
 		struct epoll_event event = {};
 		event.events = EPOLLIN;
@@ -394,7 +598,99 @@ Listener::_CloseClient(int fd)
 	}
 }
 
+// The reply listener of this process: started on first use, in each
+// process (a forked child starts its own), again when the runtime folder
+// changed (tests change it), and stopped at exit.
+struct ReplyEndpoint {
+	std::mutex lock;
+	pid_t owner = -1;
+	std::string folder;
+	std::shared_ptr<Listener> listener;
+	// A parent's, after fork: its thread is not ours to join.
+	std::vector<std::shared_ptr<Listener>> inherited;
+};
+
+ReplyEndpoint&
+TheReplyEndpoint()
+{
+	static ReplyEndpoint* endpoint = new ReplyEndpoint;
+	return *endpoint;
+}
+
+void
+StopReplyListener()
+{
+	ReplyEndpoint& endpoint = TheReplyEndpoint();
+	std::shared_ptr<Listener> listener;
+	{
+		std::lock_guard<std::mutex> guard(endpoint.lock);
+		if (endpoint.owner == getpid())
+			listener = std::move(endpoint.listener);
+	}
+}
+
+std::shared_ptr<Listener>
+ReplyListener(status_t* error)
+{
+	ReplyEndpoint& endpoint = TheReplyEndpoint();
+	std::string folder = RuntimeFolderPath();
+	std::shared_ptr<Listener> old;
+	std::lock_guard<std::mutex> guard(endpoint.lock);
+	if (endpoint.listener && endpoint.owner == getpid()
+		&& endpoint.folder == folder) {
+		*error = B_OK;
+		return endpoint.listener;
+	}
+	if (endpoint.listener && endpoint.owner != getpid())
+		endpoint.inherited.push_back(std::move(endpoint.listener));
+	old = std::move(endpoint.listener);
+	std::string why;
+	*error = OpenRuntimeFolder(true, &folder, &why);
+	if (*error != B_OK)
+		return nullptr;
+	std::string socketName = "app-" + std::to_string(getpid()) + "-"
+		+ std::to_string(OwnStartTime());
+	if (uint32 index = sListenerCount++; index > 0)
+		socketName += "-" + std::to_string(index);
+	socketName += ".sock";
+	auto listener = std::make_shared<Listener>(folder, socketName, nullptr);
+	*error = listener->Init(nullptr, &why);
+	if (*error != B_OK)
+		return nullptr;
+	static std::once_flag atExit;
+	std::call_once(atExit, [] { atexit(StopReplyListener); });
+	endpoint.owner = getpid();
+	endpoint.folder = RuntimeFolderPath();
+	endpoint.listener = listener;
+	return listener;
+}
+
 }  // namespace
+
+status_t
+ReplySocketName(std::string* name)
+{
+	status_t status;
+	std::shared_ptr<Listener> listener = ReplyListener(&status);
+	if (listener)
+		*name = listener->SocketName();
+	return status;
+}
+
+void
+SyncReplyListener(bigtime_t timeout)
+{
+	ReplyEndpoint& endpoint = TheReplyEndpoint();
+	std::shared_ptr<Listener> listener;
+	{
+		std::lock_guard<std::mutex> guard(endpoint.lock);
+		if (endpoint.owner != getpid())
+			return;
+		listener = endpoint.listener;
+	}
+	if (listener)
+		listener->Sync(timeout);
+}
 
 BLooper*
 LocalListenerTarget(const std::string& folder, const std::string& socketName,

@@ -2,23 +2,137 @@
 
 #include <Message.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace bekit {
 
+namespace {
+
+const char kEnvelopeMagic[4] = {'B', 'K', 'A', 'D'};
+constexpr uint16 kEnvelopeVersion = 1;
+enum : uint16 {
+	kEnvelopeReturn = 0x1,
+	kEnvelopeWaiting = 0x2,
+	kEnvelopeReply = 0x4,
+	kEnvelopeKnown = 0x7
+};
+// magic, version, flags, looper, handler, reply id
+constexpr size_t kEnvelopeFixed = 4 + 2 + 2 + 4 + 4 + 8;
+// pid, start, looper, handler, reply id, name length
+constexpr size_t kReturnFixed = 4 + 8 + 4 + 4 + 8 + 1;
+constexpr size_t kMaxSocketName = 63;
+
+void
+Put(std::vector<char>& out, size_t at, uint64 value, size_t bytes)
+{
+	for (size_t i = 0; i < bytes; i++)
+		out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+uint64
+Get(const char* data, size_t bytes)
+{
+	uint64 value = 0;
+	for (size_t i = 0; i < bytes; i++)
+		value |= uint64(static_cast<unsigned char>(data[i])) << (8 * i);
+	return value;
+}
+
+}  // namespace
+
 status_t
-EncodeFrame(const BMessage& message, std::vector<char>& out)
+EncodeFrame(const BMessage& message, std::vector<char>& out,
+	const Envelope* envelope)
 {
 	ssize_t size = message.FlattenedSize();
 	if (size < 0)
 		return static_cast<status_t>(size);
-	if (static_cast<size_t>(size) > kMaxFrameSize)
+	if (envelope != nullptr && envelope->IsPlain())
+		envelope = nullptr;
+	size_t head = 0;
+	if (envelope != nullptr) {
+		head = kEnvelopeFixed;
+		if (envelope->hasReturn) {
+			if (envelope->returnAddress.socketName.size() > kMaxSocketName)
+				return B_BAD_VALUE;
+			head += kReturnFixed + envelope->returnAddress.socketName.size();
+		}
+	}
+	if (static_cast<size_t>(size) + head > kMaxFrameSize)
 		return B_BAD_VALUE;
-	out.resize(kFrameHeaderSize + size);
-	uint32 length = static_cast<uint32>(size);
-	for (size_t i = 0; i < kFrameHeaderSize; i++)
-		out[i] = static_cast<char>((length >> (8 * i)) & 0xff);
-	return message.Flatten(out.data() + kFrameHeaderSize, size);
+	out.resize(kFrameHeaderSize + head + size);
+	Put(out, 0, head + size, kFrameHeaderSize);
+	if (envelope != nullptr) {
+		size_t at = kFrameHeaderSize;
+		std::copy(kEnvelopeMagic, kEnvelopeMagic + 4, out.begin() + at);
+		uint16 flags = (envelope->hasReturn ? kEnvelopeReturn : 0)
+			| (envelope->hasReturn && envelope->waiting ? kEnvelopeWaiting : 0)
+			| (envelope->isReply ? kEnvelopeReply : 0);
+		Put(out, at + 4, kEnvelopeVersion, 2);
+		Put(out, at + 6, flags, 2);
+		Put(out, at + 8, uint32(envelope->looperToken), 4);
+		Put(out, at + 12, uint32(envelope->handlerToken), 4);
+		Put(out, at + 16, envelope->replyId, 8);
+		at += kEnvelopeFixed;
+		if (envelope->hasReturn) {
+			const Address& back = envelope->returnAddress;
+			Put(out, at, uint32(back.pid), 4);
+			Put(out, at + 4, back.startTime, 8);
+			Put(out, at + 12, uint32(back.looperToken), 4);
+			Put(out, at + 16, uint32(back.handlerToken), 4);
+			Put(out, at + 20, back.replyId, 8);
+			Put(out, at + 28, back.socketName.size(), 1);
+			std::copy(back.socketName.begin(), back.socketName.end(),
+				out.begin() + at + kReturnFixed);
+		}
+	}
+	return message.Flatten(out.data() + kFrameHeaderSize + head, size);
+}
+
+bool
+DecodeEnvelope(const char* data, size_t size, Envelope* envelope,
+	const char** message, size_t* messageSize)
+{
+	*envelope = Envelope();
+	if (size < 4 || memcmp(data, kEnvelopeMagic, 4) != 0) {
+		*message = data;
+		*messageSize = size;
+		return true;
+	}
+	if (size < kEnvelopeFixed || Get(data + 4, 2) != kEnvelopeVersion)
+		return false;
+	uint16 flags = static_cast<uint16>(Get(data + 6, 2));
+	if ((flags & ~kEnvelopeKnown) != 0
+		|| ((flags & kEnvelopeWaiting) && !(flags & kEnvelopeReturn)))
+		return false;
+	envelope->looperToken = static_cast<int32>(Get(data + 8, 4));
+	envelope->handlerToken = static_cast<int32>(Get(data + 12, 4));
+	envelope->replyId = Get(data + 16, 8);
+	envelope->isReply = (flags & kEnvelopeReply) != 0;
+	size_t at = kEnvelopeFixed;
+	if (flags & kEnvelopeReturn) {
+		if (size - at < kReturnFixed)
+			return false;
+		Address& back = envelope->returnAddress;
+		back.pid = static_cast<pid_t>(Get(data + at, 4));
+		back.startTime = Get(data + at + 4, 8);
+		back.looperToken = static_cast<int32>(Get(data + at + 12, 4));
+		back.handlerToken = static_cast<int32>(Get(data + at + 16, 4));
+		back.replyId = Get(data + at + 20, 8);
+		size_t nameLength = static_cast<unsigned char>(data[at + 28]);
+		at += kReturnFixed;
+		if (nameLength > kMaxSocketName || size - at < nameLength
+			|| back.pid <= 0)
+			return false;
+		back.socketName.assign(data + at, nameLength);
+		at += nameLength;
+		envelope->hasReturn = true;
+		envelope->waiting = (flags & kEnvelopeWaiting) != 0;
+	}
+	*message = data + at;
+	*messageSize = size - at;
+	return true;
 }
 
 char*

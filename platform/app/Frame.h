@@ -13,6 +13,8 @@
 #include <SupportDefs.h>
 
 #include <cstddef>
+#include <string>
+#include <sys/types.h>
 #include <vector>
 
 class BMessage;
@@ -22,9 +24,48 @@ namespace bekit {
 static constexpr size_t kFrameHeaderSize = 4;
 static constexpr uint32 kMaxFrameSize = 16 * 1024 * 1024;
 
-// Writes the frame of `message` (header and flattened bytes) into `out`,
-// replacing its contents. B_BAD_VALUE when the message is too large.
-status_t EncodeFrame(const BMessage& message, std::vector<char>& out);
+// Where a message goes in a process, and which process: the return
+// address of a message whose sender wants replies. `socketName` is that
+// process's reply socket in the runtime folder (empty while the address is
+// only used inside the process).
+struct Address {
+	pid_t pid = -1;
+	uint64 startTime = 0;
+	std::string socketName;
+	int32 looperToken = 0;		// 0: the looper the socket serves
+	int32 handlerToken = 0;		// 0: that looper's preferred handler
+	uint64 replyId = 0;			// else a SendMessage waiting for its reply
+};
+
+// What an addressed frame says besides the message: where in the receiving
+// process it goes, and where replies go (docs/delivery.md).
+struct Envelope {
+	int32 looperToken = 0;
+	int32 handlerToken = 0;
+	uint64 replyId = 0;
+	bool isReply = false;
+	bool hasReturn = false;
+	bool waiting = false;		// the sender waits for a reply
+	Address returnAddress;
+
+	bool IsPlain() const
+	{
+		return looperToken == 0 && handlerToken == 0 && replyId == 0
+			&& !isReply && !hasReturn;
+	}
+};
+
+// Writes the frame of `message` (header and flattened bytes, after the
+// envelope unless it is null or plain) into `out`, replacing its contents.
+// B_BAD_VALUE when the frame would be too large.
+status_t EncodeFrame(const BMessage& message, std::vector<char>& out,
+	const Envelope* envelope = nullptr);
+
+// Splits a frame's payload into its envelope (a plain one for a frame that
+// holds only a message) and the message's bytes; false for an envelope
+// that does not parse.
+bool DecodeEnvelope(const char* data, size_t size, Envelope* envelope,
+	const char** message, size_t* messageSize);
 
 class FrameReader {
 public:

@@ -25,6 +25,8 @@
 #include <AppDefs.h>
 #include <Message.h>
 
+#include "Reply.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -295,6 +297,15 @@ BHandler*
 BLooper::_ResolveHandler(const bekit::Port::Entry& entry) const
 {
 	BLooper* self = const_cast<BLooper*>(this);
+	if (entry.handler == nullptr && entry.handlerToken != 0) {
+		// Named by its token alone (a reply from another process): only a
+		// handler of ours that has it.
+		for (BHandler* handler : fHandlers) {
+			if (handler->_HandlerToken() == entry.handlerToken)
+				return handler;
+		}
+		return nullptr;
+	}
 	if (entry.handler == nullptr) {
 		// A quit request for "the looper" goes to the looper itself, not
 		// to whatever handler is preferred at the moment.
@@ -432,7 +443,7 @@ BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
 }
 
 status_t
-BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* /*replyTo*/)
+BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
@@ -441,6 +452,16 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* /*replyTo*/
 
 	auto copy = std::make_unique<BMessage>(*message);
 	copy->_SetDelivery(false, getpid());
+	std::shared_ptr<bekit::ReplyState> reply;
+	if (replyTo != nullptr && replyTo->Looper() != nullptr) {
+		// Replies go to replyTo, in this process.
+		bekit::Address address;
+		bekit::OwnAddress(false, &address);
+		address.looperToken = replyTo->Looper()->_Token();
+		address.handlerToken = replyTo->_HandlerToken();
+		reply = std::make_shared<bekit::ReplyState>(address, false);
+	}
+	copy->_SetReply(std::move(reply), false);
 	// The looper may take the message and end before Push returns; the
 	// port stays alive through this reference.
 	std::shared_ptr<bekit::Port> port = fPort;
@@ -619,6 +640,17 @@ BLooper::_LockIfAlive(int32 token, BLooper* looper, bigtime_t timeout)
 		state = looper->fLock;
 	}
 	return state->Acquire(timeout);
+}
+
+std::shared_ptr<bekit::Port>
+BLooper::_PortForToken(int32 token)
+{
+	Registry& reg = registry();
+	std::lock_guard<std::mutex> lock(reg.mutex);
+	auto it = reg.byToken.find(token);
+	if (token <= 0 || it == reg.byToken.end())
+		return nullptr;
+	return it->second->fPort;
 }
 
 std::shared_ptr<bekit::Port>

@@ -95,6 +95,9 @@ public:
 	// goes, so a Push then fails with B_BAD_PORT_ID.
 	static std::shared_ptr<bekit::Port> _PortIfAlive(int32 token,
 		const BLooper* looper);
+	// bekit: the queue of the live looper with `token`, whatever its
+	// address (a reply from another process names only the token).
+	static std::shared_ptr<bekit::Port> _PortForToken(int32 token);
 	// bekit: the kernel thread id of the calling thread.
 	static thread_id _CurrentThread();
 

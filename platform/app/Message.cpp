@@ -15,6 +15,11 @@
 #include <Message.h>
 
 #include "MessageFormat.h"
+#include "Reply.h"
+
+#include <Handler.h>
+#include <Looper.h>
+#include <Messenger.h>
 
 #include <Application.h>
 #include <EntryRef.h>
@@ -28,11 +33,200 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <unistd.h>
 #include <unordered_set>
 
 using bekit::TypeInfo;
 using bekit::ValueKind;
+
+namespace {
+
+// A buffer of trivially copyable values that holds up to N of them in
+// place and only goes to the heap beyond: most fields hold one number or a
+// short string, and a message read from bytes then costs no allocation per
+// field.
+template<typename T, size_t N>
+class SmallBuffer {
+public:
+	SmallBuffer() = default;
+	SmallBuffer(const SmallBuffer& other) { append(other.data(), other.fSize); }
+	SmallBuffer(SmallBuffer&& other) noexcept { _Take(other); }
+	~SmallBuffer() { std::free(fHeap); }
+
+	SmallBuffer& operator=(const SmallBuffer& other)
+	{
+		if (this != &other) {
+			fSize = 0;
+			append(other.data(), other.fSize);
+		}
+		return *this;
+	}
+
+	SmallBuffer& operator=(SmallBuffer&& other) noexcept
+	{
+		if (this != &other) {
+			std::free(fHeap);
+			_Take(other);
+		}
+		return *this;
+	}
+
+	T* data() { return fHeap != nullptr ? fHeap : fLocal; }
+	const T* data() const { return fHeap != nullptr ? fHeap : fLocal; }
+	size_t size() const { return fSize; }
+	bool empty() const { return fSize == 0; }
+	const T& operator[](size_t index) const { return data()[index]; }
+	T& operator[](size_t index) { return data()[index]; }
+
+	void reserve(size_t count)
+	{
+		if (count > _Capacity())
+			_Grow(count);
+	}
+
+	// New values are left as they are; the caller fills them.
+	void resize(size_t count)
+	{
+		reserve(count);
+		fSize = count;
+	}
+
+	// `values` must not point into this buffer.
+	void append(const T* values, size_t count)
+	{
+		if (fSize + count > _Capacity())
+			_Grow(std::max(fSize + count, 2 * _Capacity()));
+		if (count > 0)
+			memcpy(data() + fSize, values, count * sizeof(T));
+		fSize += count;
+	}
+
+	void push_back(T value) { append(&value, 1); }
+
+	void erase(size_t position, size_t count)
+	{
+		T* base = data();
+		memmove(base + position, base + position + count,
+			(fSize - position - count) * sizeof(T));
+		fSize -= count;
+	}
+
+	// `values` must not point into this buffer.
+	void insert(size_t position, const T* values, size_t count)
+	{
+		if (fSize + count > _Capacity())
+			_Grow(std::max(fSize + count, 2 * _Capacity()));
+		T* base = data();
+		memmove(base + position + count, base + position,
+			(fSize - position) * sizeof(T));
+		if (count > 0)
+			memcpy(base + position, values, count * sizeof(T));
+		fSize += count;
+	}
+
+private:
+	size_t _Capacity() const { return fHeap != nullptr ? fCapacity : N; }
+
+	void _Grow(size_t capacity)
+	{
+		T* heap = static_cast<T*>(std::malloc(capacity * sizeof(T)));
+		if (heap == nullptr)
+			throw std::bad_alloc();
+		if (fSize > 0)
+			memcpy(heap, data(), fSize * sizeof(T));
+		std::free(fHeap);
+		fHeap = heap;
+		fCapacity = capacity;
+	}
+
+	void _Take(SmallBuffer& other)
+	{
+		fHeap = other.fHeap;
+		fSize = other.fSize;
+		fCapacity = other.fCapacity;
+		if (fHeap == nullptr && fSize > 0)
+			memcpy(fLocal, other.fLocal, fSize * sizeof(T));
+		other.fHeap = nullptr;
+		other.fSize = 0;
+		other.fCapacity = 0;
+	}
+
+	T* fHeap = nullptr;
+	size_t fSize = 0;
+	size_t fCapacity = 0;
+	T fLocal[N];
+};
+
+// An open-addressing table of entry indices, keyed by the name of each
+// entry as `nameOf(index)` gives it, so it holds no copy of the names and
+// survives the entries moving in memory.
+class IndexTable {
+public:
+	static constexpr uint32 kNone = UINT32_MAX;
+
+	template<typename NameOf>
+	uint32 Find(std::string_view name, NameOf nameOf) const
+	{
+		if (fSlots.empty())
+			return kNone;
+		size_t mask = fSlots.size() - 1;
+		for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
+			uint32 slot = fSlots[i];
+			if (slot == kNone || nameOf(slot) == name)
+				return slot;
+		}
+	}
+
+	// Adds entry `index`, the last of `count`; rebuilds from entries
+	// 0..count-1 when the table grows.
+	template<typename NameOf>
+	void Add(uint32 index, size_t count, NameOf nameOf)
+	{
+		if (2 * count > fSlots.size()) {
+			Build(count, nameOf);
+			return;
+		}
+		_Put(index, nameOf);
+	}
+
+	template<typename NameOf>
+	void Build(size_t count, NameOf nameOf)
+	{
+		// At most a quarter full when built, at most half before it grows.
+		size_t size = 16;
+		while (size < 4 * count)
+			size *= 2;
+		fSlots.assign(size, kNone);
+		for (size_t i = 0; i < count; i++)
+			_Put(static_cast<uint32>(i), nameOf);
+	}
+
+	static size_t Hash(std::string_view name)
+	{
+		return std::hash<std::string_view>()(name);
+	}
+
+private:
+	template<typename NameOf>
+	void _Put(uint32 index, NameOf nameOf)
+	{
+		size_t mask = fSlots.size() - 1;
+		size_t i = Hash(nameOf(index)) & mask;
+		while (fSlots[i] != kNone)
+			i = (i + 1) & mask;
+		fSlots[i] = index;
+	}
+
+	std::vector<uint32> fSlots;
+};
+
+// Below this many fields a scan of the names is faster than a table.
+constexpr size_t kIndexedFields = 12;
+
+}	// namespace
 
 struct BMessage::Field {
 	std::string name;
@@ -40,8 +234,8 @@ struct BMessage::Field {
 	const TypeInfo* info = nullptr;
 	bool fixedSize = false;
 	uint32 itemSize = 0;		// bytes of each value when fixedSize
-	std::vector<uint8> data;
-	std::vector<uint32> offsets;	// start of each value unless packed
+	SmallBuffer<uint8, 16> data;
+	SmallBuffer<uint32, 2> offsets;	// start of each value unless packed
 
 	bool Packed() const { return info->kind == ValueKind::kFixed; }
 
@@ -85,7 +279,7 @@ struct BMessage::Field {
 		}
 		if (!Packed())
 			offsets.push_back(static_cast<uint32>(data.size()));
-		data.insert(data.end(), value, value + size);
+		data.append(value, size);
 	}
 
 	void Replace(int32 index, const uint8* value, size_t size)
@@ -105,8 +299,8 @@ struct BMessage::Field {
 				memcpy(data.data() + start, value, size);
 			return;
 		}
-		data.erase(data.begin() + start, data.begin() + start + oldSize);
-		data.insert(data.begin() + start, value, value + size);
+		data.erase(start, oldSize);
+		data.insert(start, value, size);
 		int64 delta = static_cast<int64>(size) - static_cast<int64>(oldSize);
 		for (size_t i = static_cast<size_t>(index) + 1; i < offsets.size(); i++)
 			offsets[i] = static_cast<uint32>(offsets[i] + delta);
@@ -119,9 +313,9 @@ struct BMessage::Field {
 		ValueAt(index, &old, &oldSize);
 		size_t start = Packed() ? static_cast<size_t>(index) * info->size
 			: offsets[index];
-		data.erase(data.begin() + start, data.begin() + start + oldSize);
+		data.erase(start, oldSize);
 		if (!Packed()) {
-			offsets.erase(offsets.begin() + index);
+			offsets.erase(static_cast<size_t>(index), 1);
 			for (size_t i = static_cast<size_t>(index); i < offsets.size(); i++)
 				offsets[i] = static_cast<uint32>(offsets[i] - oldSize);
 		}
@@ -137,9 +331,12 @@ struct BMessage::Field {
 	}
 };
 
+struct BMessage::NameIndex : IndexTable {
+};
+
 namespace {
 
-typedef std::vector<std::unique_ptr<BMessage::Field>> FieldList;
+typedef std::vector<BMessage::Field> FieldList;
 
 // The largest flattened message: its total size is a 32-bit field.
 const uint64 kMaxFlattenedSize = UINT32_MAX;
@@ -242,8 +439,12 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 	FieldList fields;
 	if (fieldsOut != nullptr)
 		fields.reserve(fieldCount);
-	std::unordered_set<std::string_view> names;
+	// Names are views into the buffer; a table finds a repeated one when
+	// there are many.
+	std::vector<std::string_view> names;
 	names.reserve(fieldCount);
+	IndexTable table;
+	auto nameOf = [&names](uint32 index) { return names[index]; };
 
 	for (uint32 i = 0; i < fieldCount; i++) {
 		uint32 nameLength;
@@ -259,8 +460,18 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 			return B_BAD_DATA;
 		std::string_view nameView(reinterpret_cast<const char*>(name),
 			nameLength);
-		if (!names.insert(nameView).second)
-			return B_BAD_DATA;
+		if (fieldCount > kIndexedFields) {
+			if (table.Find(nameView, nameOf) != IndexTable::kNone)
+				return B_BAD_DATA;
+			names.push_back(nameView);
+			table.Add(i, names.size(), nameOf);
+		} else {
+			for (std::string_view seen : names) {
+				if (seen == nameView)
+					return B_BAD_DATA;
+			}
+			names.push_back(nameView);
+		}
 
 		const TypeInfo* info = find_type_info(type);
 		if (info == nullptr)
@@ -274,9 +485,10 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 		if (count == 0 || count > static_cast<uint32>(INT32_MAX))
 			return B_BAD_DATA;
 
-		std::unique_ptr<BMessage::Field> field;
+		// Room for every field was reserved: the pointer stays valid.
+		BMessage::Field* field = nullptr;
 		if (fieldsOut != nullptr) {
-			field = std::make_unique<BMessage::Field>();
+			field = &fields.emplace_back();
 			field->name.assign(nameView);
 			field->type = type;
 			field->info = info;
@@ -326,8 +538,6 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 					field->Append(value, valueSize);
 			}
 		}
-		if (fieldsOut != nullptr)
-			fields.push_back(std::move(field));
 	}
 	if (reader.left != 0)
 		return B_BAD_DATA;
@@ -343,8 +553,8 @@ uint64
 flattened_size(const FieldList& fields)
 {
 	uint64 size = bekit::kMessageHeaderSize + bekit::kMessageChecksumSize;
-	for (const auto& field : fields)
-		size += field->FlattenedSize();
+	for (const BMessage::Field& field : fields)
+		size += field.FlattenedSize();
 	return size;
 }
 
@@ -360,7 +570,8 @@ write_message(uint8* out, uint32 what, const FieldList& fields, uint32 total)
 	write_le32(out + 12, what);
 	write_le32(out + 16, static_cast<uint32>(fields.size()));
 	uint8* p = out + kMessageHeaderSize;
-	for (const auto& field : fields) {
+	for (const BMessage::Field& entry : fields) {
+		const BMessage::Field* field = &entry;
 		write_le32(p, static_cast<uint32>(field->name.size()));
 		p += 4;
 		if (!field->name.empty())
@@ -409,13 +620,14 @@ BMessage::BMessage(uint32 what)
 BMessage::BMessage(const BMessage& other)
 	:
 	what(other.what),
+	fFields(other.fFields),
+	fIndex(other.fIndex ? std::make_unique<NameIndex>(*other.fIndex) : nullptr),
 	fDelivered(other.fDelivered),
 	fRemote(other.fRemote),
-	fSourceTeam(other.fSourceTeam)
+	fIsReply(other.fIsReply),
+	fSourceTeam(other.fSourceTeam),
+	fReplyState(other.fReplyState)
 {
-	fFields.reserve(other.fFields.size());
-	for (const auto& field : other.fFields)
-		fFields.push_back(std::make_unique<Field>(*field));
 }
 
 BMessage::~BMessage() = default;
@@ -425,15 +637,17 @@ BMessage::operator=(const BMessage& other)
 {
 	if (this == &other)
 		return *this;
-	std::vector<std::unique_ptr<Field>> fields;
-	fields.reserve(other.fFields.size());
-	for (const auto& field : other.fFields)
-		fields.push_back(std::make_unique<Field>(*field));
+	std::vector<Field> fields(other.fFields);
+	std::unique_ptr<NameIndex> index = other.fIndex
+		? std::make_unique<NameIndex>(*other.fIndex) : nullptr;
 	fFields.swap(fields);
+	fIndex = std::move(index);
 	what = other.what;
 	fDelivered = other.fDelivered;
 	fRemote = other.fRemote;
+	fIsReply = other.fIsReply;
 	fSourceTeam = other.fSourceTeam;
+	fReplyState = other.fReplyState;
 	return *this;
 }
 
@@ -445,6 +659,103 @@ BMessage::_SetDelivery(bool remote, team_id sourceTeam)
 	fSourceTeam = sourceTeam;
 }
 
+void
+BMessage::_SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply)
+{
+	fReplyState = std::move(state);
+	fIsReply = isReply;
+}
+
+// #pragma mark - replies
+
+bool
+BMessage::IsSourceWaiting() const
+{
+	return fReplyState && fReplyState->IsSourceWaiting();
+}
+
+status_t
+BMessage::SendReply(uint32 command, BHandler* replyTo)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyTo);
+}
+
+status_t
+BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
+{
+	if (reply == nullptr)
+		return B_BAD_VALUE;
+	if (!fReplyState)
+		return B_BAD_REPLY;
+	const bekit::Address& to = fReplyState->ReturnTo();
+	bekit::Envelope envelope;
+	envelope.isReply = true;
+	if (replyTo != nullptr) {
+		if (replyTo->Looper() == nullptr)
+			return B_BAD_HANDLER;
+		status_t status = bekit::OwnAddress(!bekit::IsOwnProcess(to),
+			&envelope.returnAddress);
+		if (status != B_OK)
+			return status;
+		envelope.returnAddress.looperToken = replyTo->Looper()->_Token();
+		envelope.returnAddress.handlerToken = replyTo->_HandlerToken();
+		envelope.hasReturn = true;
+	}
+	if (!fReplyState->ClaimReply())
+		return B_DUPLICATE_REPLY;
+	return bekit::SendToAddress(to, *reply, envelope, timeout);
+}
+
+status_t
+BMessage::SendReply(uint32 command, BMessage* replyToReply)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyToReply);
+}
+
+status_t
+BMessage::SendReply(BMessage* reply, BMessage* replyToReply,
+	bigtime_t sendTimeout, bigtime_t replyTimeout)
+{
+	if (reply == nullptr || replyToReply == nullptr)
+		return B_BAD_VALUE;
+	if (!fReplyState)
+		return B_BAD_REPLY;
+	const bekit::Address to = fReplyState->ReturnTo();
+	bekit::ReplyWaiter waiter;
+	status_t status = waiter.InitCheck();
+	if (status != B_OK)
+		return status;
+	bekit::Envelope envelope;
+	envelope.isReply = true;
+	envelope.hasReturn = true;
+	envelope.waiting = true;
+	status = bekit::OwnAddress(!bekit::IsOwnProcess(to),
+		&envelope.returnAddress);
+	if (status != B_OK)
+		return status;
+	envelope.returnAddress.replyId = waiter.Id();
+	if (!fReplyState->ClaimReply())
+		return B_DUPLICATE_REPLY;
+	status = bekit::SendToAddress(to, *reply, envelope, sendTimeout);
+	if (status != B_OK)
+		return status;
+	return waiter.Wait(replyTimeout, to, replyToReply);
+}
+
+BMessenger
+BMessage::ReturnAddress() const
+{
+	BMessenger messenger;
+	if (fReplyState) {
+		messenger.fAddress = std::make_shared<const bekit::Address>(
+			fReplyState->ReturnTo());
+		messenger.fTeam = fReplyState->ReturnTo().pid;
+	}
+	return messenger;
+}
+
 // #pragma mark - field information
 
 BMessage::Field*
@@ -452,11 +763,33 @@ BMessage::_FindField(const char* name)
 {
 	if (name == nullptr)
 		return nullptr;
-	for (auto& field : fFields) {
-		if (field->name == name)
-			return field.get();
+	if (fIndex) {
+		uint32 found = fIndex->Find(name, [this](uint32 index) {
+			return std::string_view(fFields[index].name);
+		});
+		return found != IndexTable::kNone ? &fFields[found] : nullptr;
+	}
+	for (Field& field : fFields) {
+		if (field.name == name)
+			return &field;
 	}
 	return nullptr;
+}
+
+void
+BMessage::_IndexFields()
+{
+	// Kept only for messages with many fields, and rebuilt whenever fields
+	// move, so lookups (from any thread, on a const message) only read it.
+	if (fFields.size() <= kIndexedFields) {
+		fIndex.reset();
+		return;
+	}
+	if (!fIndex)
+		fIndex = std::make_unique<NameIndex>();
+	fIndex->Build(fFields.size(), [this](uint32 index) {
+		return std::string_view(fFields[index].name);
+	});
 }
 
 const BMessage::Field*
@@ -471,8 +804,21 @@ BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
 {
 	if (index < 0)
 		return B_BAD_INDEX;
+	if (typeRequested == B_ANY_TYPE) {
+		if (static_cast<size_t>(index) >= fFields.size())
+			return fFields.empty() ? B_BAD_TYPE : B_BAD_INDEX;
+		const Field& field = fFields[index];
+		if (nameFound != nullptr)
+			*nameFound = const_cast<char*>(field.name.c_str());
+		if (typeFound != nullptr)
+			*typeFound = field.type;
+		if (countFound != nullptr)
+			*countFound = field.Count();
+		return B_OK;
+	}
 	int32 seen = 0;
-	for (const auto& field : fFields) {
+	for (const Field& entry : fFields) {
+		const Field* field = &entry;
 		if (typeRequested != B_ANY_TYPE && field->type != typeRequested)
 			continue;
 		if (seen++ == index) {
@@ -523,9 +869,11 @@ BMessage::GetInfo(const char* name, type_code* typeFound,
 int32
 BMessage::CountNames(type_code type) const
 {
+	if (type == B_ANY_TYPE)
+		return static_cast<int32>(fFields.size());
 	int32 count = 0;
-	for (const auto& field : fFields) {
-		if (type == B_ANY_TYPE || field->type == type)
+	for (const Field& field : fFields) {
+		if (field.type == type)
 			count++;
 	}
 	return count;
@@ -541,6 +889,7 @@ status_t
 BMessage::MakeEmpty()
 {
 	fFields.clear();
+	fIndex.reset();
 	return B_OK;
 }
 
@@ -562,6 +911,7 @@ BMessage::Rename(const char* oldName, const char* newName)
 	if (existing != nullptr && existing != field)
 		return B_NAME_IN_USE;
 	field->name = newName;
+	_IndexFields();
 	return B_OK;
 }
 
@@ -768,12 +1118,14 @@ BMessage::Unflatten(const char* buffer, ssize_t size)
 	}
 	if (status != B_OK) {
 		fFields.clear();
+		fIndex.reset();
 		what = 0;
 		return status;
 	}
 	// `buffer` may belong to one of our own fields: it is read completely
 	// before the old fields go.
 	fFields.swap(fields);
+	_IndexFields();
 	what = newWhat;
 	return B_OK;
 }
@@ -811,15 +1163,33 @@ BMessage::_AddData(const char* name, type_code type, const void* data,
 		return B_BAD_VALUE;
 
 	if (field == nullptr) {
-		auto newField = std::make_unique<Field>();
-		newField->name = name;
-		newField->type = type;
-		newField->info = info;
-		newField->fixedSize = info->kind == ValueKind::kFixed
+		// The value may point into another field, which moves when the
+		// list grows (only then: a scan each time would make adding
+		// quadratic).
+		std::vector<uint8> copy;
+		if (fFields.size() == fFields.capacity()) {
+			for (const Field& other : fFields) {
+				if (other.Overlaps(value)) {
+					copy.assign(value, value + size);
+					value = copy.data();
+					break;
+				}
+			}
+		}
+		field = &fFields.emplace_back();
+		field->name = name;
+		field->type = type;
+		field->info = info;
+		field->fixedSize = info->kind == ValueKind::kFixed
 			|| (info->kind == ValueKind::kRaw && isFixedSize);
-		newField->itemSize = static_cast<uint32>(size);
-		field = newField.get();
-		fFields.push_back(std::move(newField));
+		field->itemSize = static_cast<uint32>(size);
+		field->Append(value, size);
+		if (fIndex) {
+			fIndex->Add(static_cast<uint32>(fFields.size() - 1), fFields.size(),
+				[this](uint32 index) { return std::string_view(fFields[index].name); });
+		} else if (fFields.size() > kIndexedFields)
+			_IndexFields();
+		return B_OK;
 	}
 	field->Append(value, size);
 	return B_OK;
@@ -911,18 +1281,17 @@ BMessage::RemoveData(const char* name, int32 index)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
-	for (auto it = fFields.begin(); it != fFields.end(); ++it) {
-		Field* field = it->get();
-		if (field->name != name)
-			continue;
-		if (index < 0 || index >= field->Count())
-			return B_BAD_INDEX;
-		field->Remove(index);
-		if (field->Count() == 0)
-			fFields.erase(it);
-		return B_OK;
+	Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (index < 0 || index >= field->Count())
+		return B_BAD_INDEX;
+	field->Remove(index);
+	if (field->Count() == 0) {
+		fFields.erase(fFields.begin() + (field - fFields.data()));
+		_IndexFields();
 	}
-	return B_NAME_NOT_FOUND;
+	return B_OK;
 }
 
 status_t
@@ -930,13 +1299,12 @@ BMessage::RemoveName(const char* name)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
-	for (auto it = fFields.begin(); it != fFields.end(); ++it) {
-		if ((*it)->name == name) {
-			fFields.erase(it);
-			return B_OK;
-		}
-	}
-	return B_NAME_NOT_FOUND;
+	Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	fFields.erase(fFields.begin() + (field - fFields.data()));
+	_IndexFields();
+	return B_OK;
 }
 
 // #pragma mark - finding

@@ -19,6 +19,10 @@ class BMessenger;
 class BHandler;
 struct entry_ref;
 
+namespace bekit {
+class ReplyState;
+}
+
 class BMessage {
 public:
 	uint32 what;
@@ -233,18 +237,46 @@ public:
 	bool IsSourceRemote() const { return fRemote; }
 	team_id ReturnTeam() const { return fSourceTeam; }
 
+	// Replies. A message can be answered when its sender asked for replies
+	// (a reply handler, or a SendMessage waiting for the reply): the reply
+	// goes to the sender, in this process or another. A waiting sender gets
+	// one reply (a second gives B_DUPLICATE_REPLY); when the message and its
+	// copies are gone without one, it gets B_NO_REPLY. B_BAD_REPLY for a
+	// message nobody can be answered for. The forms with `replyToReply`
+	// wait in turn for the reply to the reply.
+	status_t SendReply(uint32 command, BHandler* replyTo = nullptr);
+	status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr,
+		bigtime_t timeout = B_INFINITE_TIMEOUT);
+	status_t SendReply(uint32 command, BMessage* replyToReply);
+	status_t SendReply(BMessage* reply, BMessage* replyToReply,
+		bigtime_t sendTimeout = B_INFINITE_TIMEOUT,
+		bigtime_t replyTimeout = B_INFINITE_TIMEOUT);
+	bool IsSourceWaiting() const;
+	bool IsReply() const { return fIsReply; }
+	// Where replies go; an invalid messenger when nowhere.
+	BMessenger ReturnAddress() const;
+
 	// Used by the layer: marks how the message arrived.
 	void _SetDelivery(bool remote, team_id sourceTeam);
+	// Used by the layer: who can be answered, and whether this is a reply.
+	void _SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply);
 
 	struct Field;
+	struct NameIndex;
 private:
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;
+	void _IndexFields();
 	status_t _FindValue(const char* name, type_code type, int32 index,
 		const void** data, ssize_t* numBytes) const;
 
-	std::vector<std::unique_ptr<Field>> fFields;
+	std::vector<Field> fFields;
+	// Field by name, for messages with many fields.
+	std::unique_ptr<NameIndex> fIndex;
 	bool fDelivered = false;
 	bool fRemote = false;
+	bool fIsReply = false;
 	team_id fSourceTeam = -1;
+	// Shared by the copies of a message that can be answered.
+	std::shared_ptr<bekit::ReplyState> fReplyState;
 };

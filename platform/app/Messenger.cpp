@@ -8,7 +8,10 @@
 // listener posts to, so an application sending to itself skips the socket.
 #include <Messenger.h>
 
+#include "Frame.h"
+#include "Registration.h"
 #include "RemoteTarget.h"
+#include "Reply.h"
 
 #include <Handler.h>
 #include <Looper.h>
@@ -73,6 +76,12 @@ BMessenger::~BMessenger() = default;
 bool
 BMessenger::IsValid() const
 {
+	if (fAddress) {
+		if (!bekit::IsOwnProcess(*fAddress))
+			return bekit::IsProcessLive(fAddress->pid, fAddress->startTime);
+		return fAddress->replyId != 0
+			|| BLooper::_PortForToken(fAddress->looperToken) != nullptr;
+	}
 	if (fLooper != nullptr)
 		return BLooper::_IsAlive(fLooperToken, fLooper);
 	return fRemote && fRemote->IsAlive();
@@ -113,19 +122,98 @@ BMessenger::SendMessage(BMessage* message, BHandler* replyTo,
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	(void)replyTo;
+	bekit::Envelope envelope;
+	if (replyTo != nullptr) {
+		if (replyTo->Looper() == nullptr)
+			return B_BAD_HANDLER;
+		// Another process needs our reply socket to answer.
+		bool remote = fLooper == nullptr
+			&& !(fAddress && bekit::IsOwnProcess(*fAddress));
+		status_t status = bekit::OwnAddress(remote, &envelope.returnAddress);
+		if (status != B_OK)
+			return status;
+		envelope.returnAddress.looperToken = replyTo->Looper()->_Token();
+		envelope.returnAddress.handlerToken = replyTo->_HandlerToken();
+		envelope.hasReturn = true;
+	}
+	return _Send(message, envelope, timeout);
+}
+
+status_t
+BMessenger::SendMessage(uint32 command, BMessage* reply) const
+{
+	BMessage message(command);
+	return SendMessage(&message, reply);
+}
+
+status_t
+BMessenger::SendMessage(BMessage* message, BMessage* reply,
+	bigtime_t deliveryTimeout, bigtime_t replyTimeout) const
+{
+	if (message == nullptr || reply == nullptr)
+		return B_BAD_VALUE;
+	if (!fLooper && !fRemote && !fAddress)
+		return B_BAD_PORT_ID;
+	bekit::ReplyWaiter waiter;
+	status_t status = waiter.InitCheck();
+	if (status != B_OK)
+		return status;
+	bekit::Envelope envelope;
+	envelope.hasReturn = true;
+	envelope.waiting = true;
+	bool remote = fLooper == nullptr
+		&& !(fAddress && bekit::IsOwnProcess(*fAddress));
+	status = bekit::OwnAddress(remote, &envelope.returnAddress);
+	if (status != B_OK)
+		return status;
+	envelope.returnAddress.replyId = waiter.Id();
+	status = _Send(message, envelope, deliveryTimeout);
+	if (status != B_OK)
+		return status;
+
+	// The process that answers: watched, so its end is no endless wait.
+	bekit::Address from;
+	if (fAddress)
+		from = *fAddress;
+	else if (fRemote) {
+		std::shared_ptr<bekit::Connection> connection = fRemote->Current();
+		from.pid = connection->Pid();
+		from.startTime = connection->StartTime();
+	} else
+		bekit::OwnAddress(false, &from);
+	return waiter.Wait(replyTimeout, from, reply);
+}
+
+status_t
+BMessenger::_Send(BMessage* message, const bekit::Envelope& envelope,
+	bigtime_t timeout) const
+{
+	if (fAddress)
+		return bekit::SendToAddress(*fAddress, *message, envelope, timeout);
 	if (fLooper != nullptr) {
 		return bekit::PostLocal(fLooper, fLooperToken, fHandler, fHandlerToken,
-			*message, timeout);
+			*message, timeout, envelope.hasReturn
+				? std::make_shared<bekit::ReplyState>(envelope.returnAddress,
+					envelope.waiting)
+				: nullptr);
 	}
 	if (!fRemote)
 		return B_BAD_PORT_ID;
-	return fRemote->Send(*message, timeout);
+	return fRemote->Send(*message, timeout, &envelope);
 }
 
 bool
 BMessenger::operator==(const BMessenger& other) const
 {
+	if (fAddress || other.fAddress) {
+		if (!fAddress || !other.fAddress)
+			return false;
+		return fAddress->pid == other.fAddress->pid
+			&& fAddress->startTime == other.fAddress->startTime
+			&& fAddress->looperToken == other.fAddress->looperToken
+			&& fAddress->handlerToken == other.fAddress->handlerToken
+			&& fAddress->replyId == other.fAddress->replyId;
+	}
 	if (fLooper != nullptr || other.fLooper != nullptr) {
 		return fLooper == other.fLooper && fLooperToken == other.fLooperToken
 			&& fHandler == other.fHandler

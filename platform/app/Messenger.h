@@ -7,6 +7,7 @@
 
 #include <SupportDefs.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class BMessage;
 
 namespace bekit {
 class RemoteTarget;
+struct Address;
+struct Envelope;
 }
 
 class BMessenger {
@@ -35,19 +38,42 @@ public:
 	BHandler* Target(BLooper** looper) const;
 	bool LockTarget() const;
 
-	// No reply is awaited: replyTo is accepted for the API's shape only.
 	// Blocks until the target's queue has accepted the message or the
-	// timeout (microseconds) ran out.
+	// timeout (microseconds) ran out. Replies to the message go to replyTo
+	// (none when nullptr).
 	status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
 	status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr,
 		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+	// Sends, then waits up to replyTimeout for the reply, which lands in
+	// *reply: B_OK with the reply (B_NO_REPLY when the target dropped the
+	// message without one); B_TIMED_OUT when none came in time;
+	// B_BAD_PORT_ID, with a B_NO_REPLY in *reply, when the target process
+	// ended without replying.
+	status_t SendMessage(uint32 command, BMessage* reply) const;
+	status_t SendMessage(BMessage* message, BMessage* reply,
+		bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,
+		bigtime_t replyTimeout = B_INFINITE_TIMEOUT) const;
+	// A literal nullptr for either means no reply.
+	status_t SendMessage(uint32 command, std::nullptr_t) const
+	{
+		return SendMessage(command, static_cast<BHandler*>(nullptr));
+	}
+	status_t SendMessage(BMessage* message, std::nullptr_t,
+		bigtime_t timeout = B_INFINITE_TIMEOUT) const
+	{
+		return SendMessage(message, static_cast<BHandler*>(nullptr), timeout);
+	}
 
 	bool operator==(const BMessenger& other) const;
 	bool operator!=(const BMessenger& other) const { return !(*this == other); }
 
 private:
-	// BMessage flattens messengers into messenger fields and back.
+	// BMessage flattens messengers into messenger fields and back, and
+	// sends replies to a return address.
 	friend class BMessage;
+
+	status_t _Send(BMessage* message, const bekit::Envelope& envelope,
+		bigtime_t timeout) const;
 
 	BLooper* fLooper = nullptr;
 	BHandler* fHandler = nullptr;
@@ -55,4 +81,6 @@ private:
 	int32 fHandlerToken = 0;
 	team_id fTeam = -1;
 	std::shared_ptr<bekit::RemoteTarget> fRemote;
+	// Or a return address (BMessage::ReturnAddress).
+	std::shared_ptr<const bekit::Address> fAddress;
 };

@@ -18,18 +18,27 @@ Port::Port(int32 capacity)
 status_t
 Port::Push(Entry entry, bigtime_t timeout)
 {
+	return TryPush(entry, timeout);
+}
+
+status_t
+Port::TryPush(Entry& entry, bigtime_t timeout)
+{
 	if (!entry.message)
 		return B_BAD_VALUE;
 
 	std::unique_lock<std::mutex> lock(fMutex);
-	bool room = WaitFor(fNotFull, lock, timeout, [this] {
-		return fClosed || static_cast<int32>(fQueue.size()) < fCapacity;
+	size_t bytes = entry.bytes;
+	bool room = WaitFor(fNotFull, lock, timeout, [this, bytes] {
+		return fClosed || (static_cast<int32>(fQueue.size()) < fCapacity
+			&& (fBytes == 0 || fBytes + bytes <= fByteCapacity));
 	});
 	if (fClosed)
 		return B_BAD_PORT_ID;
 	if (!room)
 		return timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 
+	fBytes += bytes;
 	fQueue.push_back(std::move(entry));
 	// Notified under the mutex: a reader that wakes may end the looper and
 	// with it this port, which must not be touched after the unlock.
@@ -62,7 +71,9 @@ Port::Pop(Entry* entry, bigtime_t timeout)
 
 	*entry = std::move(fQueue.front());
 	fQueue.pop_front();
-	fNotFull.notify_one();
+	fBytes -= entry->bytes;
+	// Writers wait for different amounts of room: wake them all.
+	fNotFull.notify_all();
 	return B_OK;
 }
 
@@ -87,6 +98,17 @@ Port::Count() const
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	return static_cast<int32>(fQueue.size());
+}
+
+}  // namespace bekit
+
+namespace bekit {
+
+size_t
+Port::Bytes() const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return fBytes;
 }
 
 }  // namespace bekit

@@ -2,7 +2,8 @@
 //
 // A thread-safe first-in, first-out queue of messages, each with the handler
 // it is for (nullptr: the looper's preferred handler). It holds at most
-// `capacity` messages: Push waits for room up to its timeout (0: not at all),
+// `capacity` messages (and a number of bytes of messages from other
+// processes): Push waits for room up to its timeout (0: not at all),
 // Pop waits for a message up to its timeout. Close refuses every later Push
 // and wakes every waiter; what was queued before can still be popped, after
 // which Pop fails at once.
@@ -54,7 +55,16 @@ public:
 		// belongs to it with that token. nullptr: the preferred handler.
 		BHandler* handler = nullptr;
 		int32 handlerToken = 0;
+		// What the message weighs against the queue's byte capacity (its
+		// flattened size for a message from another process; 0 for one of
+		// this process, whose memory is its own).
+		size_t bytes = 0;
 	};
+
+	// Besides `capacity` messages, the queue holds at most
+	// kDefaultByteCapacity bytes of weighed messages: past that a Push
+	// waits too (but a message always fits an empty queue).
+	static constexpr size_t kDefaultByteCapacity = 64 * 1024 * 1024;
 
 	explicit Port(int32 capacity = 200);
 	Port(const Port&) = delete;
@@ -65,6 +75,9 @@ public:
 	// for no message. On failure the message is destroyed. Timeouts are
 	// relative, in microseconds; B_INFINITE_TIMEOUT waits for good.
 	status_t Push(Entry entry, bigtime_t timeout = B_INFINITE_TIMEOUT);
+	// The same, but on failure the entry is left to the caller as it was
+	// (a message that can be answered must not be dropped by a retry).
+	status_t TryPush(Entry& entry, bigtime_t timeout);
 	// The same, for `handler` (read for its token now; it must be alive).
 	status_t Push(std::unique_ptr<BMessage> message, BHandler* handler = nullptr,
 		bigtime_t timeout = B_INFINITE_TIMEOUT);
@@ -77,6 +90,7 @@ public:
 	bool IsClosed() const;
 	int32 Count() const;
 	int32 Capacity() const { return fCapacity; }
+	size_t Bytes() const;
 
 private:
 	mutable std::mutex fMutex;
@@ -84,6 +98,8 @@ private:
 	std::condition_variable fNotFull;
 	std::deque<Entry> fQueue;
 	int32 fCapacity;
+	size_t fBytes = 0;
+	size_t fByteCapacity = kDefaultByteCapacity;
 	bool fClosed = false;
 };
 

@@ -1,5 +1,7 @@
 #include "Registration.h"
 
+#include "RuntimeFolder.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,7 +12,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace bekit {
@@ -197,10 +201,27 @@ WriteRegistration(const std::string& folder, const Registration& registration,
 	return B_OK;
 }
 
+static bool
+IsUsableRegistrationFile(const struct stat& st)
+{
+	return S_ISREG(st.st_mode) && st.st_uid == geteuid()
+		&& st.st_size <= off_t(kMaxRegistrationSize);
+}
+
 static status_t
 ReadInstance(const std::string& path, Instance* instance)
 {
-	int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+	// Anything may have been put in the folder under a registration's
+	// name: only a regular file of ours is opened (a FIFO would block the
+	// open, a device could do anything), never through a link, and never
+	// waiting; it is checked again once open, in case it was swapped.
+	struct stat before;
+	if (lstat(path.c_str(), &before) != 0)
+		return status_from_errno(errno);
+	if (!IsUsableRegistrationFile(before))
+		return B_BAD_DATA;
+	int fd = open(path.c_str(),
+		O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	if (fd < 0)
 		return status_from_errno(errno);
 	struct stat st;
@@ -209,8 +230,8 @@ ReadInstance(const std::string& path, Instance* instance)
 	size_t size = 0;
 	if (fstat(fd, &st) != 0)
 		status = status_from_errno(errno);
-	else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()
-		|| st.st_size > off_t(kMaxRegistrationSize))
+	else if (!IsUsableRegistrationFile(st) || st.st_ino != before.st_ino
+		|| st.st_dev != before.st_dev)
 		status = B_BAD_DATA;
 	while (status == B_OK && size < sizeof(buffer)) {
 		ssize_t got = read(fd, buffer + size, sizeof(buffer) - size);
@@ -376,6 +397,11 @@ FindInstances(const std::string& folder, const char* signature, team_id team)
 			RemoveInstance(folder, instance);
 			continue;
 		}
+		// A live process registers only a socket of its own; one naming
+		// any other is not believed (nor removed: it is not ours to judge
+		// while that process runs).
+		if (!OwnsSocketName(registration))
+			continue;
 		found.push_back(std::move(instance));
 	}
 	closedir(dir);
@@ -388,12 +414,64 @@ FindInstances(const std::string& folder, const char* signature, team_id team)
 	return found;
 }
 
+bool
+OwnsSocketName(const Registration& registration)
+{
+	// "app-PID-START.sock", or "app-PID-START-N.sock" for the N-th further
+	// listener of that process.
+	const std::string& name = registration.socketName;
+	std::string own = "app-" + std::to_string(registration.pid) + "-"
+		+ std::to_string(registration.startTime);
+	if (name.size() < own.size() + 5 || name.compare(0, own.size(), own) != 0
+		|| name.compare(name.size() - 5, 5, ".sock") != 0)
+		return false;
+	std::string rest = name.substr(own.size(), name.size() - own.size() - 5);
+	if (rest.empty())
+		return true;
+	if (rest.size() < 2 || rest[0] != '-')
+		return false;
+	return rest.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+bool
+IsSocketListening(const std::string& folder, const std::string& name)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (fd < 0)
+		return true;	// cannot tell: assume it is
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	bool listening = true;
+	if (SocketAddress(folder, name, &address, &length, &held) == B_OK) {
+		int result;
+		do {
+			result = connect(fd, reinterpret_cast<struct sockaddr*>(&address),
+				length);
+		} while (result != 0 && errno == EINTR);
+		// Refused or missing: nobody listens. Accepted, or a full backlog
+		// (EAGAIN): somebody does.
+		listening = result == 0 || (errno != ECONNREFUSED && errno != ENOENT
+			&& errno != ENOTSOCK);
+		if (held >= 0)
+			close(held);
+	}
+	close(fd);
+	return listening;
+}
+
 void
 RemoveInstance(const std::string& folder, const Instance& instance)
 {
 	unlink(instance.path.c_str());
-	if (IsSafeSocketName(instance.registration.socketName))
-		unlink((folder + "/" + instance.registration.socketName).c_str());
+	// Only the socket this very registration's process made, and only when
+	// nobody listens on it: a registration naming another application's
+	// socket must not make us cut that application off.
+	const Registration& registration = instance.registration;
+	if (IsSafeSocketName(registration.socketName)
+		&& OwnsSocketName(registration)
+		&& !IsSocketListening(folder, registration.socketName))
+		unlink((folder + "/" + registration.socketName).c_str());
 }
 
 }  // namespace bekit

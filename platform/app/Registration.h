@@ -68,7 +68,15 @@ struct Instance {
 std::vector<Instance> FindInstances(const std::string& folder,
 	const char* signature, team_id team);
 
-// Removes a registration and the socket it names.
+// Whether the registration's socket name is one its own process makes
+// ("app-PID-START.sock" or "app-PID-START-N.sock", its pid and start time).
+bool OwnsSocketName(const Registration& registration);
+// Whether something listens on socket `name` in `folder` (a connect that is
+// not refused; never waits).
+bool IsSocketListening(const std::string& folder, const std::string& name);
+
+// Removes a registration, and the socket it names when that socket is its
+// own and nobody listens on it.
 void RemoveInstance(const std::string& folder, const Instance& instance);
 
 }  // namespace bekit

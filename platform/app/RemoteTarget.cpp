@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "Registration.h"
+#include "Reply.h"
 #include "RuntimeFolder.h"
 
 #include <Looper.h>
@@ -151,16 +152,16 @@ Connection::_PeerClosed()
 status_t
 Connection::_Connect(bigtime_t deadline)
 {
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	// A listener whose backlog is full (it stopped accepting) makes connect
+	// wait: for good only when the caller asked for that, up to the
+	// deadline otherwise, and not at all when it has passed.
+	bigtime_t remaining = deadline == B_INFINITE_TIMEOUT
+		? B_INFINITE_TIMEOUT : deadline - system_time();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC
+		| (remaining <= 0 ? SOCK_NONBLOCK : 0), 0);
 	if (fd < 0)
 		return status_from_errno(errno);
-	if (deadline != B_INFINITE_TIMEOUT) {
-		// A listener whose backlog is full makes connect wait; bound it.
-		bigtime_t remaining = deadline - system_time();
-		if (remaining <= 0) {
-			close(fd);
-			return B_TIMED_OUT;
-		}
+	if (remaining > 0 && remaining != B_INFINITE_TIMEOUT) {
 		struct timeval limit = {time_t(remaining / 1000000),
 			suseconds_t(remaining % 1000000)};
 		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
@@ -180,7 +181,7 @@ Connection::_Connect(bigtime_t deadline)
 			if (errno == ECONNREFUSED || errno == ENOENT)
 				status = B_ENTRY_NOT_FOUND;
 			else if (errno == EAGAIN || errno == EINPROGRESS)
-				status = B_TIMED_OUT;
+				status = remaining <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 			else
 				status = status_from_errno(errno);
 		}
@@ -200,10 +201,12 @@ Connection::_Connect(bigtime_t deadline)
 		close(fd);
 		return status;
 	}
-	if (deadline != B_INFINITE_TIMEOUT) {
+	if (remaining > 0 && remaining != B_INFINITE_TIMEOUT) {
 		struct timeval none = {0, 0};
 		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
 	}
+	// Every write is MSG_DONTWAIT and waits in ppoll, so the descriptor's
+	// own blocking mode does not matter from here on.
 	fFd = fd;
 	fFdGeneration = ForkGeneration();
 	return B_OK;
@@ -212,19 +215,27 @@ Connection::_Connect(bigtime_t deadline)
 status_t
 Connection::Check()
 {
-	std::lock_guard<std::timed_mutex> guard(fLock);
+	// A sender holding the lock is using the connection: it is open, and
+	// a lookup must not wait for that send (which may wait for good).
+	std::unique_lock<std::timed_mutex> guard(fLock, std::try_to_lock);
+	if (!guard.owns_lock())
+		return B_OK;
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
 	if (fFd >= 0 && !_PeerClosed())
 		return B_OK;
 	_Close();
-	return _Connect(B_INFINITE_TIMEOUT);
+	// Never waits: B_WOULD_BLOCK when the listener's backlog is full, and
+	// then the send connects within its own timeout.
+	return _Connect(0);
 }
 
 bool
 Connection::IsOpen()
 {
-	std::lock_guard<std::timed_mutex> guard(fLock);
+	std::unique_lock<std::timed_mutex> guard(fLock, std::try_to_lock);
+	if (!guard.owns_lock())
+		return true;
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
 	if (fFd >= 0 && !_PeerClosed())
@@ -251,7 +262,8 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 	if (fFd < 0) {
 		status_t status = _Connect(deadline);
 		if (status != B_OK)
-			return status == B_TIMED_OUT ? TimeoutStatus(timeout) : status;
+			return status == B_TIMED_OUT || status == B_WOULD_BLOCK
+				? TimeoutStatus(timeout) : status;
 	}
 
 	size_t sent = 0;
@@ -423,22 +435,23 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 			&& registration.startTime == OwnStartTime()) {
 			made->local = true;
 		} else {
-			std::string connectionKey = ConnectionKey(
-				folder + "/" + registration.socketName, registration.pid,
+			std::shared_ptr<Connection> connection = SharedConnection(folder,
+				registration.socketName, registration.pid,
 				registration.startTime);
-			std::shared_ptr<Connection> connection;
-			{
-				std::lock_guard<std::mutex> guard(cache.lock);
-				std::shared_ptr<Connection>& slot
-					= cache.connections[connectionKey];
-				if (!slot) {
-					slot = std::make_shared<Connection>(folder,
-						registration.socketName, registration.pid,
-						registration.startTime);
-				}
-				connection = slot;
-			}
 			status_t checked = connection->Check();
+			if (checked == B_WOULD_BLOCK) {
+				// It runs but does not accept right now (stopped, or
+				// swamped): a target still, which the send connects to
+				// within the caller's timeout.
+				made->target = std::make_shared<RemoteTarget>(signature,
+					team, connection);
+				remember(made);
+				resolved->target = made->target;
+				resolved->localLooper = nullptr;
+				resolved->localToken = 0;
+				resolved->team = made->team;
+				return B_OK;
+			}
 			if (checked != B_OK) {
 				if (checked == B_ENTRY_NOT_FOUND) {
 					// Registered, but nobody listens: a leftover.
@@ -464,11 +477,27 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 	return result;
 }
 
+std::shared_ptr<Connection>
+SharedConnection(const std::string& folder, const std::string& socketName,
+	pid_t pid, uint64 startTime)
+{
+	Cache& cache = TheCache();
+	std::string key = ConnectionKey(folder + "/" + socketName, pid, startTime);
+	std::lock_guard<std::mutex> guard(cache.lock);
+	if (cache.connections.size() >= 4096)
+		cache.connections.clear();
+	std::shared_ptr<Connection>& slot = cache.connections[key];
+	if (!slot)
+		slot = std::make_shared<Connection>(folder, socketName, pid, startTime);
+	return slot;
+}
+
 // #pragma mark - local delivery
 
 status_t
 PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
-	int32 handlerToken, const BMessage& message, bigtime_t timeout)
+	int32 handlerToken, const BMessage& message, bigtime_t timeout,
+	std::shared_ptr<ReplyState> reply)
 {
 	std::shared_ptr<Port> port = BLooper::_PortIfAlive(looperToken, looper);
 	if (!port)
@@ -488,6 +517,7 @@ PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
 	Port::Entry entry;
 	entry.message = std::make_unique<BMessage>(message);
 	entry.message->_SetDelivery(false, getpid());
+	entry.message->_SetReply(std::move(reply), false);
 	entry.handler = handler;
 	entry.handlerToken = handlerToken;
 	return port->Push(std::move(entry), timeout);
@@ -520,10 +550,11 @@ RemoteTarget::IsAlive() const
 }
 
 status_t
-RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
+RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
+	const Envelope* envelope)
 {
 	thread_local std::vector<char> frame;
-	status_t status = EncodeFrame(message, frame);
+	status_t status = EncodeFrame(message, frame, envelope);
 	if (status != B_OK)
 		return status;
 	std::shared_ptr<Connection> connection = Current();
@@ -540,7 +571,10 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout)
 		return B_BAD_PORT_ID;
 	if (again.localLooper != nullptr) {
 		return PostLocal(again.localLooper, again.localToken, nullptr, 0,
-			message, timeout);
+			message, timeout, envelope != nullptr && envelope->hasReturn
+				? std::make_shared<ReplyState>(envelope->returnAddress,
+					envelope->waiting)
+				: nullptr);
 	}
 	connection = again.target->Current();
 	{

@@ -33,6 +33,9 @@ class BMessage;
 
 namespace bekit {
 
+struct Envelope;
+class ReplyState;
+
 class Connection {
 public:
 	Connection(std::string folder, std::string socketName, pid_t pid,
@@ -97,9 +100,11 @@ public:
 	const std::string& Signature() const { return fSignature; }
 	team_id RequestedTeam() const { return fTeam; }
 
-	// Sends one message; when the connection turns out dead before any byte
-	// was written, looks the signature up again and retries once.
-	status_t Send(const BMessage& message, bigtime_t timeout);
+	// Sends one message (with `envelope`'s return address when given);
+	// when the connection turns out dead before any byte was written, looks
+	// the signature up again and retries once.
+	status_t Send(const BMessage& message, bigtime_t timeout,
+		const Envelope* envelope = nullptr);
 
 	// True while the target process runs.
 	bool IsAlive() const;
@@ -119,8 +124,15 @@ BLooper* LocalListenerTarget(const std::string& folder,
 // Hands a copy of `message` to a looper of this process, for `handler`
 // (nullptr: the preferred one) as it was when `handlerToken` was taken,
 // waiting up to `timeout` for room unless the calling thread holds the
-// looper's lock (then its queue could not drain while we wait).
+// looper's lock (then its queue could not drain while we wait). The copy
+// carries `reply` (nullptr: it cannot be answered).
 status_t PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
-	int32 handlerToken, const BMessage& message, bigtime_t timeout);
+	int32 handlerToken, const BMessage& message, bigtime_t timeout,
+	std::shared_ptr<ReplyState> reply = nullptr);
+
+// The cached connection to the socket `socketName` in `folder` served by
+// process `pid` (started at `startTime`), made when there is none.
+std::shared_ptr<Connection> SharedConnection(const std::string& folder,
+	const std::string& socketName, pid_t pid, uint64 startTime);
 
 }  // namespace bekit

@@ -109,6 +109,12 @@ public:
 		}
 	}
 
+	bool Write(const std::string& text)
+	{
+		return fInput >= 0
+			&& write(fInput, text.data(), text.size()) == ssize_t(text.size());
+	}
+
 	void CloseInput()
 	{
 		if (fInput >= 0)

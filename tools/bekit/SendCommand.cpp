@@ -1,5 +1,6 @@
-// bekit send SIGNATURE WHAT [NAME:TYPE=VALUE ...]: builds one message from
-// the command line and sends it to a running application.
+// bekit send SIGNATURE WHAT [NAME:TYPE=VALUE ...] [--reply] [--timeout S]:
+// builds one message from the command line and sends it to a running
+// application; with --reply, waits for the reply and prints it as JSON.
 //
 // WHAT is a number (decimal, or hexadecimal after 0x) or else a
 // four-character code. Each field argument is split at its first '=': the
@@ -10,10 +11,12 @@
 #include "MessageJson.h"
 #include "ToolSupport.h"
 
+#include <AppDefs.h>
 #include <Message.h>
 #include <Messenger.h>
 
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <limits>
 
@@ -21,8 +24,11 @@ namespace tool {
 
 namespace {
 
-// How long send waits for the application's queue to take the message.
+// How long send waits for the application's queue to take the message
+// (and, with --reply, for the reply), unless --timeout says otherwise.
 const bigtime_t kSendTimeout = 10 * 1000000LL;
+// The longest --timeout: a day.
+const double kMaxTimeoutSeconds = 86400;
 
 
 bool ParseWhat(const std::string& text, uint32* what)
@@ -190,14 +196,50 @@ bool AddArgument(const std::string& argument, BMessage* message,
 }
 
 
-int Send(const std::vector<std::string>& args)
+// "10", "0.5": seconds, more than 0 and at most a day.
+bool ParseSeconds(const std::string& text, bigtime_t* timeout)
 {
-	if (args.size() < 2)
-		return Usage("send");
-	for (const std::string& arg : args) {
+	double seconds = 0;
+	if (!ParseFloating(text, &seconds) || !(seconds > 0)
+		|| seconds > kMaxTimeoutSeconds)
+		return false;
+	*timeout = static_cast<bigtime_t>(seconds * 1000000);
+	return *timeout > 0;
+}
+
+
+std::string SecondsText(bigtime_t timeout)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "%g", timeout / 1000000.0);
+	return text;
+}
+
+
+int Send(const std::vector<std::string>& allArgs)
+{
+	for (const std::string& arg : allArgs) {
 		if (arg == "--help")
 			return Usage("send");
 	}
+	// The options are the words "--reply" and "--timeout" (with its value)
+	// anywhere: a field argument always holds '=', so none is taken for one.
+	std::vector<std::string> args;
+	bool wantReply = false;
+	bigtime_t timeout = kSendTimeout;
+	for (size_t i = 0; i < allArgs.size(); i++) {
+		if (allArgs[i] == "--reply")
+			wantReply = true;
+		else if (allArgs[i] == "--timeout") {
+			if (i + 1 >= allArgs.size() || !ParseSeconds(allArgs[i + 1], &timeout))
+				return Fail("--timeout needs a number of seconds, more than 0"
+					" and at most 86400");
+			i++;
+		} else
+			args.push_back(allArgs[i]);
+	}
+	if (args.size() < 2)
+		return Usage("send");
 
 	const std::string& signature = args[0];
 	if (CheckSignature(signature) != 0 || CheckRuntimeFolder() != 0)
@@ -218,19 +260,40 @@ int Send(const std::vector<std::string>& args)
 	if (status != B_OK || !messenger.IsValid())
 		return Fail("no running application with signature \"" + signature
 			+ "\"");
-	status = messenger.SendMessage(&message, nullptr, kSendTimeout);
-	if (status == B_TIMED_OUT)
-		return Fail("\"" + signature + "\" did not take the message within "
-			+ std::to_string(kSendTimeout / 1000000) + " seconds");
+	if (!wantReply) {
+		status = messenger.SendMessage(&message, nullptr, timeout);
+		if (status == B_TIMED_OUT || status == B_WOULD_BLOCK)
+			return Fail("\"" + signature + "\" did not take the message within "
+				+ SecondsText(timeout) + " seconds");
+		if (status != B_OK)
+			return Fail("cannot send to \"" + signature + "\": "
+				+ strerror_status(status));
+		return 0;
+	}
+
+	BMessage reply;
+	status = messenger.SendMessage(&message, &reply, timeout, timeout);
+	if (status == B_TIMED_OUT || status == B_WOULD_BLOCK)
+		return Fail("no reply from \"" + signature + "\" within "
+			+ SecondsText(timeout) + " seconds");
+	if (status == B_BAD_PORT_ID && reply.what == B_NO_REPLY)
+		return Fail("\"" + signature + "\" ended without replying");
 	if (status != B_OK)
 		return Fail("cannot send to \"" + signature + "\": "
 			+ strerror_status(status));
+	std::string json;
+	if (!MessageToJson(reply, &json, &error))
+		return Fail("the reply cannot be shown: " + error);
+	json += '\n';
+	fwrite(json.data(), 1, json.size(), stdout);
+	fflush(stdout);
 	return 0;
 }
 
 }  // namespace
 
-BEKIT_COMMAND("send", "SIGNATURE WHAT [NAME:TYPE=VALUE ...]",
+BEKIT_COMMAND("send",
+	"SIGNATURE WHAT [NAME:TYPE=VALUE ...] [--reply] [--timeout S]",
 	"sends one message to a running application", Send, 30,
 	"Builds one message and sends it to the running application with the\n"
 	"signature; prints nothing when it was delivered.\n"
@@ -252,6 +315,16 @@ BEKIT_COMMAND("send", "SIGNATURE WHAT [NAME:TYPE=VALUE ...]",
 	"in range, with no spaces around it. A bad argument, or an application\n"
 	"that is not running, is reported on standard error with status 1;\n"
 	"nothing is sent then. Waits at most 10 seconds for the application to\n"
-	"take the message.\n");
+	"take the message.\n"
+	"\n"
+	"  --reply      waits for the application's reply and prints it as one\n"
+	"               line of JSON (the form `bekit dump` prints); a message\n"
+	"               the application dropped unanswered gets the system's\n"
+	"               B_NO_REPLY ('_NRP') as its reply. No reply in time, or\n"
+	"               an application that ended first, is an error (status 1).\n"
+	"  --timeout S  waits at most S seconds (a decimal number, more than 0,\n"
+	"               at most 86400) for the application to take the message\n"
+	"               and, with --reply, as long again for the reply; 10 by\n"
+	"               default.\n");
 
 }  // namespace tool

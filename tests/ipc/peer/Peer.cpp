@@ -8,6 +8,23 @@
 //   ipc_peer app SIGNATURE      the same with a BApplication running its loop
 //                               on the main thread; it also quits on
 //                               B_QUIT_REQUESTED.
+//   ipc_peer answer SIGNATURE   a BApplication that answers: it prints
+//                               "msg ... waiting=W" for each message, then
+//                               by its what: 'ECHO' replies 'RPLY' with the
+//                               message's fields and answer=echo; 'NONE'
+//                               drops it; 'HOLD' keeps it unanswered; 'DIE_'
+//                               ends the process at once; 'TWCE' replies
+//                               twice and prints "second STATUS"; 'ASK_'
+//                               replies and waits for the reply to its
+//                               reply, printing "back STATUS DESCRIPTION".
+//   ipc_peer slow SIGNATURE     as serve, but its looper handles nothing
+//                               until a 'g' comes on standard input (so its
+//                               queue fills), then prints as serve does.
+//   ipc_peer stalled SIGNATURE  registers SIGNATURE with a socket that
+//                               listens with the smallest backlog and never
+//                               accepts (a receiver that stopped taking
+//                               connections), prints "ready PID", waits for
+//                               the end of its input.
 //   ipc_peer foreign SOCKET     (as root) becomes user 65534, keeping only
 //                               the right to pass file permissions, connects
 //                               to SOCKET, writes one good frame and prints
@@ -23,6 +40,8 @@
 #include <Message.h>
 
 #include "Frame.h"
+#include "Registration.h"
+#include "RuntimeFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,8 +53,11 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -105,6 +127,74 @@ Serve(const char* signature)
 	return started ? 0 : 2;
 }
 
+// A gate the looper waits at until the main thread opens it.
+struct Gate {
+	std::mutex lock;
+	std::condition_variable opened;
+	bool open = false;
+
+	void Open()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		open = true;
+		opened.notify_all();
+	}
+
+	void Pass()
+	{
+		std::unique_lock<std::mutex> guard(lock);
+		opened.wait(guard, [this] { return open; });
+	}
+};
+
+class GatedPrinter : public BLooper {
+public:
+	explicit GatedPrinter(Gate* gate) : BLooper("gated"), fGate(gate) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		fGate->Pass();
+		WriteLine(Line(message));
+	}
+
+private:
+	Gate* fGate;
+};
+
+int
+ServeSlowly(const char* signature)
+{
+	Gate gate;
+	GatedPrinter* looper = new GatedPrinter(&gate);
+	looper->Run();
+	status_t error = B_OK;
+	std::unique_ptr<bekit::AppListener> listener
+		= bekit::AppListener::Start(signature, looper, &error);
+	if (!listener) {
+		WriteLine("error " + std::to_string(error));
+		gate.Open();
+		looper->Lock();
+		looper->Quit();
+		return 2;
+	}
+	WriteLine("ready " + std::to_string(getpid()));
+	char byte;
+	for (;;) {
+		ssize_t got = read(STDIN_FILENO, &byte, 1);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			break;
+		if (byte == 'g')
+			gate.Open();
+	}
+	gate.Open();
+	listener.reset();
+	looper->Lock();
+	looper->Quit();
+	return 0;
+}
+
 class PeerApp : public BApplication {
 public:
 	PeerApp(const char* signature, status_t* error)
@@ -115,6 +205,78 @@ public:
 		WriteLine(Line(message));
 	}
 };
+
+class Answerer : public BApplication {
+public:
+	Answerer(const char* signature, status_t* error)
+		: BApplication(signature, error) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		WriteLine(Line(message) + " waiting="
+			+ (message->IsSourceWaiting() ? "1" : "0"));
+		BMessage reply('RPLY');
+		reply = *message;
+		reply.what = 'RPLY';
+		reply.AddString("answer", "echo");
+		switch (message->what) {
+			case 'ECHO':
+				message->SendReply(&reply);
+				break;
+			case 'HOLD':
+				fHeld.push_back(DetachCurrentMessage());
+				break;
+			case 'DIE_':
+				_exit(0);
+			case 'TWCE':
+			{
+				message->SendReply(&reply);
+				status_t second = message->SendReply(&reply);
+				WriteLine("second " + std::to_string(second));
+				break;
+			}
+			case 'ASK_':
+			{
+				BMessage back;
+				status_t status = message->SendReply(&reply, &back, 5000000,
+					10000000);
+				WriteLine("back " + std::to_string(status) + " "
+					+ ipc::Describe(back));
+				break;
+			}
+			default:
+				break;
+		}
+	}
+
+	~Answerer() override
+	{
+		for (BMessage* held : fHeld)
+			delete held;
+	}
+
+private:
+	std::vector<BMessage*> fHeld;
+};
+
+int
+RunAnswerer(const char* signature)
+{
+	status_t error;
+	Answerer app(signature, &error);
+	if (error != B_OK) {
+		WriteLine("error " + std::to_string(error));
+		return 2;
+	}
+	WriteLine("ready " + std::to_string(getpid()));
+	std::thread watcher([&app] {
+		WaitForEndOfInput();
+		app.PostMessage(B_QUIT_REQUESTED);
+	});
+	watcher.detach();
+	app.Run();
+	return 0;
+}
 
 int
 RunApp(const char* signature)
@@ -133,6 +295,44 @@ RunApp(const char* signature)
 	watcher.detach();
 	app.Run();
 	WriteLine("quit");
+	return 0;
+}
+
+int
+Stalled(const char* signature)
+{
+	std::string folder;
+	if (bekit::OpenRuntimeFolder(true, &folder) != B_OK) {
+		WriteLine("error folder");
+		return 2;
+	}
+	bekit::Registration registration;
+	registration.signature = signature;
+	registration.pid = getpid();
+	registration.startTime = bekit::OwnStartTime();
+	registration.socketName = "app-" + std::to_string(getpid()) + "-"
+		+ std::to_string(registration.startTime) + ".sock";
+	registration.executable = bekit::OwnExecutable();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	std::string path;
+	if (fd < 0 || bekit::SocketAddress(folder, registration.socketName,
+			&address, &length, &held) != B_OK
+		|| bind(fd, reinterpret_cast<struct sockaddr*>(&address), length) != 0
+		|| listen(fd, 0) != 0
+		|| bekit::WriteRegistration(folder, registration, &path) != B_OK) {
+		WriteLine(std::string("error ") + strerror(errno));
+		return 2;
+	}
+	if (held >= 0)
+		close(held);
+	WriteLine("ready " + std::to_string(getpid()));
+	WaitForEndOfInput();
+	unlink(path.c_str());
+	unlink((folder + "/" + registration.socketName).c_str());
+	close(fd);
 	return 0;
 }
 
@@ -203,6 +403,12 @@ main(int argc, char** argv)
 		return Serve(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "app") == 0)
 		return RunApp(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "slow") == 0)
+		return ServeSlowly(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "answer") == 0)
+		return RunAnswerer(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "stalled") == 0)
+		return Stalled(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "foreign") == 0)
 		return Foreign(argv[2]);
 	fprintf(stderr, "usage: ipc_peer serve|app SIGNATURE | foreign SOCKET\n");

@@ -1,0 +1,329 @@
+// Waiting: each waiter has a slot with an eventfd that the reply's arrival
+// signals, so the waiting thread can also watch the process it waits on
+// (through a pidfd) and learn at once when that process ends without a
+// reply. Before it reports that, it lets the reply listener go through
+// everything already received: a reply written just before the end is
+// then found.
+#include "Reply.h"
+
+#include "Registration.h"
+#include "RemoteTarget.h"
+#include "RuntimeFolder.h"
+
+#include <AppDefs.h>
+#include <Looper.h>
+#include <Message.h>
+#include <Port.h>
+
+#include <cerrno>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace bekit {
+
+namespace {
+
+// How long a dropped message's B_NO_REPLY may wait for room.
+constexpr bigtime_t kNoReplyTimeout = 1000000;
+
+struct WaiterTable {
+	std::mutex lock;
+	std::unordered_map<uint64, std::shared_ptr<ReplyWaiter::Slot>> slots;
+	uint64 nextId = 1;
+};
+
+WaiterTable&
+Waiters()
+{
+	// Never destroyed: replies may still arrive while the process exits.
+	static WaiterTable* table = new WaiterTable;
+	return *table;
+}
+
+}  // namespace
+
+struct ReplyWaiter::Slot {
+	std::mutex lock;
+	std::unique_ptr<BMessage> reply;
+	int eventFd = -1;
+
+	~Slot()
+	{
+		if (eventFd >= 0)
+			close(eventFd);
+	}
+};
+
+// #pragma mark - ReplyState
+
+ReplyState::~ReplyState()
+{
+	if (!fWaiting || fReplied.load())
+		return;
+	try {
+		BMessage noReply(B_NO_REPLY);
+		Envelope envelope;
+		envelope.isReply = true;
+		SendToAddress(fAddress, noReply, envelope, kNoReplyTimeout);
+	} catch (...) {
+		// Out of memory while telling: the sender's timeout remains.
+	}
+}
+
+bool
+ReplyState::ClaimReply()
+{
+	if (!fWaiting)
+		return true;
+	return !fReplied.exchange(true);
+}
+
+// #pragma mark - addresses
+
+bool
+IsOwnProcess(const Address& address)
+{
+	return address.pid == getpid() && address.startTime == OwnStartTime();
+}
+
+status_t
+OwnAddress(bool reachable, Address* address)
+{
+	*address = Address();
+	address->pid = getpid();
+	address->startTime = OwnStartTime();
+	if (reachable)
+		return ReplySocketName(&address->socketName);
+	return B_OK;
+}
+
+status_t
+SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
+	bigtime_t timeout)
+{
+	envelope.looperToken = to.looperToken;
+	envelope.handlerToken = to.handlerToken;
+	envelope.replyId = to.replyId;
+	if (to.replyId != 0)
+		envelope.isReply = true;
+
+	if (IsOwnProcess(to)) {
+		auto copy = std::make_unique<BMessage>(message);
+		copy->_SetDelivery(false, getpid());
+		copy->_SetReply(envelope.hasReturn
+			? std::make_shared<ReplyState>(envelope.returnAddress,
+				envelope.waiting)
+			: nullptr, envelope.isReply);
+		if (to.replyId != 0)
+			return HandReply(to.replyId, std::move(copy)) ? B_OK : B_BAD_PORT_ID;
+		std::shared_ptr<Port> port = BLooper::_PortForToken(to.looperToken);
+		if (!port)
+			return B_BAD_PORT_ID;
+		// Never wait on a queue that only this thread's looper drains.
+		BLooper* own = BLooper::LooperForThread(BLooper::_CurrentThread());
+		if (own != nullptr && own->_Token() == to.looperToken)
+			timeout = 0;
+		Port::Entry entry;
+		entry.message = std::move(copy);
+		entry.handlerToken = to.handlerToken;
+		return port->Push(std::move(entry), timeout);
+	}
+
+	Registration owner;
+	owner.pid = to.pid;
+	owner.startTime = to.startTime;
+	owner.socketName = to.socketName;
+	if (to.socketName.find('/') != std::string::npos || !OwnsSocketName(owner))
+		return B_BAD_PORT_ID;
+	std::string folder;
+	status_t status = OpenRuntimeFolder(false, &folder);
+	if (status != B_OK)
+		return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
+	std::shared_ptr<Connection> connection = SharedConnection(folder,
+		to.socketName, to.pid, to.startTime);
+	thread_local std::vector<char> frame;
+	status = EncodeFrame(message, frame, &envelope);
+	if (status != B_OK)
+		return status;
+	bool wroteAny;
+	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
+	if (status == B_BUSTED_PIPE && !wroteAny) {
+		// A cached connection the peer had closed: once more, afresh.
+		status = connection->Send(frame.data(), frame.size(), timeout,
+			&wroteAny);
+	}
+	if (status == B_BUSTED_PIPE || status == B_ENTRY_NOT_FOUND)
+		return B_BAD_PORT_ID;
+	return status;
+}
+
+// #pragma mark - waiting
+
+ReplyWaiter::ReplyWaiter()
+	:
+	fSlot(std::make_shared<Slot>())
+{
+	fSlot->eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fSlot->eventFd < 0)
+		return;
+	WaiterTable& table = Waiters();
+	std::lock_guard<std::mutex> guard(table.lock);
+	fId = table.nextId++;
+	table.slots[fId] = fSlot;
+}
+
+ReplyWaiter::~ReplyWaiter()
+{
+	if (fId == 0)
+		return;
+	std::shared_ptr<Slot> slot;
+	{
+		WaiterTable& table = Waiters();
+		std::lock_guard<std::mutex> guard(table.lock);
+		table.slots.erase(fId);
+	}
+	// A reply that came too late goes with the slot; taken out under its
+	// lock, and destroyed without it, as it may send B_NO_REPLY itself.
+	std::unique_ptr<BMessage> late;
+	{
+		std::lock_guard<std::mutex> guard(fSlot->lock);
+		late = std::move(fSlot->reply);
+	}
+}
+
+status_t
+ReplyWaiter::InitCheck() const
+{
+	return fId != 0 ? B_OK : B_NO_MORE_FDS;
+}
+
+bool
+HandReply(uint64 id, std::unique_ptr<BMessage> reply)
+{
+	std::shared_ptr<ReplyWaiter::Slot> slot;
+	{
+		WaiterTable& table = Waiters();
+		std::lock_guard<std::mutex> guard(table.lock);
+		auto found = table.slots.find(id);
+		if (found == table.slots.end())
+			return false;
+		slot = found->second;
+	}
+	std::unique_ptr<BMessage> previous;
+	{
+		std::lock_guard<std::mutex> guard(slot->lock);
+		// The first reply counts (a B_NO_REPLY after a reply is stale).
+		if (slot->reply)
+			previous = std::move(reply);
+		else
+			slot->reply = std::move(reply);
+	}
+	uint64 one = 1;
+	ssize_t ignored = write(slot->eventFd, &one, sizeof(one));
+	(void)ignored;
+	return true;
+}
+
+status_t
+ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
+{
+	if (fId == 0)
+		return B_NO_MORE_FDS;
+	auto take = [this, reply]() {
+		std::unique_ptr<BMessage> got;
+		{
+			std::lock_guard<std::mutex> guard(fSlot->lock);
+			got = std::move(fSlot->reply);
+		}
+		if (!got)
+			return false;
+		*reply = *got;
+		return true;
+	};
+
+	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT || timeout < 0
+		? B_INFINITE_TIMEOUT : system_time() + timeout;
+
+	// Most replies come at once: wait a moment for one before watching the
+	// answering process, whose pidfd (checked to be still that process, as
+	// pids are reused) costs a few system calls.
+	bool remote = from.pid > 0 && !IsOwnProcess(from);
+	if (take())
+		return B_OK;
+	if (remote) {
+		struct pollfd entry = {fSlot->eventFd, POLLIN, 0};
+		bigtime_t moment = 2000;
+		if (deadline != B_INFINITE_TIMEOUT)
+			moment = std::min(moment, std::max<bigtime_t>(0, deadline - system_time()));
+		struct timespec wait = {0, static_cast<long>(moment * 1000)};
+		ppoll(&entry, 1, &wait, nullptr);
+		if (take())
+			return B_OK;
+	}
+	int pidFd = -1;
+	if (remote) {
+		pidFd = static_cast<int>(syscall(SYS_pidfd_open, from.pid, 0));
+		if (!IsProcessLive(from.pid, from.startTime)) {
+			if (pidFd >= 0)
+				close(pidFd);
+			pidFd = -2;		// already gone
+		}
+	}
+
+	status_t status = B_TIMED_OUT;
+	bool ended = pidFd == -2;
+	while (!ended) {
+		if (take()) {
+			status = B_OK;
+			break;
+		}
+		struct pollfd entries[2] = {{fSlot->eventFd, POLLIN, 0},
+			{pidFd, POLLIN, 0}};
+		struct timespec wait;
+		struct timespec* waitPointer = nullptr;
+		if (deadline != B_INFINITE_TIMEOUT) {
+			bigtime_t remaining = std::max<bigtime_t>(0, deadline - system_time());
+			wait.tv_sec = remaining / 1000000;
+			wait.tv_nsec = (remaining % 1000000) * 1000;
+			waitPointer = &wait;
+		}
+		int ready = ppoll(entries, pidFd >= 0 ? 2 : 1, waitPointer, nullptr);
+		if (ready < 0 && errno != EINTR)
+			break;
+		if (ready > 0 && (entries[0].revents & POLLIN)) {
+			uint64 count;
+			ssize_t ignored = read(fSlot->eventFd, &count, sizeof(count));
+			(void)ignored;
+		}
+		if (ready > 0 && pidFd >= 0 && entries[1].revents != 0)
+			ended = true;
+		else if (ready == 0) {
+			if (take())
+				status = B_OK;
+			else
+				status = timeout == 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+			break;
+		}
+	}
+	if (ended) {
+		// Whatever it sent before it ended is in our socket by now.
+		bigtime_t remaining = deadline == B_INFINITE_TIMEOUT ? 5000000
+			: std::max<bigtime_t>(0, deadline - system_time());
+		SyncReplyListener(remaining);
+		if (take())
+			status = B_OK;
+		else {
+			*reply = BMessage(B_NO_REPLY);
+			status = B_BAD_PORT_ID;
+		}
+	}
+	if (pidFd >= 0)
+		close(pidFd);
+	return status;
+}
+
+}  // namespace bekit
