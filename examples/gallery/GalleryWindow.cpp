@@ -77,15 +77,36 @@ struct Row {
 	const char* name;
 	const char* kind;
 	const char* size;
+	int64 bytes;
 };
 
 const Row kRows[] = {
-	{"notes.txt", "Text", "12 KB"},
-	{"Photo.png", "Image", "340 KB"},
-	{"build.sh", "Script", "2 KB"},
-	{"README", "Text", "5 KB"},
-	{"archive.zip", "Archive", "1.2 MB"},
-	{"budget.ods", "Spreadsheet", "48 KB"},
+	{"notes.txt", "Text", "12 KB", 12 * 1024},
+	{"Photo.png", "Image", "340 KB", 340 * 1024},
+	{"build.sh", "Script", "2 KB", 2 * 1024},
+	{"README", "Text", "5 KB", 5 * 1024},
+	{"archive.zip", "Archive", "1.2 MB", 1258291},
+	{"budget.ods", "Spreadsheet", "48 KB", 48 * 1024},
+};
+
+// A row of the column list that knows the size its Size text stands for,
+// so that the column sorts by the size.
+class SizedRow : public CLVEasyItem {
+public:
+	explicit SizedRow(int64 bytes) : fBytes(bytes) {}
+	int64 Bytes() const { return fBytes; }
+
+	static int CompareBytes(const BListItem* a, const BListItem* b, int32)
+	{
+		const SizedRow* left = dynamic_cast<const SizedRow*>(a);
+		const SizedRow* right = dynamic_cast<const SizedRow*>(b);
+		int64 x = left != nullptr ? left->fBytes : 0;
+		int64 y = right != nullptr ? right->fBytes : 0;
+		return x < y ? -1 : x > y ? 1 : 0;
+	}
+
+private:
+	int64 fBytes;
 };
 
 const char* const kListRows[] = {
@@ -278,9 +299,11 @@ GalleryWindow::_BuildLists(BView* panel)
 		B_SINGLE_SELECTION_LIST, false, true, true, true, B_FANCY_BORDER);
 	fColumns->AddColumn(new CLVColumn("Name", 100, CLV_SORT_KEYABLE, 40));
 	fColumns->AddColumn(new CLVColumn("Kind", 70, CLV_SORT_KEYABLE, 30));
-	fColumns->AddColumn(new CLVColumn("Size", 56, CLV_SORT_KEYABLE, 30));
+	CLVColumn* sizeColumn = new CLVColumn("Size", 56, CLV_SORT_KEYABLE, 30);
+	sizeColumn->SetSortFunction(SizedRow::CompareBytes);
+	fColumns->AddColumn(sizeColumn);
 	for (const Row& row : kRows) {
-		CLVEasyItem* item = new CLVEasyItem();
+		CLVEasyItem* item = new SizedRow(row.bytes);
 		item->SetColumnContent(0, row.name);
 		item->SetColumnContent(1, row.kind);
 		item->SetColumnContent(2, row.size, true, true);
