@@ -606,6 +606,34 @@ SdlDisplay::SetTitle(int32 id, const char* title)
 }
 
 status_t
+SdlDisplay::SetWindowFlags(int32 id, uint32 flags)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	_Queue([window, flags] {
+		if (window->sdl == nullptr || window->popup)
+			return;
+		bool resizable = !(flags & kNotResizable);
+		bool was = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_RESIZABLE) != 0;
+		if (resizable == was)
+			return;
+		int width, height;
+		SDL_GetWindowSize(window->sdl, &width, &height);
+		if (resizable) {
+			// Undo the limits a fixed size may have set (ResizeWindow).
+			SDL_SetWindowMinimumSize(window->sdl, 1, 1);
+			SDL_SetWindowMaximumSize(window->sdl, 16384, 16384);
+		} else {
+			SDL_SetWindowMinimumSize(window->sdl, width, height);
+			SDL_SetWindowMaximumSize(window->sdl, width, height);
+		}
+		SDL_SetWindowResizable(window->sdl, resizable ? SDL_TRUE : SDL_FALSE);
+	});
+	return B_OK;
+}
+
+status_t
 SdlDisplay::Present(int32 id, const void* pixels, int32 width, int32 height,
 	int32 stride, const DisplayRect& dirty)
 {
