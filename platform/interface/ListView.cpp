@@ -8,6 +8,7 @@
 #include <Window.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -312,7 +313,8 @@ BListView::CurrentSelection(int32 n) const
 {
 	if (n < 0)
 		return -1;
-	for (int32 i = 0; i < CountItems(); i++) {
+	const int32 last = std::min(fSelectionHigh, CountItems() - 1);
+	for (int32 i = std::max<int32>(fSelectionLow, 0); i <= last; i++) {
 		if (ItemAt(i)->IsSelected() && n-- == 0)
 			return i;
 	}
@@ -372,7 +374,8 @@ BListView::_SendNotice(const BMessage* message)
 		return B_NO_INIT;
 	BMessage notice(*message);
 	notice.AddInt64("when", system_time());
-	for (int32 i = 0; i < CountItems(); i++) {
+	const int32 last = std::min(fSelectionHigh, CountItems() - 1);
+	for (int32 i = std::max<int32>(fSelectionLow, 0); i <= last; i++) {
 		if (ItemAt(i)->IsSelected())
 			notice.AddInt32("index", i);
 	}
@@ -385,10 +388,17 @@ BListView::_SetSelected(int32 index, bool selected)
 	BListItem* item = ItemAt(index);
 	if (item == nullptr || item->IsSelected() == selected)
 		return false;
-	if (selected)
+	if (selected) {
 		item->Select();
-	else
+		if (fSelectionLow > fSelectionHigh) {
+			fSelectionLow = fSelectionHigh = index;
+		} else {
+			fSelectionLow = std::min(fSelectionLow, index);
+			fSelectionHigh = std::max(fSelectionHigh, index);
+		}
+	} else {
 		item->Deselect();
+	}
 	InvalidateItem(index);
 	return true;
 }
@@ -397,9 +407,18 @@ bool
 BListView::_DeselectAllBut(int32 keep)
 {
 	bool changed = false;
-	for (int32 i = 0; i < CountItems(); i++) {
+	const int32 last = std::min(fSelectionHigh, CountItems() - 1);
+	for (int32 i = std::max<int32>(fSelectionLow, 0); i <= last; i++) {
 		if (i != keep)
 			changed = _SetSelected(i, false) || changed;
+	}
+	// Only `keep` can still be selected now.
+	BListItem* kept = ItemAt(keep);
+	if (kept != nullptr && kept->IsSelected()) {
+		fSelectionLow = fSelectionHigh = keep;
+	} else {
+		fSelectionLow = 0;
+		fSelectionHigh = -1;
 	}
 	return changed;
 }
@@ -502,6 +521,9 @@ BListView::InvalidateItem(int32 index)
 void
 BListView::_RowsChanged(int32 fromIndex)
 {
+	// Rows moved: any row may be a selected one now.
+	fSelectionLow = 0;
+	fSelectionHigh = std::numeric_limits<int32>::max();
 	if (Window() != nullptr) {
 		// Everything from the first changed row down may look different.
 		BRect bounds = Bounds();

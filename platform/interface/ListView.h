@@ -230,6 +230,12 @@ private:
 	mutable std::vector<float> fHeights;
 	mutable float fContentWidth = 0;
 	mutable bool fLayoutValid = false;
+	// Every selected row lies in fSelectionLow..fSelectionHigh (empty when
+	// low > high), so that selecting and reading the selection cost what
+	// the selected rows cost, not the whole list. A change of rows widens
+	// it to the whole list until the next scan narrows it again.
+	int32 fSelectionLow = 0;
+	int32 fSelectionHigh = -1;
 
 	// The row the last click or key started from (for Shift ranges) and
 	// the one it went to.

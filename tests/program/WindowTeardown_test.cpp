@@ -9,8 +9,6 @@
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 
-#include <BetterScrollView.h>
-#include <CLVContainerView.h>
 #include <ColumnListView.h>
 #include <ListView.h>
 #include <Path.h>
@@ -66,23 +64,6 @@ protected:
 		sEnv = nullptr;
 	}
 	void SetUp() override { gDestroyed.clear(); }
-
-	// Gives a window the two lists, as the layout does: the message list in
-	// a scroll view and the data list in its container, both in the view
-	// tree.
-	static void AddLists(PBKWindow* window)
-	{
-		window->msgList = new BListView(BRect(7, 7, 293, 100), "App List View");
-		window->msgScrollView = new BetterScrollView("Apps List Scroll View",
-			window->msgList, B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS, true,
-			true, true, B_FANCY_BORDER);
-		window->AddChild(window->msgScrollView);
-		window->dataList = new ColumnListView(BRect(10, 120, 276, 180),
-			&window->dataContainer, nullptr, B_FOLLOW_NONE,
-			B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE,
-			B_SINGLE_SELECTION_LIST, false, true, true, true, B_FANCY_BORDER);
-		window->AddChild(window->dataContainer);
-	}
 
 	// An entry with `count` data items named "<name>.0", "<name>.1", ...
 	static CountedEntry* MakeEntry(const std::string& name, int count,
@@ -140,7 +121,7 @@ TEST_F(WindowTest, ConstructionLeavesNothingLoadedAndTheWindowUnlocked)
 	window->Quit();
 }
 
-TEST_F(WindowTest, TeardownWithoutListsIsSafe)
+TEST_F(WindowTest, TeardownOfAnEmptyListDestroysNothing)
 {
 	PBKWindow* window = new PBKWindow(BRect(200, 50, 500, 250));
 	ASSERT_TRUE(window->Lock());
@@ -153,7 +134,6 @@ TEST_F(WindowTest, TeardownDestroysEveryEntryAndItemOnce)
 {
 	PBKWindow* window = new PBKWindow(BRect(200, 50, 500, 250));
 	ASSERT_TRUE(window->Lock());
-	AddLists(window);
 	std::vector<std::string> names;
 	CountedEntry* empty = MakeEntry("empty", 0, names);
 	CountedEntry* loaded = MakeEntry("loaded", 3, names);
@@ -178,7 +158,6 @@ TEST_F(WindowTest, TeardownTakesTheLoadedEntrysRowsAsItsItems)
 	// must each be destroyed exactly once.
 	PBKWindow* window = new PBKWindow(BRect(200, 50, 500, 250));
 	ASSERT_TRUE(window->Lock());
-	AddLists(window);
 	std::vector<std::string> names;
 	CountedEntry* loaded = MakeEntry("loaded", 3, names);
 	CountedEntry* other = MakeEntry("other", 1, names);

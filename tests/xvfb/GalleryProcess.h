@@ -36,7 +36,9 @@ public:
 			close(fOutput);
 	}
 
-	bool Start(const char* path, const std::string& display)
+	// Runs `path` with `arguments`, DISPLAY set to `display`.
+	bool Start(const char* path, const std::string& display,
+		const std::vector<std::string>& arguments = {})
 	{
 		int fds[2];
 		if (pipe(fds) != 0)
@@ -51,7 +53,11 @@ public:
 			setenv("DISPLAY", display.c_str(), 1);
 			unsetenv("WAYLAND_DISPLAY");
 			setenv("BEKIT_FIRST_FRAME_MARKER", kFirstFrame, 1);
-			execl(path, path, (char*)nullptr);
+			std::vector<char*> argv = {const_cast<char*>(path)};
+			for (const std::string& word : arguments)
+				argv.push_back(const_cast<char*>(word.c_str()));
+			argv.push_back(nullptr);
+			execv(path, argv.data());
 			_exit(127);
 		}
 		close(fds[1]);
