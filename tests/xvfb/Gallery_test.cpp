@@ -210,6 +210,42 @@ TEST_F(GalleryOnX, MenuFieldsOpenAndItemsAreChosenByClicks)
 	}
 }
 
+// A menu holds the pointer while it is open: a click beside the gallery,
+// on no window of the application, closes it without a choice.
+TEST_F(GalleryOnX, MenuClosesOnAClickOutsideTheApplication)
+{
+	// A point of the screen (1024 x 768) outside the gallery's window.
+	int outsideX = fGeometry.x + fGeometry.width + 20 < 1024
+		? 1014 : fGeometry.x / 2;
+	int outsideY = 758;
+	ASSERT_FALSE(outsideX >= fGeometry.x && outsideX < fGeometry.x + fGeometry.width
+		&& outsideY >= fGeometry.y && outsideY < fGeometry.y + fGeometry.height);
+	const Geometry screen = {0, 0, 1024, 768};
+	for (const char* field : {"choice", "action"}) {
+		SCOPED_TRACE(field);
+		ASSERT_TRUE(ClickField(field));
+		std::optional<unsigned long> popUp = fServer.FindWindow("^menu$");
+		ASSERT_TRUE(popUp.has_value()) << "the menu did not open";
+		std::optional<Geometry> where = fServer.WindowGeometry(*popUp);
+		ASSERT_TRUE(where.has_value());
+		if (std::string(field) == "choice")
+			WriteScreenshot("menu-open.png", screen);
+		ASSERT_TRUE(fServer.ClickAt(outsideX, outsideY));
+		EXPECT_TRUE(fServer.WaitUntilGone("^menu$")) << "the menu stayed open";
+		if (std::string(field) == "choice")
+			WriteScreenshot("menu-closed-outside.png", screen);
+	}
+	// Nothing was chosen; the gallery takes clicks again at once.
+	ASSERT_TRUE(Click("ok"));
+	std::optional<std::string> next = fGallery.WaitForLine(
+		[](const std::string& line) {
+			return line.rfind("menu: ", 0) == 0 || line.rfind("action: ", 0) == 0
+				|| line == "clicked OK";
+		});
+	ASSERT_TRUE(next.has_value()) << Output();
+	EXPECT_EQ(*next, "clicked OK");
+}
+
 TEST_F(GalleryOnX, OpenPanelShowsTheHomeFolderAndPicksAFile)
 {
 	ASSERT_TRUE(Click("open"));
