@@ -105,6 +105,8 @@ public:
 	// the next start. Returns false when a server of the other kind is
 	// running; Shutdown() it first.
 	static bool UseOffscreen(bool offscreen = true);
+	// Whether the offscreen backend is selected (or runs).
+	static bool OffscreenSelected();
 	// Whether Get() could succeed, judged without starting anything: the
 	// offscreen backend is selected, or a display variable is set (and no
 	// earlier start failed).

@@ -30,6 +30,7 @@
 #include <Canvas.h>
 #include <DisplayServer.h>
 #include <Errors.h>
+#include <Font.h>
 #include <Menu.h>
 #include <MenuField.h>
 #include <MenuItem.h>
@@ -279,6 +280,9 @@ void
 BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	uint32 workspace)
 {
+	// The screen's text scale is decided before the first window's views
+	// are built (Font.h).
+	bekit::ApplyScreenTextScale();
 	fFrame = frame;
 	fTitle = title != nullptr ? title : "";
 	fFlags = flags;
