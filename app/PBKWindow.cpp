@@ -5,16 +5,25 @@
 // the settings file, presets/ for the included presets).
 #include "PBKWindow.h"
 
+#include "Globals.h"
 #include "delivery/AppLookup.h"
+#include "delivery/MessageSender.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
+#include "presets/IncludedPresets.h"
+#include "settings/SettingsArchive.h"
+#include "settings/StartupFile.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Application.h>
 #include <ColumnListView.h>
 #include <List.h>
 #include <ListView.h>
 #include <Message.h>
+#include <String.h>
+
+#include <string>
 
 PBKWindow::PBKWindow(BRect frame)
 	:
@@ -175,34 +184,73 @@ PBKWindow::getEntryFromSig(char* signature)
 }
 
 void
-PBKWindow::addIncludedMsgs(int /*which*/)
+PBKWindow::addIncludedMsgs(int which)
 {
+	appendIncludedPresets(which, *msgList, [this](const char* signature) {
+		std::string copy(signature);
+		return getEntryFromSig(copy.data());
+	});
 }
 
+// One pass over the list: each application is looked up once. The alert of
+// a failed Bool item is shown before the next entry goes out.
 void
 PBKWindow::sendAllMessages()
 {
+	sendEnabledEntries(*msgList, [](const MsgListItem&) {
+		(new BAlert("", "Error adding data to message", "OK", nullptr,
+			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+	});
 }
 
 void
-PBKWindow::sendMessage(MsgListItem* /*entry*/)
+PBKWindow::sendMessage(MsgListItem* entry)
 {
+	if (entry != nullptr
+		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
+		(new BAlert("", "Error adding data to message", "OK", nullptr,
+			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+	}
 }
 
-// "scms", after the editor has been saved.
+// "scms", after the editor has been saved: the selected entry, whatever its
+// enabled flag; nothing without a selection.
 void
 PBKWindow::sendSelectedMsg()
 {
+	const int32 index = msgList->CurrentSelection(0);
+	if (index < 0)
+		return;
+	sendMessage(static_cast<MsgListItem*>(msgList->ItemAt(index)));
 }
 
 void
-PBKWindow::storeSettings(BMessage& /*archive*/)
+PBKWindow::storeSettings(BMessage& archive)
 {
+	BList entries(msgList->CountItems());
+	for (int32 i = 0; i < msgList->CountItems(); i++)
+		entries.AddItem(msgList->ItemAt(i));
+	storeMsgList(archive, entries);
 }
 
 void
-PBKWindow::restoreSettings(BMessage& /*archive*/)
+PBKWindow::restoreSettings(BMessage& archive)
 {
+	Lock();
+	BList restored;
+	restoreMsgList(archive,
+		[this](const char* signature) {
+			return getEntryFromSig(const_cast<char*>(signature));
+		},
+		[](const char* signature) {
+			BString text("Application ");
+			text << signature << " not found.";
+			(new BAlert("", text.String(), "OK", nullptr, nullptr,
+				B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+		},
+		restored);
+	msgList->AddList(&restored);
+	Unlock();
 }
 
 // Construction step 7, with the window locked: makes sure the settings
@@ -210,6 +258,33 @@ PBKWindow::restoreSettings(BMessage& /*archive*/)
 void
 PBKWindow::loadSettings()
 {
+	if (!makeSettingsFolder(PBKsettingsDir)) {
+		(new BAlert("", "Error creating settings folder", "OK", nullptr,
+			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+	}
+
+	BMessage archive;
+	switch (readStartupFile(PBKstartupFile, archive)) {
+		case StartupState::missing:
+			addIncludedMsgs(0);
+			break;
+		case StartupState::damaged:
+			// Nothing restored and no presets; the file's bytes are kept
+			// aside before the quit writes the list over it.
+			keepDamagedStartupFile(PBKstartupFile);
+			break;
+		case StartupState::loaded: {
+			if (!isStoredList(archive))
+				keepDamagedStartupFile(PBKstartupFile);
+			float top, left;
+			if (archive.FindFloat("KVB:windowTop", &top) == B_OK
+				&& archive.FindFloat("KVB:windowLeft", &left) == B_OK) {
+				MoveTo(left, top);
+			}
+			restoreSettings(archive);
+			break;
+		}
+	}
 }
 
 // Called by QuitRequested, which then posts the quit request to the
@@ -217,4 +292,22 @@ PBKWindow::loadSettings()
 void
 PBKWindow::saveSettings()
 {
+	BMessage archive;
+	archive.AddFloat("KVB:windowTop", Frame().top);
+	archive.AddFloat("KVB:windowLeft", Frame().left);
+	saveMsgSettings();
+	storeSettings(archive);
+
+	switch (writeStartupFile(PBKstartupFile, archive)) {
+		case StartupWrite::written:
+			break;
+		case StartupWrite::flattenFailed:
+			(new BAlert("", "Error flattening data archive.", "OK", nullptr,
+				nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+			break;
+		case StartupWrite::writeFailed:
+			(new BAlert("", "Error writing archive file.", "OK", nullptr,
+				nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+			break;
+	}
 }

@@ -8,13 +8,21 @@
 //                    included (each iteration runs a new process; the time
 //                    is what that process measured around its one lookup)
 //   Walk/N           walking the tree and reading each file's attribute
+//   PatternQuery/N   a query with a wildcard ("...Bench-5*"), which scans
+//                    the rows of the attribute rather than looking one up
+//   FullCheck/N      SQLite's full integrity check of the volume's index,
+//                    which `bekit query` runs before it answers
 //
 // The trees are made once per size under /tmp, indexed with the reindex
 // walk (its time is printed), and removed at the end.
 #include "delivery/AppLookup.h"
 
 #include <AttributeIndex.h>
+#include <Entry.h>
+#include <Query.h>
 #include <StorageInternal.h>
+#include <Volume.h>
+#include <VolumeRoster.h>
 #include <VolumeTable.h>
 
 #include <benchmark/benchmark.h>
@@ -240,11 +248,54 @@ void Walk(benchmark::State& state)
 	}
 }
 
+void PatternQuery(benchmark::State& state)
+{
+	TreeFor(static_cast<int>(state.range(0)));
+	bekit::CloseIndexConnections();
+	BVolumeRoster roster;
+	BVolume volume;
+	if (roster.GetNextVolume(&volume) != B_OK) {
+		state.SkipWithError("no volume");
+		return;
+	}
+	for (auto _ : state) {
+		BQuery query;
+		query.SetPredicate("BEOS:APP_SIG==application/x-vnd.Bench-5*");
+		query.SetVolume(&volume);
+		int found = 0;
+		BEntry entry;
+		if (query.Fetch() == B_OK) {
+			while (query.GetNextEntry(&entry) == B_OK)
+				found++;
+		}
+		// Bench-5 and Bench-50 to Bench-59.
+		if (found != 11)
+			state.SkipWithError("the pattern did not find its 11 files");
+	}
+}
+
+void FullCheck(benchmark::State& state)
+{
+	const Tree& tree = TreeFor(static_cast<int>(state.range(0)));
+	std::shared_ptr<bekit::AttributeIndex> index;
+	if (bekit::AttributeIndex::Get(fs::canonical(tree.volume).string(), &index)
+			!= B_OK) {
+		state.SkipWithError("no index");
+		return;
+	}
+	for (auto _ : state) {
+		if (index->Check(true) != B_OK)
+			state.SkipWithError("the index is damaged");
+	}
+}
+
 BENCHMARK(Lookup)->Arg(10000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LookupMiss)->Arg(10000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstLookup)->Arg(10000)->Arg(200000)->UseManualTime()->Iterations(50)
 	->Unit(benchmark::kMicrosecond);
 BENCHMARK(Walk)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PatternQuery)->Arg(10000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullCheck)->Arg(10000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

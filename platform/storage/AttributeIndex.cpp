@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -61,6 +62,14 @@ struct IndexCache {
 		return *cache;
 	}
 };
+
+// Closes the connections when the process exits normally. A process that
+// uses the index again afterwards (from a later exit handler) simply opens
+// it anew.
+static void CloseAtExit()
+{
+	AttributeIndex::CloseAll();
+}
 
 namespace {
 
@@ -153,7 +162,7 @@ AttributeIndex::~AttributeIndex()
 	if (fDB == nullptr || fOwner != getpid())
 		return;
 	for (sqlite3_stmt* statement : {fLookup, fContains, fPut, fRemove,
-			fRemovePath})
+			fRemovePath, fScan})
 		sqlite3_finalize(statement);
 	sqlite3_close(fDB);
 }
@@ -250,7 +259,8 @@ status_t AttributeIndex::_CreateSchema()
 		"CREATE TABLE IF NOT EXISTS attrs(path BLOB NOT NULL,"
 		" name BLOB NOT NULL, value BLOB NOT NULL,"
 		" PRIMARY KEY(path, name)) WITHOUT ROWID;"
-		"CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value, path);",
+		"CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value, path);"
+		"CREATE INDEX IF NOT EXISTS attrs_by_name ON attrs(name, path, value);",
 		nullptr, nullptr, nullptr);
 	if (code != SQLITE_OK) {
 		status_t status = _Error(code);
@@ -281,9 +291,44 @@ status_t AttributeIndex::_CreateSchema()
 	return status;
 }
 
+// Databases made before scans by name had their own index get it now.
+status_t AttributeIndex::_EnsureNameIndex()
+{
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB, "SELECT 1 FROM sqlite_schema"
+		" WHERE type = 'index' AND name = 'attrs_by_name'", -1, &statement,
+		nullptr);
+	if (code != SQLITE_OK)
+		return _Error(code);
+	code = sqlite3_step(statement);
+	sqlite3_finalize(statement);
+	if (code == SQLITE_ROW)
+		return B_OK;
+	if (code != SQLITE_DONE)
+		return _Error(code);
+	// A database that cannot be written now (another process holding it
+	// too long, a read-only folder) still answers lookups; only scans by
+	// name fail until it gets its index.
+	sqlite3_exec(fDB,
+		"CREATE INDEX IF NOT EXISTS attrs_by_name ON attrs(name, path, value)",
+		nullptr, nullptr, nullptr);
+	return B_OK;
+}
+
 status_t AttributeIndex::_Open()
 {
 	MakeFolders(IndexFolder());
+	// SQLite gives the journal files the mode of the database: creating it
+	// 0600 beforehand keeps all three the user's alone. One made by an
+	// older version with the umask's mode is narrowed.
+	int fd = open(fPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+	if (fd >= 0) {
+		struct stat st;
+		if (fstat(fd, &st) == 0 && st.st_uid == geteuid()
+			&& (st.st_mode & 077) != 0)
+			fchmod(fd, st.st_mode & 0700);
+		close(fd);
+	}
 	int code = sqlite3_open_v2(fPath.c_str(), &fDB,
 		SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
 		nullptr);
@@ -306,6 +351,8 @@ status_t AttributeIndex::_Open()
 			status = B_BAD_DATA;
 		}
 	}
+	if (status == B_OK)
+		status = _EnsureNameIndex();
 	if (status != B_OK)
 		return status;
 	struct stat st;
@@ -331,6 +378,11 @@ status_t AttributeIndex::Get(const std::string& root,
 			return B_OK;
 		}
 		cache.open.erase(found);
+	}
+	static bool sCloseRegistered = false;
+	if (!sCloseRegistered) {
+		sCloseRegistered = true;
+		atexit(CloseAtExit);
 	}
 	std::shared_ptr<AttributeIndex> opened(new AttributeIndex(root, path));
 	status_t status = opened->_Open();
@@ -376,8 +428,8 @@ status_t AttributeIndex::Lookup(const std::string& name,
 	std::lock_guard<std::mutex> guard(fLock);
 	paths->clear();
 	status_t status = _Prepare(&fLookup,
-		"SELECT path FROM attrs WHERE name = ?1 AND value = ?2 AND path > ?3"
-		" ORDER BY path LIMIT ?4");
+		"SELECT path, name, value FROM attrs WHERE name = ?1 AND value = ?2"
+		" AND path > ?3 ORDER BY path LIMIT ?4");
 	if (status != B_OK)
 		return status;
 	StatementUse use(fLookup);
@@ -386,8 +438,48 @@ status_t AttributeIndex::Lookup(const std::string& name,
 	BindBytes(fLookup, 3, after);
 	sqlite3_bind_int(fLookup, 4, limit);
 	int code;
-	while ((code = sqlite3_step(fLookup)) == SQLITE_ROW)
-		paths->push_back(ColumnBytes(fLookup, 0));
+	while ((code = sqlite3_step(fLookup)) == SQLITE_ROW) {
+		std::string path = ColumnBytes(fLookup, 0);
+		// A damaged b-tree can hand back rows out of order or that are not
+		// what was asked for; trusting them could loop or answer wrongly.
+		if (path <= (paths->empty() ? after : paths->back())
+			|| ColumnBytes(fLookup, 1) != name
+			|| ColumnBytes(fLookup, 2) != value) {
+			paths->clear();
+			sLastError = "the index returned rows that do not match it";
+			return B_BAD_DATA;
+		}
+		paths->push_back(std::move(path));
+	}
+	return code == SQLITE_DONE ? B_OK : _Error(code);
+}
+
+status_t AttributeIndex::Scan(const std::string& name, const std::string& after,
+	int limit, std::vector<IndexRow>* rows)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	rows->clear();
+	status_t status = _Prepare(&fScan,
+		"SELECT path, name, value FROM attrs INDEXED BY attrs_by_name"
+		" WHERE name = ?1 AND path > ?2 ORDER BY path LIMIT ?3");
+	if (status != B_OK)
+		return status;
+	StatementUse use(fScan);
+	BindBytes(fScan, 1, name);
+	BindBytes(fScan, 2, after);
+	sqlite3_bind_int(fScan, 3, limit);
+	int code;
+	while ((code = sqlite3_step(fScan)) == SQLITE_ROW) {
+		IndexRow row{ColumnBytes(fScan, 0), ColumnBytes(fScan, 1),
+			ColumnBytes(fScan, 2)};
+		if (row.path <= (rows->empty() ? after : rows->back().path)
+			|| row.name != name) {
+			rows->clear();
+			sLastError = "the index returned rows that do not match it";
+			return B_BAD_DATA;
+		}
+		rows->push_back(std::move(row));
+	}
 	return code == SQLITE_DONE ? B_OK : _Error(code);
 }
 
@@ -415,9 +507,27 @@ status_t AttributeIndex::Contains(const std::string& path,
 status_t AttributeIndex::Put(const std::string& path, const std::string& name,
 	const std::string& value)
 {
-	if (value.size() > kMaxIndexedValue)
-		return Remove(path, name);
 	std::lock_guard<std::mutex> guard(fLock);
+	return _Put(path, name, value);
+}
+
+status_t AttributeIndex::Remove(const std::string& path, const std::string& name)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return _Remove(path, name);
+}
+
+status_t AttributeIndex::RemovePath(const std::string& path)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return _RemovePath(path);
+}
+
+status_t AttributeIndex::_Put(const std::string& path, const std::string& name,
+	const std::string& value)
+{
+	if (value.size() > kMaxIndexedValue)
+		return _Remove(path, name);
 	status_t status = _Prepare(&fPut,
 		"INSERT INTO attrs(path, name, value) VALUES(?1, ?2, ?3)"
 		" ON CONFLICT(path, name) DO UPDATE SET value = excluded.value");
@@ -431,9 +541,9 @@ status_t AttributeIndex::Put(const std::string& path, const std::string& name,
 	return code == SQLITE_DONE ? B_OK : _Error(code);
 }
 
-status_t AttributeIndex::Remove(const std::string& path, const std::string& name)
+status_t AttributeIndex::_Remove(const std::string& path,
+	const std::string& name)
 {
-	std::lock_guard<std::mutex> guard(fLock);
 	status_t status = _Prepare(&fRemove,
 		"DELETE FROM attrs WHERE path = ?1 AND name = ?2");
 	if (status != B_OK)
@@ -445,9 +555,8 @@ status_t AttributeIndex::Remove(const std::string& path, const std::string& name
 	return code == SQLITE_DONE ? B_OK : _Error(code);
 }
 
-status_t AttributeIndex::RemovePath(const std::string& path)
+status_t AttributeIndex::_RemovePath(const std::string& path)
 {
-	std::lock_guard<std::mutex> guard(fLock);
 	status_t status = _Prepare(&fRemovePath, "DELETE FROM attrs WHERE path = ?1");
 	if (status != B_OK)
 		return status;
@@ -457,10 +566,53 @@ status_t AttributeIndex::RemovePath(const std::string& path)
 	return code == SQLITE_DONE ? B_OK : _Error(code);
 }
 
+status_t AttributeIndex::Sync(const std::string& path, const std::string& name)
+{
+	std::string xattrName;
+	if (XattrName(name.c_str(), &xattrName) != B_OK)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	// BEGIN IMMEDIATE takes the database's write lock, which orders this
+	// process's reading of the file after every other writer's reading
+	// that committed before it.
+	int code = sqlite3_exec(fDB, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+	if (code != SQLITE_OK)
+		return _Error(code);
+	std::string bytes;
+	status_t status = ReadXattr(path, xattrName, &bytes);
+	if (status == B_OK)
+		status = _Put(path, name, QueryValueOf(bytes));
+	else if (status == B_ENTRY_NOT_FOUND) {
+		struct stat st;
+		if (lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+			status = _RemovePath(path);
+		else
+			status = _Remove(path, name);
+	} else {
+		// The file cannot be read now (no permission, say): its row is left
+		// as it is.
+		status = B_OK;
+	}
+	if (status == B_OK) {
+		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
+		if (code != SQLITE_OK)
+			status = _Error(code);
+	}
+	if (status != B_OK)
+		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	return status;
+}
+
 status_t AttributeIndex::ReplaceTree(const std::string& tree,
 	const std::vector<IndexRow>& rows)
 {
 	std::lock_guard<std::mutex> guard(fLock);
+	return _ReplaceTree(tree, rows);
+}
+
+status_t AttributeIndex::_ReplaceTree(const std::string& tree,
+	const std::vector<IndexRow>& rows)
+{
 	int code = sqlite3_exec(fDB, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 	if (code != SQLITE_OK)
 		return _Error(code);
@@ -508,12 +660,13 @@ status_t AttributeIndex::ReplaceTree(const std::string& tree,
 	return status;
 }
 
-status_t AttributeIndex::Check()
+status_t AttributeIndex::Check(bool full)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	sqlite3_stmt* statement = nullptr;
-	int code = sqlite3_prepare_v2(fDB, "PRAGMA quick_check(1)", -1, &statement,
-		nullptr);
+	int code = sqlite3_prepare_v2(fDB,
+		full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1,
+		&statement, nullptr);
 	status_t status = B_OK;
 	if (code != SQLITE_OK)
 		status = _Error(code);
@@ -530,6 +683,51 @@ status_t AttributeIndex::Check()
 	return status;
 }
 
+status_t AttributeIndex::Rebuild(const std::string& root,
+	const std::vector<IndexRow>& rows)
+{
+	std::string path = IndexPathFor(root);
+	std::string fresh = path + ".rebuild-" + std::to_string(getpid());
+	for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+		unlink((fresh + suffix).c_str());
+	status_t status;
+	{
+		AttributeIndex building(root, fresh);
+		status = building._Open();
+		if (status == B_OK)
+			status = building._ReplaceTree(root, rows);
+	}
+	// Closing the only connection folded its journal into the file.
+	struct stat st;
+	if (status == B_OK && lstat((fresh + "-wal").c_str(), &st) == 0) {
+		sLastError = "the rebuilt index kept its journal";
+		status = B_IO_ERROR;
+	}
+	if (status != B_OK) {
+		std::string error = sLastError;
+		for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+			unlink((fresh + suffix).c_str());
+		sLastError = error;
+		return status;
+	}
+	{
+		IndexCache& cache = IndexCache::Get();
+		std::lock_guard<std::mutex> guard(cache.lock);
+		cache.open.erase(path);
+	}
+	// The old journal files belong to the old database: left beside the new
+	// one they would be replayed into it.
+	for (const char* suffix : {"-wal", "-shm", "-journal"})
+		unlink((path + suffix).c_str());
+	if (rename(fresh.c_str(), path.c_str()) != 0) {
+		int error = errno;
+		sLastError = "cannot rename " + fresh + ": " + strerror(error);
+		unlink(fresh.c_str());
+		return status_from_errno(error);
+	}
+	return B_OK;
+}
+
 // #pragma mark - hooks of the node
 
 static std::shared_ptr<AttributeIndex> IndexOfPath(const std::string& path)
@@ -544,17 +742,19 @@ static std::shared_ptr<AttributeIndex> IndexOfPath(const std::string& path)
 	return index;
 }
 
+// Both hooks index what the file holds once the write is done, not what
+// this process wrote: another process may have written after it.
 void IndexAttrWritten(const std::string& canonicalPath, const char* name,
-	const std::string& bytes)
+	const std::string&)
 {
 	if (std::shared_ptr<AttributeIndex> index = IndexOfPath(canonicalPath))
-		index->Put(canonicalPath, name, QueryValueOf(bytes));
+		index->Sync(canonicalPath, name);
 }
 
 void IndexAttrRemoved(const std::string& canonicalPath, const char* name)
 {
 	if (std::shared_ptr<AttributeIndex> index = IndexOfPath(canonicalPath))
-		index->Remove(canonicalPath, name);
+		index->Sync(canonicalPath, name);
 }
 
 // #pragma mark - reindexing
@@ -648,21 +848,14 @@ status_t ReindexTree(const VolumeInfo& volume,
 {
 	ReindexProgress progress;
 	progress.volumeRoot = volume.root;
-	std::string walkFrom = tree;
+	progress.tree = tree;
 
 	std::shared_ptr<AttributeIndex> index;
 	status_t status = AttributeIndex::Get(volume.root, &index);
 	if (status == B_OK)
-		status = index->Check();
-	if (WorthRebuilding(status)) {
-		index.reset();
-		status = AttributeIndex::Destroy(volume.root);
-		if (status == B_OK)
-			status = AttributeIndex::Get(volume.root, &index);
-		progress.rebuilt = true;
-		walkFrom = volume.root;
-	}
-	if (status != B_OK)
+		status = index->Check(true);
+	bool damaged = WorthRebuilding(status);
+	if (status != B_OK && !damaged)
 		return status;
 
 	Walker walker{volume, {}, observer, progress, {}};
@@ -670,8 +863,26 @@ status_t ReindexTree(const VolumeInfo& volume,
 		if (other.root != volume.root && PathIsInside(other.root, volume.root))
 			walker.otherRoots.insert(other.root);
 	}
-	walker.Walk(walkFrom);
-	status = index->ReplaceTree(walkFrom, walker.rows);
+	if (!damaged) {
+		walker.Walk(tree);
+		status = index->ReplaceTree(tree, walker.rows);
+		// A database that fails while it is written is damaged too.
+		damaged = status == B_BAD_DATA;
+		if (damaged) {
+			walker.rows.clear();
+			progress = ReindexProgress();
+			progress.volumeRoot = volume.root;
+		}
+	}
+	index.reset();
+	if (damaged) {
+		// Anything the damaged database held may be wrong: the whole volume
+		// is walked and a fresh database made from that alone.
+		progress.rebuilt = true;
+		progress.tree = volume.root;
+		walker.Walk(volume.root);
+		status = AttributeIndex::Rebuild(volume.root, walker.rows);
+	}
 	progress.done = true;
 	progress.current.clear();
 	if (observer)

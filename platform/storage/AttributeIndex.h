@@ -18,9 +18,24 @@
 // timeout). Within a process one connection per database is kept open
 // and shared by all threads under a lock, so that a lookup after the
 // first costs microseconds; it is reopened when the file was replaced
-// (a rebuild by another process) or after a fork. All SQL takes its values
-// through bound parameters. A database that is damaged or cannot be read
-// gives an error, never a crash, until `bekit reindex` rebuilds it.
+// (a rebuild by another process) or after a fork. The connections are
+// closed when the process exits normally, so that the last one out folds
+// the journal back into the database and no -wal/-shm files stay behind.
+// The database and its journal files are the user's alone (mode 0600).
+// All SQL takes its values through bound parameters.
+//
+// The index row of an attribute is written from the value the file holds
+// after the write, read back inside the index's write transaction: of two
+// processes setting one attribute at once, the one whose write the file
+// keeps is also the one the index keeps.
+//
+// A damaged database is never trusted: a statement that fails on it, or
+// rows that come back out of order or not matching what was asked for,
+// give B_BAD_DATA (and a query says so rather than answering short);
+// Check(true) runs SQLite's full integrity check, which also finds an
+// index that disagrees with its table. `bekit reindex` then rebuilds the
+// database from nothing: a fresh one is filled beside it and renamed over
+// it.
 #pragma once
 
 #include <SupportDefs.h>
@@ -73,6 +88,10 @@ public:
 	// `after` ("" for the first), at most `limit` of them.
 	status_t Lookup(const std::string& name, const std::string& value,
 		const std::string& after, int limit, std::vector<std::string>* paths);
+	// Rows (path and value) of every file carrying the attribute `name`,
+	// in path order, after `after`, at most `limit` of them.
+	status_t Scan(const std::string& name, const std::string& after, int limit,
+		std::vector<IndexRow>* rows);
 	status_t Contains(const std::string& path, const std::string& name,
 		const std::string& value, bool* found);
 	// Sets the row of (path, name); a value too long to index removes it.
@@ -80,16 +99,35 @@ public:
 		const std::string& value);
 	status_t Remove(const std::string& path, const std::string& name);
 	status_t RemovePath(const std::string& path);
+	// Makes the row of (path, name) hold what the file holds now, read
+	// inside the write transaction: the value, no row when the attribute
+	// is gone, no rows of the path when the file is gone.
+	status_t Sync(const std::string& path, const std::string& name);
 	// Replaces every row of `tree` and below by `rows`, in one transaction.
 	status_t ReplaceTree(const std::string& tree,
 		const std::vector<IndexRow>& rows);
-	// SQLite's own consistency check of the database file.
-	status_t Check();
+	// SQLite's own consistency check of the database file: the quick one
+	// (structure only), or the full one, which also compares every index
+	// with its table. B_BAD_DATA when it finds damage.
+	status_t Check(bool full = false);
+
+	// Makes the volume's database anew from `rows` alone: fills a fresh
+	// database beside it and renames it over the old one (whose journal
+	// files are removed first), whatever state the old one is in.
+	static status_t Rebuild(const std::string& root,
+		const std::vector<IndexRow>& rows);
 
 private:
 	AttributeIndex(const std::string& root, const std::string& path);
+	status_t _Put(const std::string& path, const std::string& name,
+		const std::string& value);
+	status_t _Remove(const std::string& path, const std::string& name);
+	status_t _RemovePath(const std::string& path);
+	status_t _ReplaceTree(const std::string& tree,
+		const std::vector<IndexRow>& rows);
 	status_t _Open();
 	status_t _CheckMeta(bool* missing);
+	status_t _EnsureNameIndex();
 	status_t _CreateSchema();
 	status_t _Prepare(sqlite3_stmt** statement, const char* sql);
 	status_t _Error(int code);
@@ -107,6 +145,7 @@ private:
 	sqlite3_stmt* fPut = nullptr;
 	sqlite3_stmt* fRemove = nullptr;
 	sqlite3_stmt* fRemovePath = nullptr;
+	sqlite3_stmt* fScan = nullptr;
 
 	friend struct IndexCache;
 };
@@ -120,7 +159,8 @@ void IndexAttrRemoved(const std::string& canonicalPath, const char* name);
 
 struct ReindexProgress {
 	std::string volumeRoot;
-	std::string current;
+	std::string tree;     // the tree being walked
+	std::string current;  // the path reached
 	uint64 files = 0;
 	uint64 attributes = 0;
 	uint64 unreadable = 0;
@@ -132,8 +172,9 @@ typedef std::function<void(const ReindexProgress&)> ReindexObserver;
 // Walks `tree` (a canonical path on `volume`; not following links, not
 // leaving the volume's file system nor entering the root of another volume
 // of `volumes`) and makes the volume's index hold exactly the attributes
-// found there. A damaged index is deleted and the whole volume walked
-// instead. The observer is told of progress now and then and at the end.
+// found there. A damaged index (one SQLite's full integrity check faults,
+// or that fails while it is written) is rebuilt from a walk of the whole
+// volume instead. The observer is told of progress now and then and at the end.
 status_t ReindexTree(const VolumeInfo& volume,
 	const std::vector<VolumeInfo>& volumes, const std::string& tree,
 	const ReindexObserver& observer, ReindexProgress* result);

@@ -6,6 +6,7 @@
 
 #include "AttributeIndex.h"
 #include "NodePath.h"
+#include "QueryPredicate.h"
 #include "WellKnownFolders.h"
 #include "Xattr.h"
 
@@ -16,15 +17,197 @@
 
 namespace bekit {
 
-static const int kBatchSize = 16;
+static const int kLookupBatch = 16;
+static const int kScanBatch = 64;
+
+// Where candidates come from: a source yields paths in strictly rising
+// order, so that a union can merge sources and hand each file out once.
+class Candidates {
+public:
+	virtual ~Candidates() = default;
+	// Reads the first batch; the head is then valid.
+	virtual status_t Start() = 0;
+	// The current path; nullptr when the source is exhausted.
+	virtual const std::string* Head() const = 0;
+	virtual status_t Advance() = 0;
+	// Adds the index rows behind the current head, for checking them.
+	virtual void Rows(std::vector<const IndexRow*>* rows) const = 0;
+};
+
+// The files one term holds for, by the index: for an exact "==" the rows
+// of that value (a B-tree descent), otherwise the rows of the attribute in
+// path order, filtered by the term.
+class TermCandidates : public Candidates {
+public:
+	TermCandidates(AttributeIndex& index, const QueryTerm& term)
+		: fIndex(index), fTerm(term) {}
+
+	status_t Start() override { return _Fill(); }
+
+	const std::string* Head() const override
+	{
+		return fPosition < fBatch.size() ? &fBatch[fPosition].path : nullptr;
+	}
+
+	status_t Advance() override
+	{
+		if (++fPosition < fBatch.size())
+			return B_OK;
+		return _Fill();
+	}
+
+	void Rows(std::vector<const IndexRow*>* rows) const override
+	{
+		if (fPosition < fBatch.size())
+			rows->push_back(&fBatch[fPosition]);
+	}
+
+private:
+	status_t _Fill()
+	{
+		std::string after = fBatch.empty() ? fAfter : fBatch.back().path;
+		fAfter = after;
+		fBatch.clear();
+		fPosition = 0;
+		if (fExhausted)
+			return B_OK;
+		if (fTerm.op == kQueryEqual && !fTerm.pattern) {
+			std::vector<std::string> paths;
+			status_t status = fIndex.Lookup(fTerm.name, fTerm.value, after,
+				kLookupBatch, &paths);
+			if (status != B_OK)
+				return status;
+			fExhausted = paths.size() < size_t(kLookupBatch);
+			for (std::string& path : paths)
+				fBatch.push_back({std::move(path), fTerm.name, fTerm.value});
+			return B_OK;
+		}
+		std::vector<IndexRow> rows;
+		while (fBatch.empty() && !fExhausted) {
+			status_t status = fIndex.Scan(fTerm.name, after, kScanBatch, &rows);
+			if (status != B_OK)
+				return status;
+			fExhausted = rows.size() < size_t(kScanBatch);
+			if (!rows.empty())
+				after = rows.back().path;
+			for (IndexRow& row : rows) {
+				if (fTerm.Matches(row.value))
+					fBatch.push_back(std::move(row));
+			}
+		}
+		fAfter = after;
+		return B_OK;
+	}
+
+	AttributeIndex& fIndex;
+	const QueryTerm& fTerm;
+	std::vector<IndexRow> fBatch;
+	size_t fPosition = 0;
+	std::string fAfter;
+	bool fExhausted = false;
+};
+
+// The union of several sources, merged by path.
+class UnionCandidates : public Candidates {
+public:
+	explicit UnionCandidates(std::vector<std::unique_ptr<Candidates>> parts)
+		: fParts(std::move(parts)) {}
+
+	status_t Start() override
+	{
+		for (auto& part : fParts) {
+			status_t status = part->Start();
+			if (status != B_OK)
+				return status;
+		}
+		_FindHead();
+		return B_OK;
+	}
+
+	const std::string* Head() const override
+	{
+		return fHasHead ? &fHead : nullptr;
+	}
+
+	status_t Advance() override
+	{
+		for (auto& part : fParts) {
+			const std::string* head = part->Head();
+			if (head != nullptr && *head == fHead) {
+				status_t status = part->Advance();
+				if (status != B_OK)
+					return status;
+			}
+		}
+		_FindHead();
+		return B_OK;
+	}
+
+	void Rows(std::vector<const IndexRow*>* rows) const override
+	{
+		for (const auto& part : fParts) {
+			const std::string* head = part->Head();
+			if (head != nullptr && *head == fHead)
+				part->Rows(rows);
+		}
+	}
+
+private:
+	void _FindHead()
+	{
+		const std::string* lowest = nullptr;
+		for (const auto& part : fParts) {
+			const std::string* head = part->Head();
+			if (head != nullptr && (lowest == nullptr || *head < *lowest))
+				lowest = head;
+		}
+		fHasHead = lowest != nullptr;
+		fHead = lowest != nullptr ? *lowest : std::string();
+	}
+
+	std::vector<std::unique_ptr<Candidates>> fParts;
+	std::string fHead;
+	bool fHasHead = false;
+};
+
+// Every file the node can hold for is among these candidates (the final
+// answer is checked against the file): a term's rows, one child of an
+// "and" (an exact "==" when there is one, as the narrowest), the union of
+// the children of an "or".
+static std::unique_ptr<Candidates> CandidatesFor(AttributeIndex& index,
+	const QueryNode& node)
+{
+	switch (node.kind) {
+		case QueryNode::kTerm:
+			return std::unique_ptr<Candidates>(new TermCandidates(index, node.term));
+		case QueryNode::kAnd:
+		{
+			const QueryNode* best = node.children[0].get();
+			for (const auto& child : node.children) {
+				if (child->kind == QueryNode::kTerm
+					&& child->term.op == kQueryEqual && !child->term.pattern) {
+					best = child.get();
+					break;
+				}
+			}
+			return CandidatesFor(index, *best);
+		}
+		case QueryNode::kOr:
+		{
+			std::vector<std::unique_ptr<Candidates>> parts;
+			for (const auto& child : node.children)
+				parts.push_back(CandidatesFor(index, *child));
+			return std::unique_ptr<Candidates>(new UnionCandidates(std::move(parts)));
+		}
+	}
+	return nullptr;
+}
 
 struct QueryState {
 	std::string predicate;
 	bool hasPredicate = false;
 	status_t predicateStatus = B_NO_INIT;
-	std::string name;
-	std::string xattrName;
-	std::string value;
+	std::unique_ptr<QueryNode> tree;
 
 	std::string volumeRoot;
 	bool hasVolume = false;
@@ -32,87 +215,102 @@ struct QueryState {
 
 	bool fetched = false;
 	std::shared_ptr<AttributeIndex> index;
-	std::vector<std::string> batch;
-	size_t position = 0;
-	bool exhausted = false;
+	std::unique_ptr<Candidates> candidates;
+	std::string lastHandedOut;
+	bool handedOut = false;
 };
 
-// Characters that cannot stand in a plain attribute name of a predicate;
-// they would belong to a richer query language than the one understood.
-static bool IsPlainName(const std::string& name)
+namespace {
+
+// The attributes of one candidate file, each read at most once.
+struct FileAttributes {
+	enum State { kUnread, kPresent, kAbsent, kUnreadable };
+	struct Value {
+		State state = kUnread;
+		std::string value;
+	};
+
+	const std::string& path;
+	std::vector<std::pair<std::string, Value>> values;
+
+	const Value& Get(const std::string& name)
+	{
+		for (auto& entry : values) {
+			if (entry.first == name)
+				return entry.second;
+		}
+		Value value;
+		std::string xattrName;
+		std::string bytes;
+		status_t status = XattrName(name.c_str(), &xattrName);
+		if (status == B_OK)
+			status = ReadXattr(path, xattrName, &bytes);
+		if (status == B_OK) {
+			value.state = kPresent;
+			value.value = QueryValueOf(bytes);
+		} else
+			value.state = status == B_ENTRY_NOT_FOUND ? kAbsent : kUnreadable;
+		values.emplace_back(name, value);
+		return values.back().second;
+	}
+};
+
+// Whether the file satisfies the node; `unsure` is set when an attribute
+// could not be read (the file is then not handed out).
+bool Holds(const QueryNode& node, FileAttributes& file, bool* unsure)
 {
-	if (name.empty())
-		return false;
-	for (unsigned char c : name) {
-		if (c <= ' ' || c == 0x7f || strchr("\"'()=!<>&|*\\", c) != nullptr)
+	switch (node.kind) {
+		case QueryNode::kTerm:
+		{
+			const FileAttributes::Value& value = file.Get(node.term.name);
+			if (value.state == FileAttributes::kUnreadable)
+				*unsure = true;
+			return value.state == FileAttributes::kPresent
+				&& node.term.Matches(value.value);
+		}
+		case QueryNode::kAnd:
+			for (const auto& child : node.children) {
+				if (!Holds(*child, file, unsure))
+					return false;
+			}
+			return true;
+		case QueryNode::kOr:
+			for (const auto& child : node.children) {
+				if (Holds(*child, file, unsure))
+					return true;
+			}
 			return false;
 	}
-	return true;
+	return false;
 }
 
-static status_t ParsePredicate(QueryState& state)
-{
-	size_t split = state.predicate.find("==");
-	if (split == std::string::npos)
-		return B_BAD_VALUE;
-	std::string name = state.predicate.substr(0, split);
-	if (!IsPlainName(name))
-		return B_BAD_VALUE;
-	std::string xattrName;
-	if (XattrName(name.c_str(), &xattrName) != B_OK)
-		return B_BAD_VALUE;
-	std::string value = state.predicate.substr(split + 2);
-	if (value.size() > kMaxIndexedValue)
-		return B_BAD_VALUE;
-	state.name = name;
-	state.xattrName = xattrName;
-	state.value = value;
-	return B_OK;
-}
+}  // namespace
 
-// Reads the next batch of candidates; false when there are no more.
-static status_t NextBatch(QueryState& state)
-{
-	std::string after = state.batch.empty() ? std::string() : state.batch.back();
-	status_t status = state.index->Lookup(state.name, state.value, after,
-		kBatchSize, &state.batch);
-	state.position = 0;
-	if (status != B_OK)
-		return status;
-	if (state.batch.size() < static_cast<size_t>(kBatchSize))
-		state.exhausted = true;
-	return B_OK;
-}
-
-// True when the file at `path` carries the query's value now. A row found
-// stale is brought in line with the file: updated to the attribute's
-// current value, or dropped when the attribute or the file is gone.
-static bool Verify(QueryState& state, const std::string& path)
+// True when the file at `path` satisfies the query now. The index rows
+// that named it are checked against the file too, and any found stale are
+// brought in line with it (updated to the attribute's current value, or
+// dropped when the attribute or the file is gone).
+static bool Verify(QueryState& state, const std::string& path,
+	const std::vector<const IndexRow*>& rows)
 {
 	if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos
 		|| !PathIsInside(path, state.volumeRoot)) {
 		state.index->RemovePath(path);
 		return false;
 	}
-	std::string bytes;
-	status_t status = ReadXattr(path, state.xattrName, &bytes);
-	if (status == B_OK) {
-		std::string current = QueryValueOf(bytes);
-		if (current == state.value)
-			return true;
-		state.index->Put(path, state.name, current);
-		return false;
+	FileAttributes file{path, {}};
+	for (const IndexRow* row : rows) {
+		const FileAttributes::Value& value = file.Get(row->name);
+		if (value.state == FileAttributes::kUnreadable)
+			continue;
+		if (value.state != FileAttributes::kPresent || value.value != row->value)
+			state.index->Sync(path, row->name);
 	}
-	if (status == B_ENTRY_NOT_FOUND) {
-		struct stat st;
-		if (lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-			state.index->RemovePath(path);
-		else
-			state.index->Remove(path, state.name);
-	}
-	// Any other failure (no permission, say): the hit cannot be confirmed,
-	// so it is not handed out, but the row is kept.
-	return false;
+	bool unsure = false;
+	bool holds = Holds(*state.tree, file, &unsure);
+	// A file whose attribute cannot be read (no permission, say) cannot be
+	// confirmed, so it is not handed out; its rows are kept.
+	return holds && !unsure;
 }
 
 }  // namespace bekit
@@ -139,7 +337,9 @@ status_t BQuery::SetPredicate(const char* expression)
 		return B_BAD_VALUE;
 	fState->predicate = expression;
 	fState->hasPredicate = true;
-	fState->predicateStatus = bekit::ParsePredicate(*fState);
+	fState->tree.reset();
+	fState->predicateStatus = bekit::ParseQueryPredicate(fState->predicate,
+		&fState->tree);
 	return fState->predicateStatus;
 }
 
@@ -188,10 +388,10 @@ status_t BQuery::Fetch()
 	status_t status = bekit::AttributeIndex::Get(state.volumeRoot, &state.index);
 	if (status != B_OK)
 		return status;
-	state.batch.clear();
-	state.exhausted = false;
-	status = bekit::NextBatch(state);
+	state.candidates = bekit::CandidatesFor(*state.index, *state.tree);
+	status = state.candidates->Start();
 	if (status != B_OK) {
+		state.candidates.reset();
 		state.index.reset();
 		return status;
 	}
@@ -207,23 +407,34 @@ status_t BQuery::GetNextEntry(BEntry* entry, bool traverse)
 	if (!state.fetched)
 		return B_NO_INIT;
 	for (;;) {
-		if (state.position >= state.batch.size()) {
-			if (state.exhausted)
-				return B_ENTRY_NOT_FOUND;
-			status_t status = bekit::NextBatch(state);
-			if (status != B_OK)
-				return status;
-			if (state.batch.empty())
-				return B_ENTRY_NOT_FOUND;
+		if (state.candidates == nullptr)
+			return B_ENTRY_NOT_FOUND;
+		const std::string* head = state.candidates->Head();
+		if (head == nullptr)
+			return B_ENTRY_NOT_FOUND;
+		std::string path = *head;
+		// Each file at most once, whatever the index holds.
+		if (state.handedOut && path <= state.lastHandedOut)
+			return B_BAD_DATA;
+		std::vector<const bekit::IndexRow*> rows;
+		state.candidates->Rows(&rows);
+		bool holds = bekit::Verify(state, path, rows);
+		status_t status = state.candidates->Advance();
+		if (status != B_OK) {
+			// Damage met on the way ends the query with an error, not short.
+			state.candidates.reset();
+			entry->Unset();
+			return status;
 		}
-		const std::string& path = state.batch[state.position++];
-		if (!bekit::Verify(state, path))
+		if (!holds)
 			continue;
+		state.lastHandedOut = path;
+		state.handedOut = true;
 		// The index holds canonical paths: a hit is named by the path under
 		// which it was indexed, and only following a link needs resolving.
 		std::string named = path;
 		if (traverse) {
-			status_t status = bekit::CanonicalEntryPath(path, true, &named);
+			status = bekit::CanonicalEntryPath(path, true, &named);
 			if (status != B_OK) {
 				entry->Unset();
 				return status;

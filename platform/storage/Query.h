@@ -1,13 +1,17 @@
-// BQuery: a one-time search of one volume for the files whose attribute
-// has a given value, answered from the volume's attribute index
-// (AttributeIndex.h). The predicate is "NAME==VALUE": it is split at the
-// first "=="; NAME must be a plain attribute name (no spaces, quotes,
-// parentheses or operator characters) and VALUE is taken byte for byte,
-// with no quotes or escapes. Anything else is refused with B_BAD_VALUE.
-// A file matches when its attribute's bytes, up to the first NUL, equal
-// VALUE. Every hit is checked against the file's current attribute before
+// BQuery: a one-time search of one volume for the files whose attributes
+// satisfy a predicate, answered from the volume's attribute index
+// (AttributeIndex.h). The predicate language is the platform's classic one
+// (QueryPredicate.h): terms NAME==VALUE, !=, <, >, <=, >= with * and ?
+// wildcards and quoted values, joined by &&, || and !, with parentheses;
+// "BEOS:APP_SIG==application/x-vnd.Foo" compares with the whole signature,
+// as it always has. Anything else is refused with B_BAD_VALUE. Values
+// compare byte by byte with the attribute's bytes up to the first NUL.
+// Every hit is checked against the file's current attributes before
 // GetNextEntry hands it out; rows found stale are fixed or dropped. Hits
-// come in the order of their paths. Live queries are not offered.
+// come in the order of their paths, each file once; results are read from
+// the index a batch at a time, never gathered. An index found damaged on
+// the way ends the query with B_BAD_DATA rather than with fewer hits.
+// Live queries are not offered.
 #pragma once
 
 #include <StorageDefs.h>
@@ -43,7 +47,8 @@ public:
 	// (B_BAD_DATA for a damaged index) when it cannot be read.
 	status_t Fetch();
 
-	// The next matching entry; B_ENTRY_NOT_FOUND after the last.
+	// The next matching entry; B_ENTRY_NOT_FOUND after the last, B_BAD_DATA
+	// when the index turns out damaged.
 	status_t GetNextEntry(BEntry* entry, bool traverse = false);
 	status_t GetNextRef(entry_ref* ref);
 

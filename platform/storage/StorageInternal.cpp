@@ -71,7 +71,7 @@ void IndexOwnExecutable(const char* signature)
 		bool known = false;
 		if (index->Contains(exe, kSignatureAttr, signature, &known) == B_OK
 			&& !known)
-			index->Put(exe, kSignatureAttr, signature);
+			index->Sync(exe, kSignatureAttr);
 		return;
 	}
 	// An executable without the attribute is left alone: the signature is

@@ -6,8 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace bekit {
 
@@ -111,7 +113,8 @@ std::string Trim(const std::string& text)
 	return text.substr(start, end - start + 1);
 }
 
-std::vector<VolumeInfo> VolumesFromText(const std::string& text)
+std::vector<VolumeInfo> VolumesFromText(const std::string& text,
+	std::vector<std::string>* missing)
 {
 	std::istringstream input(text);
 	std::vector<VolumeInfo> volumes;
@@ -122,8 +125,10 @@ std::vector<VolumeInfo> VolumesFromText(const std::string& text)
 		if (line.empty() || line[0] == '#' || line[0] != '/')
 			continue;
 		VolumeInfo volume;
-		if (!Canonical(line, &volume.root, &volume.device))
+		if (!Canonical(line, &volume.root, &volume.device)) {
+			missing->push_back(line);
 			continue;
+		}
 		if (!seen.insert(volume.root).second)
 			continue;
 		volume.knowsAttr = ProbeAttrSupport(volume.root);
@@ -187,6 +192,8 @@ struct FileTableCache {
 	struct stat identity;
 	std::string text;
 	std::vector<VolumeInfo> volumes;
+	std::vector<std::string> missing;
+	std::set<std::string> warned;
 
 	static FileTableCache& Get()
 	{
@@ -226,10 +233,53 @@ bool RootsUnchanged(const std::vector<VolumeInfo>& volumes)
 	return true;
 }
 
+// Reads the volumes file: only a regular file, opened without blocking
+// (a FIFO there must not hang the caller), and at most
+// kMaxVolumesFileSize bytes of it. "" on success, else why not.
+std::string ReadVolumesFile(const std::string& path, std::string* text,
+	struct stat* identity)
+{
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+	if (fd < 0)
+		return std::string("cannot be opened: ") + strerror(errno);
+	std::string problem;
+	struct stat st;
+	if (fstat(fd, &st) != 0)
+		problem = std::string("cannot be read: ") + strerror(errno);
+	else if (S_ISDIR(st.st_mode))
+		problem = "is a folder, not a file";
+	else if (!S_ISREG(st.st_mode))
+		problem = "is not a regular file";
+	else if (st.st_size > off_t(kMaxVolumesFileSize))
+		problem = "is larger than " + std::to_string(kMaxVolumesFileSize)
+			+ " bytes";
+	text->clear();
+	char buffer[8192];
+	while (problem.empty()) {
+		ssize_t got = read(fd, buffer, sizeof(buffer));
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			problem = std::string("cannot be read: ") + strerror(errno);
+		else if (got == 0)
+			break;
+		else if (text->size() + size_t(got) > kMaxVolumesFileSize)
+			problem = "is larger than " + std::to_string(kMaxVolumesFileSize)
+				+ " bytes";
+		else
+			text->append(buffer, size_t(got));
+	}
+	close(fd);
+	*identity = st;
+	return problem;
+}
+
 }  // namespace
 
-std::vector<VolumeInfo> ReadVolumeTable()
+std::vector<VolumeInfo> ReadVolumeTable(VolumeTableNotes* notes)
 {
+	if (notes != nullptr)
+		*notes = VolumeTableNotes();
 	std::string path = VolumesFilePath();
 	struct stat st;
 	if (stat(path.c_str(), &st) != 0)
@@ -238,26 +288,38 @@ std::vector<VolumeInfo> ReadVolumeTable()
 	FileTableCache& cache = FileTableCache::Get();
 	std::lock_guard<std::mutex> guard(cache.lock);
 	bool known = cache.valid && cache.path == path;
-	if (known && SameFile(cache.identity, st) && Settled(st)
-		&& RootsUnchanged(cache.volumes))
+	if (known && S_ISREG(st.st_mode) && SameFile(cache.identity, st)
+		&& Settled(st) && RootsUnchanged(cache.volumes)) {
+		if (notes != nullptr)
+			notes->missingRoots = cache.missing;
 		return cache.volumes;
+	}
 
-	std::ifstream input(path, std::ios::binary);
+	std::string text;
+	std::string problem = ReadVolumesFile(path, &text, &st);
 	// A volumes file that exists but cannot be read lists no volumes: it is
 	// not silently replaced by the whole host.
-	if (!input) {
+	if (!problem.empty()) {
 		cache.valid = false;
+		std::string message = "the volumes file " + path + " " + problem
+			+ "; no volumes are listed";
+		if (cache.warned.insert(message).second)
+			fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+				message.c_str());
+		if (notes != nullptr)
+			notes->fileProblem = message;
 		return {};
 	}
-	std::string text((std::istreambuf_iterator<char>(input)),
-		std::istreambuf_iterator<char>());
 	if (!known || text != cache.text || !RootsUnchanged(cache.volumes)) {
-		cache.volumes = VolumesFromText(text);
+		cache.missing.clear();
+		cache.volumes = VolumesFromText(text, &cache.missing);
 		cache.text = text;
 		cache.path = path;
 	}
 	cache.identity = st;
 	cache.valid = true;
+	if (notes != nullptr)
+		notes->missingRoots = cache.missing;
 	return cache.volumes;
 }
 

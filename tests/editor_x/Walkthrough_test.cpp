@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 using namespace xtest;
 namespace fs = std::filesystem;
@@ -76,7 +77,7 @@ struct Layout {
 	Spot dataRows[2];
 	Spot nameField, valueField, typeField;
 	Spot typeEntries[8];
-	Spot up, disabled, remove, newData, removeData, sendAll;
+	Spot up, disabled, remove, newData, removeData, sendAll, add;
 };
 
 Layout
@@ -119,6 +120,7 @@ measure()
 	layout.newData = spotOf(window->newDataButton);
 	layout.removeData = spotOf(window->removeDataButton);
 	layout.sendAll = spotOf(window->sendAllButton);
+	layout.add = spotOf(window->addButton);
 	// The rows made here are not the window's to destroy.
 	while (BListItem* row = window->msgList->RemoveItem(int32(0)))
 		delete row;
@@ -255,7 +257,7 @@ BApplication* EditorOnX::sApp = nullptr;
 
 }  // namespace
 
-TEST_F(EditorOnX, DISABLED_AUserEditsSendsAndTheListIsKept)
+TEST_F(EditorOnX, AUserEditsSendsAndTheListIsKept)
 {
 	BMessage archive;
 	archive.AddFloat("KVB:windowTop", 80);
@@ -343,4 +345,91 @@ TEST_F(EditorOnX, DISABLED_AUserEditsSendsAndTheListIsKept)
 		"[\"Name\",\"enabled\"]}"));
 	EXPECT_TRUE(has("{\"name\":\"PBK:msgVal\",\"type\":\"CSTR\",\"values\":"
 		"[\"12\",\"false\"]}"));
+}
+
+TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
+{
+	// The panel opens in the home folder: two executables, one carrying a
+	// signature, and a text file and a script that it must not list.
+	const char kPicked[] = "application/x-vnd.Test-Picked";
+	fs::path home = fEnv.Home();
+	std::ofstream(home / "Signed") << "\x7f" "ELF signed";
+	std::ofstream(home / "Unsigned") << "\x7f" "ELF unsigned";
+	std::ofstream(home / "notes.txt") << "notes\n";
+	std::ofstream(home / "run.sh") << "#!/bin/sh\n";
+	BNode signedNode((home / "Signed").c_str());
+	ASSERT_GT(signedNode.WriteAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0,
+		kPicked, sizeof(kPicked)), 0);
+	// The list starts empty: a saved list without entries.
+	BMessage archive;
+	archive.AddInt32("PBK:appListNumber", 0);
+	WriteStartupFile(archive);
+
+	GalleryProcess receiver;
+	ASSERT_TRUE(receiver.Start(BEKIT_TOOL_PATH, "", {"catch", kPicked,
+		"--count", "1", "--idle", "60"}));
+	StartEditor();
+
+	// "Add Message": the panel lists the two executables only, sorted, so
+	// the first row is "Signed".
+	ASSERT_TRUE(Click(fLayout.add));
+	std::optional<unsigned long> panel = fServer.FindWindow("^Open$");
+	ASSERT_TRUE(panel.has_value()) << "no Open panel on the screen";
+	std::optional<Geometry> where = fServer.WindowGeometry(*panel);
+	ASSERT_TRUE(where.has_value());
+	EXPECT_EQ(fServer.WaitForPixel(where->x + 2, where->y + 2, {216, 216, 216}),
+		(Pixel{216, 216, 216}));
+	if (const char* folder = getenv("BEKIT_SCREENSHOT_DIR"); folder && *folder) {
+		EXPECT_TRUE(fServer.WritePNG(std::string(folder) + "/picker-panel.png",
+			*where));
+	}
+	ASSERT_TRUE(fServer.MoveTo(where->x + where->width / 2,
+		where->y + where->height / 2));
+	ASSERT_TRUE(fServer.Keys({"Down", "Return"}));
+	ASSERT_TRUE(fServer.WaitUntilGone("^Open$")) << "the panel stayed up";
+
+	// The new last row goes out with "Send All Now": an empty command.
+	ASSERT_TRUE(Click(fLayout.sendAll));
+	EXPECT_EQ(receiver.WaitForExit(20000), 0);
+	ASSERT_EQ(receiver.Lines().size(), 1u);
+	EXPECT_NE(receiver.Lines()[0].find("\"what\":0"), std::string::npos)
+		<< receiver.Lines()[0];
+	Screenshot("picker-list.png");
+
+	// "Unsigned" has no signature: the alert, and nothing is added. Return
+	// answers the alert.
+	ASSERT_TRUE(Click(fLayout.add));
+	panel = fServer.FindWindow("^Open$");
+	ASSERT_TRUE(panel.has_value());
+	where = fServer.WindowGeometry(*panel);
+	ASSERT_TRUE(where.has_value());
+	ASSERT_TRUE(fServer.MoveTo(where->x + where->width / 2,
+		where->y + where->height / 2));
+	ASSERT_TRUE(fServer.Keys({"Down", "Down", "Return"}));
+	ASSERT_TRUE(fServer.WaitUntilGone("^Open$"));
+	// The alert is the one other window on the screen now.
+	std::optional<Geometry> alert;
+	for (int tries = 0; tries < 200 && !alert; tries++) {
+		std::string ids;
+		fServer.Xdotool({"search", "--onlyvisible", "--name", ""}, &ids);
+		std::istringstream words(ids);
+		for (unsigned long id; words >> id;) {
+			if (id != fWindow)
+				alert = fServer.WindowGeometry(id);
+		}
+		if (!alert)
+			usleep(50 * 1000);
+	}
+	ASSERT_TRUE(alert.has_value()) << "no alert for the unsigned executable";
+	Screenshot("picker-alert.png");
+	ASSERT_TRUE(fServer.MoveTo(alert->x + alert->width / 2,
+		alert->y + alert->height / 2));
+	ASSERT_TRUE(fServer.Keys({"Return"}));
+	ASSERT_TRUE(fServer.CloseWindow(fWindow));
+	EXPECT_EQ(fEditor.WaitForExit(20000), 0);
+
+	std::string saved = Dump();
+	EXPECT_NE(saved.find("{\"name\":\"PBK:appListNumber\",\"type\":\"LONG\","
+		"\"values\":[1]}"), std::string::npos) << saved;
+	EXPECT_NE(saved.find(kPicked), std::string::npos) << saved;
 }

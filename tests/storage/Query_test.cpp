@@ -207,45 +207,14 @@ TEST_F(QueryTest, AnyAttributeNameAndValueBytesWork)
 	ASSERT_GT(node.WriteAttr("Custom:Name", B_STRING_TYPE, 0, value.c_str(),
 		value.size() + 1), 0);
 	EXPECT_EQ(std::vector<std::string>{file.string()},
-		Find(fVolume, "Custom:Name==" + value));
+		Find(fVolume, "Custom:Name==\"va'lue; DROP TABLE attrs; --\\\"==x\""));
 	EXPECT_TRUE(Find(fVolume, "Custom:Name==va'lue").empty());
+	// The same bytes through the operators that scan rather than look up.
+	EXPECT_EQ(std::vector<std::string>{file.string()},
+		Find(fVolume, "Custom:Name==\"va'lue; DROP*\""));
+	EXPECT_EQ(std::vector<std::string>{file.string()},
+		Find(fVolume, "Custom:Name>=\"va'lue; DROP\""));
 }
-
-struct PredicateCase {
-	const char* predicate;
-	status_t status;
-};
-
-const PredicateCase kPredicates[] = {
-	{"BEOS:APP_SIG==application/x-vnd.A", B_OK},
-	{"a==b==c", B_OK},
-	{"name==", B_OK},
-	{"", B_BAD_VALUE},
-	{"BEOS:APP_SIG", B_BAD_VALUE},
-	{"==value", B_BAD_VALUE},
-	{"a = =b", B_BAD_VALUE},
-	{"a ==b", B_BAD_VALUE},
-	{"(BEOS:APP_SIG==\"x\")", B_BAD_VALUE},
-	{"a!=b", B_BAD_VALUE},
-	{"a<=b", B_BAD_VALUE},
-	{"(a==b)&&(c==d)", B_BAD_VALUE},
-};
-
-class PredicateTest : public QueryTest,
-	public ::testing::WithParamInterface<PredicateCase> {
-};
-
-TEST_P(PredicateTest, OnlyNameEqualsValueIsUnderstood)
-{
-	const PredicateCase& c = GetParam();
-	BVolume volume = Volume(fVolume);
-	BQuery query;
-	EXPECT_EQ(c.status, query.SetPredicate(c.predicate));
-	query.SetVolume(&volume);
-	EXPECT_EQ(c.status, query.Fetch());
-}
-
-INSTANTIATE_TEST_SUITE_P(Predicates, PredicateTest, ::testing::ValuesIn(kPredicates));
 
 TEST_F(QueryTest, FetchNeedsPredicateAndQueryableVolume)
 {

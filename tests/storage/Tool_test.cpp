@@ -186,6 +186,9 @@ TEST_F(ToolTest, ReindexShowsProgressOnATerminal)
 	EXPECT_NE(std::string::npos, seen.find("reindexing " + fFirst.string() + ": "))
 		<< seen;
 	EXPECT_NE(std::string::npos, seen.find("3011 files")) << seen;
+	// The line names the path reached, too.
+	EXPECT_NE(std::string::npos, seen.find(" attributes, at " + fFirst.string() + "/"))
+		<< seen;
 }
 
 }  // namespace

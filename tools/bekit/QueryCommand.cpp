@@ -1,76 +1,140 @@
 // bekit query: prints every file that matches a predicate, volume by
 // volume in roster order.
 #include "CommandTable.h"
+#include "OutputEscape.h"
 #include "ToolSupport.h"
 
 #include <Entry.h>
 #include <Query.h>
+#include <StorageInternal.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
 
 #include <AttributeIndex.h>
+#include <QueryPredicate.h>
+#include <VolumeTable.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace tool {
 
 namespace {
 
+std::string DamageMessage(const std::string& root, status_t status)
+{
+	std::string text = "the index of the volume " + EscapeForOutput(root) + " ";
+	if (status == B_BAD_DATA)
+		text += "is damaged";
+	else
+		text += "cannot be read: " + std::string(strerror_status(status));
+	const char* detail = bekit::LastIndexError();
+	if (detail[0] != '\0')
+		text += " (" + EscapeForOutput(detail) + ")";
+	return text + "; \"bekit reindex " + EscapeForOutput(root) + "\" rebuilds it";
+}
+
 int Query(const std::vector<std::string>& args)
 {
-	if (args.size() != 1)
+	bool nulSeparated = false;
+	size_t next = 0;
+	for (; next < args.size(); next++) {
+		if (args[next] == "-0" || args[next] == "--null")
+			nulSeparated = true;
+		else if (args[next] == "--") {
+			next++;
+			break;
+		} else
+			break;
+	}
+	if (args.size() - next != 1)
 		return Usage("query");
-	const std::string& predicate = args[0];
+	const std::string& predicate = args[next];
 	{
-		BQuery check;
-		if (check.SetPredicate(predicate.c_str()) != B_OK) {
-			std::fprintf(stderr, "bekit: \"%s\" is not a predicate of the form "
-				"NAME==VALUE\n", predicate.c_str());
+		std::unique_ptr<bekit::QueryNode> tree;
+		std::string error;
+		if (bekit::ParseQueryPredicate(predicate, &tree, &error) != B_OK) {
+			std::fprintf(stderr, "bekit: \"%s\" is not a predicate: %s\n",
+				EscapeForOutput(predicate).c_str(), error.c_str());
 			return kUsage;
 		}
 	}
 
-	int result = 0;
+	// A volumes file refused as a whole (reported as it was read) leaves
+	// nothing to search: that is a failure, not an empty answer.
+	bekit::VolumeTableNotes notes;
+	bekit::ReadVolumeTable(&notes);
+	int result = notes.fileProblem.empty() ? 0 : kFailure;
 	BVolumeRoster roster;
 	BVolume volume;
 	while (roster.GetNextVolume(&volume) == B_OK) {
 		if (!volume.KnowsQuery())
 			continue;
+		std::string root = volume.RootPath();
+		// The full check is what finds an index whose rows disagree with its
+		// table, which would otherwise answer short without any error.
+		std::shared_ptr<bekit::AttributeIndex> index;
+		status_t status = bekit::AttributeIndex::Get(root, &index);
+		if (status == B_OK)
+			status = index->Check(true);
+		index.reset();
+		if (status != B_OK) {
+			result = Fail(DamageMessage(root, status));
+			continue;
+		}
 		BQuery query;
 		query.SetPredicate(predicate.c_str());
 		query.SetVolume(&volume);
-		status_t status = query.Fetch();
-		if (status != B_OK) {
-			result = Fail(std::string("index of the volume ") + volume.RootPath()
-				+ ": " + strerror_status(status) + " (" + bekit::LastIndexError()
-				+ "); \"bekit reindex\" rebuilds it");
-			continue;
-		}
-		std::string out;
+		status = query.Fetch();
 		BEntry entry;
-		while ((status = query.GetNextEntry(&entry)) == B_OK)
-			out += std::string(entry.HostPath()) + "\n";
-		if (status != B_ENTRY_NOT_FOUND)
-			result = Fail(std::string("index of the volume ") + volume.RootPath()
-				+ ": " + strerror_status(status));
-		if (!WriteStandardOutput(out))
-			return Fail("cannot write to standard output");
+		while (status == B_OK && (status = query.GetNextEntry(&entry)) == B_OK) {
+			// Results are written as they come, not gathered.
+			std::string line = nulSeparated
+				? std::string(entry.HostPath()) + '\0'
+				: EscapeForOutput(entry.HostPath()) + '\n';
+			if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
+				return Fail("cannot write to standard output");
+		}
+		if (status != B_ENTRY_NOT_FOUND) {
+			std::fflush(stdout);
+			result = Fail(DamageMessage(root, status));
+		}
 	}
+	if (std::fflush(stdout) != 0)
+		return Fail("cannot write to standard output");
+	bekit::CloseIndexConnections();
 	return result;
 }
 
 }  // namespace
 
-BEKIT_COMMAND("query", "'NAME==VALUE'",
-	"prints every file whose attribute has the value", Query, 70,
-	"Prints the path of every file whose attribute NAME has the value VALUE\n"
-	"(compared up to the value's first NUL byte), one a line, volume by\n"
-	"volume in roster order (see \"bekit volumes\"), on each volume in path\n"
-	"order. The predicate is split at its first \"==\"; VALUE is taken as it\n"
-	"is, without quotes or escapes. Answers come from the attribute index,\n"
-	"each checked against the file before it is printed; files whose\n"
-	"attributes were set outside bekit are found once \"bekit reindex\" has\n"
-	"seen them. Status 2 for a predicate of another form, 1 when a volume's\n"
-	"index cannot be read (the other volumes are still searched).\n");
+BEKIT_COMMAND("query", "[-0] PREDICATE",
+	"prints every file whose attributes satisfy the predicate", Query, 70,
+	"Prints the path of every file whose attributes satisfy PREDICATE, one a\n"
+	"line, volume by volume in roster order (see \"bekit volumes\"), on each\n"
+	"volume in path order. A tab, newline, other control character or\n"
+	"backslash in a path is written as \\t, \\n, \\xHH or \\\\; with -0 (or\n"
+	"--null) paths are written as they are, each ended by a NUL byte, for\n"
+	"xargs -0 and the like.\n"
+	"\n"
+	"PREDICATE is in the classic query language: terms NAME==VALUE, and\n"
+	"NAME!=VALUE, <, >, <=, >= (values compare byte by byte with the\n"
+	"attribute up to its first NUL byte), joined by && and ||, negated by !,\n"
+	"grouped by parentheses; ! binds tightest, then &&, then ||. With == and\n"
+	"!=, * in VALUE stands for any run of characters and ? for one. VALUE is\n"
+	"quoted (\"a value\") or runs up to a space, \")\", \"&&\" or \"||\"; a\n"
+	"backslash takes the next character as it is (\\*, \\\"). Text that is not\n"
+	"in this language but reads NAME==VALUE compares with VALUE as it is,\n"
+	"everything after the first \"==\" (so 'k==dark red' works). A file lacking\n"
+	"an attribute satisfies no term of it, negated or not. Quote the\n"
+	"predicate for the shell: bekit query 'BEOS:TYPE==text/* && !(Status==done)'.\n"
+	"\n"
+	"Answers come from the attribute index, each checked against the file\n"
+	"before it is printed; files whose attributes were set outside bekit\n"
+	"are found once \"bekit reindex\" has seen them. Each volume's index is\n"
+	"checked first; a damaged one is reported and not trusted. Status 2 for\n"
+	"a predicate that is not one, 1 when the volumes file is refused or a\n"
+	"volume's index is damaged or cannot be read (the other volumes are\n"
+	"still searched).\n");
 
 }  // namespace tool

@@ -1,5 +1,6 @@
 // bekit reindex: brings the attribute index up to date with the files.
 #include "CommandTable.h"
+#include "OutputEscape.h"
 #include "ToolSupport.h"
 
 #include <AttributeIndex.h>
@@ -10,6 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <StorageInternal.h>
+
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +22,9 @@ namespace tool {
 namespace {
 
 // A progress line on standard error, rewritten in place at most ten
-// times a second; only when standard error is a terminal.
+// times a second; only when standard error is a terminal. It names the
+// tree walked and the path reached, cut to the terminal's width so that
+// it stays one line.
 class ProgressLine {
 public:
 	ProgressLine() : fEnabled(isatty(STDERR_FILENO) == 1), fLast(0) {}
@@ -31,10 +37,16 @@ public:
 		if (!progress.done && now - fLast < 100000)
 			return;
 		fLast = now;
-		std::fprintf(stderr, "\r\033[Kreindexing %s: %llu files, %llu attributes",
-			progress.volumeRoot.c_str(),
-			static_cast<unsigned long long>(progress.files),
-			static_cast<unsigned long long>(progress.attributes));
+		std::string line = "reindexing " + EscapeForOutput(progress.tree) + ": "
+			+ std::to_string(progress.files) + " files, "
+			+ std::to_string(progress.attributes) + " attributes";
+		if (!progress.current.empty())
+			line += ", at " + EscapeForOutput(progress.current);
+		struct winsize size;
+		if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 4
+			&& line.size() >= size.ws_col)
+			line = line.substr(0, size.ws_col - 4) + "...";
+		std::fprintf(stderr, "\r\033[K%s", line.c_str());
 		if (progress.done)
 			std::fprintf(stderr, "\r\033[K");
 		std::fflush(stderr);
@@ -54,22 +66,32 @@ int ReindexOne(const bekit::VolumeInfo& volume,
 		[&line](const bekit::ReindexProgress& progress) { line.Show(progress); },
 		&result);
 	if (status != B_OK)
-		return Fail("index of the volume " + volume.root + ": "
-			+ strerror_status(status) + " (" + bekit::LastIndexError() + ")");
-	std::string out = tree + ": " + std::to_string(result.files) + " files, "
+		return Fail("index of the volume " + EscapeForOutput(volume.root) + ": "
+			+ strerror_status(status) + " ("
+			+ EscapeForOutput(bekit::LastIndexError()) + ")");
+	std::string out = EscapeForOutput(result.rebuilt ? volume.root : tree)
+		+ ": " + std::to_string(result.files) + " files, "
 		+ std::to_string(result.attributes) + " attributes";
 	if (result.unreadable > 0)
 		out += ", " + std::to_string(result.unreadable) + " unreadable";
 	if (result.rebuilt)
-		out += " (the damaged index of " + volume.root + " was rebuilt)";
+		out += " (the damaged index of " + EscapeForOutput(volume.root)
+			+ " was rebuilt)";
 	out += "\n";
 	return WriteStandardOutput(out) ? 0 : Fail("cannot write to standard output");
 }
 
-int Reindex(const std::vector<std::string>& args)
+int ReindexAll(const std::vector<std::string>& args)
 {
-	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
-	int result = 0;
+	bekit::VolumeTableNotes notes;
+	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable(&notes);
+	for (const std::string& missing : notes.missingRoots)
+		std::fprintf(stderr, "bekit: warning: the volumes file %s names %s, "
+			"which is not a folder; it is not indexed\n",
+			EscapeForOutput(bekit::VolumesFilePath()).c_str(),
+			EscapeForOutput(missing).c_str());
+	// A volumes file refused as a whole was reported when it was read.
+	int result = notes.fileProblem.empty() ? 0 : kFailure;
 	if (args.empty()) {
 		for (const bekit::VolumeInfo& volume : volumes) {
 			if (volume.knowsAttr && ReindexOne(volume, volumes, volume.root) != 0)
@@ -84,22 +106,30 @@ int Reindex(const std::vector<std::string>& args)
 		if (status == B_OK && lstat(tree.c_str(), &st) != 0)
 			status = status_from_errno(errno);
 		if (status != B_OK) {
-			result = Fail(path + ": " + strerror_status(status));
+			result = Fail(EscapeForOutput(path) + ": " + strerror_status(status));
 			continue;
 		}
 		const bekit::VolumeInfo* volume = bekit::OwningVolume(volumes, tree);
 		if (volume == nullptr) {
-			result = Fail(path + ": not on any volume (see \"bekit volumes\")");
+			result = Fail(EscapeForOutput(path)
+				+ ": not on any volume (see \"bekit volumes\")");
 			continue;
 		}
 		if (!volume->knowsAttr) {
-			result = Fail(path + ": the volume " + volume->root
-				+ " stores no attributes");
+			result = Fail(EscapeForOutput(path) + ": the volume "
+				+ EscapeForOutput(volume->root) + " stores no attributes");
 			continue;
 		}
 		if (ReindexOne(*volume, volumes, tree) != 0)
 			result = kFailure;
 	}
+	return result;
+}
+
+int Reindex(const std::vector<std::string>& args)
+{
+	int result = ReindexAll(args);
+	bekit::CloseIndexConnections();
 	return result;
 }
 
@@ -111,10 +141,13 @@ BEKIT_COMMAND("reindex", "[PATH ...]",
 	"without following links or leaving the volume's file system, and makes\n"
 	"the volume's attribute index hold exactly the attributes found there;\n"
 	"this is how attributes set outside bekit (by setfattr, say) become\n"
-	"visible to queries. A damaged index is deleted and its whole volume\n"
-	"indexed anew. Prints one line per tree: files and attributes seen. On\n"
-	"a terminal a progress line is kept on standard error while it runs.\n"
-	"Status 1 when a PATH is missing or on no volume, or an index cannot be\n"
+	"visible to queries. A damaged index (SQLite's integrity check finds\n"
+	"fault with it, or it fails while written) is made anew from a walk of\n"
+	"its whole volume. Prints one line per tree: files and attributes seen.\n"
+	"On a terminal a progress line, naming the tree and the path reached,\n"
+	"is kept on standard error while it runs. A line of the volumes file\n"
+	"naming no folder is warned about. Status 1 when a PATH is missing or\n"
+	"on no volume, the volumes file is refused, or an index cannot be\n"
 	"written.\n");
 
 }  // namespace tool

@@ -1,0 +1,219 @@
+#include "SettingsArchive.h"
+
+#include "model/DataListItem.h"
+#include "model/DataTypes.h"
+#include "model/MsgListItem.h"
+
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Values of a field of one type: 0 when the field is missing or holds
+// another type.
+int32
+countOf(const BMessage& archive, const char* name, type_code type)
+{
+	type_code found;
+	int32 count = 0;
+	if (archive.GetInfo(name, &found, &count) != B_OK || found != type)
+		return 0;
+	return count;
+}
+
+// True when the field holds `count` values of `type`; for 0, when there is
+// no field of that name at all.
+bool
+holdsExactly(const BMessage& archive, const char* name, type_code type,
+	int64 count)
+{
+	type_code found;
+	int32 values = 0;
+	if (archive.GetInfo(name, &found, &values) != B_OK)
+		return count == 0;
+	return found == type && values == count;
+}
+
+// Reads one value, or gives the default when it is not there.
+class Reader {
+public:
+	explicit Reader(const BMessage& archive) : fArchive(archive) {}
+
+	bool Bool(const char* name, int32 index, bool fallback)
+	{
+		bool value;
+		if (fArchive.FindBool(name, index, &value) == B_OK)
+			return value;
+		return fallback;
+	}
+	int32 Int32(const char* name, int32 index, int32 fallback)
+	{
+		int32 value;
+		if (fArchive.FindInt32(name, index, &value) == B_OK)
+			return value;
+		return fallback;
+	}
+	const char* String(const char* name, int32 index)
+	{
+		const char* value;
+		if (fArchive.FindString(name, index, &value) == B_OK)
+			return value;
+		return "";
+	}
+
+private:
+	const BMessage& fArchive;
+};
+
+const char* const kItemFields[] = {"PBK:msgRemovable", "PBK:msgEditable",
+	"PBK:msgType", "PBK:msgName", "PBK:msgVal"};
+const type_code kItemTypes[] = {B_BOOL_TYPE, B_BOOL_TYPE, B_INT32_TYPE,
+	B_STRING_TYPE, B_STRING_TYPE};
+
+bool
+hasListFields(const BMessage& archive)
+{
+	char* name;
+	type_code type;
+	for (int32 i = 0; archive.GetInfo(B_ANY_TYPE, i, &name, &type) == B_OK;
+			i++) {
+		if (std::string(name).compare(0, 4, "PBK:") == 0)
+			return true;
+	}
+	return false;
+}
+
+}  // namespace
+
+void
+storeMsgList(BMessage& archive, const BList& entries)
+{
+	int32 count = entries.CountItems();
+	archive.AddInt32("PBK:appListNumber", count);
+	for (int32 i = 0; i < count; i++) {
+		const MsgListItem* entry
+			= static_cast<const MsgListItem*>(entries.ItemAt(i));
+		archive.AddBool("PBK:appEnabled", entry->enabled);
+		archive.AddBool("PBK:appRemovable", entry->removable);
+		archive.AddBool("PBK:appEditable", entry->editable);
+		archive.AddString("PBK:appSig", entry->appSig);
+		archive.AddString("PBK:msgCmd", entry->msgCmd);
+		archive.AddString("PBK:msgNam", entry->msgName);
+		int32 items = entry->dataItems->CountItems();
+		archive.AddInt32("PBK:msgNumber", items);
+		for (int32 k = 0; k < items; k++) {
+			const DataListItem* item
+				= static_cast<const DataListItem*>(entry->dataItems->ItemAt(k));
+			archive.AddBool("PBK:msgRemovable", item->removable);
+			archive.AddBool("PBK:msgEditable", item->editable);
+			archive.AddInt32("PBK:msgType", item->dataType);
+			archive.AddString("PBK:msgName", item->dataName);
+			archive.AddString("PBK:msgVal", item->dataValue);
+		}
+	}
+}
+
+RestoreResult
+restoreMsgList(const BMessage& archive, const SignatureLookup& lookup,
+	const MissingApplication& missing, BList& entries)
+{
+	RestoreResult result;
+	int32 stored;
+	if (archive.FindInt32("PBK:appListNumber", &stored) != B_OK)
+		return result;
+	Reader read(archive);
+	int32 count = std::clamp<int32>(stored, 0,
+		countOf(archive, "PBK:appSig", B_STRING_TYPE));
+
+	// The data items there are: as far as any of their fields reaches.
+	int64 itemsStored = 0;
+	for (size_t f = 0; f < std::size(kItemFields); f++) {
+		itemsStored = std::max<int64>(itemsStored,
+			countOf(archive, kItemFields[f], kItemTypes[f]));
+	}
+
+	std::unordered_map<std::string, std::optional<BPath>> found;
+	int64 k = 0;
+	for (int32 i = 0; i < count; i++) {
+		const char* signature = read.String("PBK:appSig", i);
+
+		// The entry's own data items, cut to those left.
+		int32 wanted = read.Int32("PBK:msgNumber", i, 0);
+		int64 items = std::clamp<int64>(wanted, 0, itemsStored - k);
+
+		auto known = found.find(signature);
+		if (known == found.end()) {
+			BEntry executable = lookup(signature);
+			std::optional<BPath> path;
+			if (executable.Exists())
+				path.emplace(&executable);
+			known = found.emplace(signature, std::move(path)).first;
+		}
+		if (!known->second.has_value()) {
+			if (missing)
+				missing(signature);
+			result.missing++;
+			k += items;
+			continue;
+		}
+
+		bool enabled = read.Bool("PBK:appEnabled", i, false);
+		bool removable = read.Bool("PBK:appRemovable", i, true);
+		bool editable = read.Bool("PBK:appEditable", i, true);
+		const char* command = read.String("PBK:msgCmd", i);
+		const char* name = read.String("PBK:msgNam", i);
+		MsgListItem* entry = new MsgListItem(signature, *known->second, name,
+			enabled, removable, editable);
+		entry->msgCmd = command;
+		for (int64 n = 0; n < items; n++, k++) {
+			int32 at = static_cast<int32>(k);
+			bool itemRemovable = read.Bool("PBK:msgRemovable", at, true);
+			bool itemEditable = read.Bool("PBK:msgEditable", at, true);
+			int32 type = read.Int32("PBK:msgType", at, DATA_TYPE_STRING);
+			const char* itemName = read.String("PBK:msgName", at);
+			const char* value = read.String("PBK:msgVal", at);
+			entry->dataItems->AddItem(new DataListItem(type, itemName, value,
+				itemRemovable, itemEditable));
+		}
+		entries.AddItem(entry);
+		result.restored++;
+	}
+	return result;
+}
+
+bool
+isStoredList(const BMessage& archive)
+{
+	int32 count;
+	if (archive.FindInt32("PBK:appListNumber", &count) != B_OK)
+		return !hasListFields(archive);
+	if (count < 0 || countOf(archive, "PBK:appListNumber", B_INT32_TYPE) != 1)
+		return false;
+	const char* const entryFields[] = {"PBK:appEnabled", "PBK:appRemovable",
+		"PBK:appEditable", "PBK:appSig", "PBK:msgCmd", "PBK:msgNam",
+		"PBK:msgNumber"};
+	const type_code entryTypes[] = {B_BOOL_TYPE, B_BOOL_TYPE, B_BOOL_TYPE,
+		B_STRING_TYPE, B_STRING_TYPE, B_STRING_TYPE, B_INT32_TYPE};
+	for (size_t f = 0; f < std::size(entryFields); f++) {
+		if (!holdsExactly(archive, entryFields[f], entryTypes[f], count))
+			return false;
+	}
+	int64 items = 0;
+	for (int32 i = 0; i < count; i++) {
+		int32 number;
+		if (archive.FindInt32("PBK:msgNumber", i, &number) != B_OK
+			|| number < 0)
+			return false;
+		items += number;
+	}
+	for (size_t f = 0; f < std::size(kItemFields); f++) {
+		if (!holdsExactly(archive, kItemFields[f], kItemTypes[f], items))
+			return false;
+	}
+	return true;
+}

@@ -1,0 +1,80 @@
+// The settings archive: the list of message entries in one BMessage, as the
+// startup file keeps it between runs.
+//
+// Every per-entry field holds one value per entry, indexed by the entry's
+// place in the list; every per-data-item field holds one value per data
+// item of every entry, indexed by one running index that counts the data
+// items of all entries in list order. The entry's message name goes under
+// "PBK:msgNam", a data item's name under "PBK:msgName": two fields, never
+// one. Executable paths and display texts are not stored; they are rebuilt
+// from the signature when the list is restored.
+//
+//   "PBK:appListNumber"   int32   once            number of entries N
+//   "PBK:appEnabled"      bool    per entry
+//   "PBK:appRemovable"    bool    per entry
+//   "PBK:appEditable"     bool    per entry
+//   "PBK:appSig"          string  per entry
+//   "PBK:msgCmd"          string  per entry
+//   "PBK:msgNam"          string  per entry       the entry's msgName
+//   "PBK:msgNumber"       int32   per entry       its number of data items
+//   "PBK:msgRemovable"    bool    per data item
+//   "PBK:msgEditable"     bool    per data item
+//   "PBK:msgType"         int32   per data item
+//   "PBK:msgName"         string  per data item   the item's dataName
+//   "PBK:msgVal"          string  per data item
+//
+// Restoring reads an archive that anything may have written. It never
+// reads a value that is not there and never loops or allocates beyond what
+// the archive holds:
+//   - no "PBK:appListNumber" (or not an int32): nothing is restored;
+//   - a negative count counts as 0; entries are read only as far as there
+//     are signatures, since an entry without one cannot be looked up;
+//   - a missing "PBK:msgNumber" or a negative one counts as 0, and a count
+//     beyond the data items left is cut to those left;
+//   - a missing or mistyped value takes a default: enabled false (so a
+//     half-read entry is not sent before the user has looked at it),
+//     removable and editable true (so the user can mend or remove it),
+//     texts empty, a data item's type "String" (its text is sent as it
+//     stands);
+//   - values that are there are taken as they are (a command of any
+//     length, a type code outside 0..7).
+// isStoredList tells whether an archive is one that storeMsgList writes, so
+// that the file of any other can be kept before it is written over.
+#pragma once
+
+#include <Entry.h>
+#include <List.h>
+#include <Message.h>
+#include <SupportDefs.h>
+
+#include <functional>
+
+// The executable that carries a signature; an entry whose Exists() is false
+// when no application has it.
+using SignatureLookup = std::function<BEntry(const char* signature)>;
+// Told, in list order, the signature of each stored entry whose application
+// was not found (the entry and its data items are then passed over).
+using MissingApplication = std::function<void(const char* signature)>;
+
+// Appends "PBK:appListNumber" and the fields of every entry of `entries`
+// (MsgListItem pointers, in list order) and of their data items.
+void storeMsgList(BMessage& archive, const BList& entries);
+
+struct RestoreResult {
+	int32 restored = 0;  // entries appended
+	int32 missing = 0;   // entries passed over: application not found
+};
+
+// Appends to `entries` a new MsgListItem, with its data items, for each
+// stored entry whose application `lookup` finds, in stored order. Each
+// signature is looked up once per call. The caller owns what is appended.
+RestoreResult restoreMsgList(const BMessage& archive,
+	const SignatureLookup& lookup, const MissingApplication& missing,
+	BList& entries);
+
+// True when every field is where and as storeMsgList puts it: one count,
+// N values of the right type in each per-entry field, no negative
+// "PBK:msgNumber", and as many values in each per-data-item field as those
+// numbers add up to. An archive without any "PBK:" field holds no list and
+// counts as sound too.
+bool isStoredList(const BMessage& archive);

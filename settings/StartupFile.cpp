@@ -1,0 +1,297 @@
+#include "StartupFile.h"
+
+#include <Directory.h>
+#include <Entry.h>
+#include <Errors.h>
+#include <Path.h>
+#include <WellKnownFolders.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+const off_t kMaxStartupFileSize = 64 * 1024 * 1024;
+
+namespace {
+
+const int kMaxDamagedNames = 1000;
+
+std::string
+folderOf(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return ".";
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string
+leafOf(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void
+syncFolder(const std::string& folder)
+{
+	int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd >= 0) {
+		fsync(fd);
+		close(fd);
+	}
+}
+
+bool
+readWhole(int fd, char* buffer, size_t size)
+{
+	size_t done = 0;
+	while (done < size) {
+		ssize_t got = read(fd, buffer + done, size - done);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			return false;
+		done += static_cast<size_t>(got);
+	}
+	return true;
+}
+
+bool
+writeWhole(int fd, const char* buffer, size_t size)
+{
+	size_t done = 0;
+	while (done < size) {
+		ssize_t written = write(fd, buffer + done, size - done);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return false;
+		done += static_cast<size_t>(written);
+	}
+	return true;
+}
+
+std::string
+damagedName(const std::string& path, int n)
+{
+	std::string name = path + ".damaged";
+	if (n > 0)
+		name += "." + std::to_string(n);
+	return name;
+}
+
+// Moves what is at `path` to the first free damaged name, never replacing
+// anything that is there.
+status_t
+moveAside(const std::string& path)
+{
+	for (int n = 0; n < kMaxDamagedNames; n++) {
+		std::string name = damagedName(path, n);
+		if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(),
+				RENAME_NOREPLACE) == 0) {
+			syncFolder(folderOf(path));
+			return B_OK;
+		}
+		if (errno == EEXIST)
+			continue;
+		if (errno != EINVAL && errno != ENOSYS)
+			return status_from_errno(errno);
+		// No RENAME_NOREPLACE on this file system: look first.
+		struct stat st;
+		if (lstat(name.c_str(), &st) == 0)
+			continue;
+		if (rename(path.c_str(), name.c_str()) != 0)
+			return status_from_errno(errno);
+		syncFolder(folderOf(path));
+		return B_OK;
+	}
+	return B_NAME_IN_USE;
+}
+
+// Removes the temporary files of writers that died before their rename:
+// a writer holds a lock on its temporary file until it is renamed.
+void
+removeStaleTemporaries(const std::string& folder, const std::string& prefix)
+{
+	DIR* dir = opendir(folder.c_str());
+	if (dir == nullptr)
+		return;
+	std::vector<std::string> stale;
+	while (dirent* entry = readdir(dir)) {
+		if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
+			continue;
+		int fd = openat(dirfd(dir), entry->d_name,
+			O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+		if (fd < 0)
+			continue;
+		struct stat st;
+		if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+			&& flock(fd, LOCK_EX | LOCK_NB) == 0) {
+			stale.push_back(entry->d_name);
+		}
+		close(fd);
+	}
+	for (const std::string& name : stale)
+		unlinkat(dirfd(dir), name.c_str(), 0);
+	closedir(dir);
+}
+
+// A new, empty, locked file beside `target`: its descriptor, or -1.
+int
+createTemporary(const std::string& target, std::string* name)
+{
+	std::random_device seed;
+	std::mt19937 random(seed() ^ static_cast<unsigned>(getpid()));
+	for (int attempt = 0; attempt < 100; attempt++) {
+		char suffix[32];
+		snprintf(suffix, sizeof(suffix), ".new-%d-%08x",
+			static_cast<int>(getpid()), static_cast<unsigned>(random()));
+		*name = target + suffix;
+		int fd = open(name->c_str(),
+			O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+		if (fd >= 0) {
+			flock(fd, LOCK_EX);
+			return fd;
+		}
+		if (errno != EEXIST)
+			return -1;
+	}
+	return -1;
+}
+
+}  // namespace
+
+bool
+makeSettingsFolder(const char* folder)
+{
+	BPath path(folder);
+	BDirectory directory;
+	if (directory.SetTo(path.Path()) != B_ENTRY_NOT_FOUND)
+		return true;
+	return directory.CreateDirectory(path.Path(), &directory) == B_OK;
+}
+
+StartupState
+readStartupFile(const char* path, BMessage& archive)
+{
+	archive.MakeEmpty();
+	BEntry entry(path);
+	if (!entry.Exists())
+		return StartupState::missing;
+
+	std::string host = bekit::MapWellKnownPath(path);
+	// Not blocking: a FIFO opens at once and is then refused.
+	int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+	if (fd < 0)
+		return StartupState::damaged;
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
+		|| st.st_size > kMaxStartupFileSize) {
+		close(fd);
+		return StartupState::damaged;
+	}
+	std::vector<char> buffer(static_cast<size_t>(st.st_size));
+	bool whole = readWhole(fd, buffer.data(), buffer.size());
+	close(fd);
+	if (!whole || archive.Unflatten(buffer.data(),
+			static_cast<ssize_t>(buffer.size())) != B_OK) {
+		archive.MakeEmpty();
+		return StartupState::damaged;
+	}
+	return StartupState::loaded;
+}
+
+status_t
+keepDamagedStartupFile(const char* path)
+{
+	std::string host = bekit::MapWellKnownPath(path);
+	struct stat file;
+	if (lstat(host.c_str(), &file) != 0)
+		return errno == ENOENT ? B_OK : status_from_errno(errno);
+	// A link: what it leads to is what the next write replaces.
+	std::string source = host;
+	if (S_ISLNK(file.st_mode)) {
+		if (char* resolved = realpath(host.c_str(), nullptr)) {
+			source = resolved;
+			free(resolved);
+			if (lstat(source.c_str(), &file) != 0)
+				return status_from_errno(errno);
+		}
+	}
+
+	for (int n = 0; n < kMaxDamagedNames; n++) {
+		std::string name = damagedName(host, n);
+		struct stat kept;
+		if (lstat(name.c_str(), &kept) == 0) {
+			if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino)
+				return B_OK;
+			continue;
+		}
+		if (link(source.c_str(), name.c_str()) == 0) {
+			syncFolder(folderOf(host));
+			return B_OK;
+		}
+		if (errno == EEXIST)
+			continue;
+		// A folder, another file system, or none with hard links: the name
+		// itself moves aside, so the next write makes a new file.
+		return moveAside(host);
+	}
+	return B_NAME_IN_USE;
+}
+
+StartupWrite
+writeStartupFile(const char* path, const BMessage& archive)
+{
+	ssize_t size = archive.FlattenedSize();
+	if (size < 0)
+		return StartupWrite::flattenFailed;
+	std::vector<char> buffer(static_cast<size_t>(size));
+	if (archive.Flatten(buffer.data(), size) != B_OK)
+		return StartupWrite::flattenFailed;
+
+	std::string target = bekit::MapWellKnownPath(path);
+	struct stat existing;
+	bool exists = lstat(target.c_str(), &existing) == 0;
+	if (exists && S_ISLNK(existing.st_mode)) {
+		// Replace the file the link leads to, and keep the link.
+		if (char* resolved = realpath(target.c_str(), nullptr)) {
+			target = resolved;
+			free(resolved);
+			exists = lstat(target.c_str(), &existing) == 0;
+		}
+	}
+	std::string folder = folderOf(target);
+	removeStaleTemporaries(folder, leafOf(target) + ".new-");
+
+	std::string temporary;
+	int fd = createTemporary(target, &temporary);
+	if (fd < 0)
+		return StartupWrite::writeFailed;
+	if (exists && S_ISREG(existing.st_mode))
+		fchmod(fd, existing.st_mode & 07777);
+	bool ok = writeWhole(fd, buffer.data(), buffer.size()) && fsync(fd) == 0;
+	if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+		// A folder where the file belongs: moved aside, not replaced.
+		ok = (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)
+			&& moveAside(target) == B_OK
+			&& rename(temporary.c_str(), target.c_str()) == 0;
+	}
+	if (!ok)
+		unlink(temporary.c_str());
+	close(fd);
+	if (!ok)
+		return StartupWrite::writeFailed;
+	syncFolder(folder);
+	return StartupWrite::written;
+}

@@ -1,0 +1,64 @@
+// The startup file: the settings archive flattened into one file of the
+// settings folder, read once when the window is built and written once
+// when it quits. The file holds one flattened message, nothing before or
+// after it. Paths are the program's own ("/boot/home/config/settings/...");
+// the storage kit maps them to the user's folders.
+//
+// Reading refuses, without reading them into memory, what cannot be a
+// startup file: a folder, a FIFO or any other node that is not a regular
+// file, and a file larger than kMaxStartupFileSize.
+//
+// Writing never loses the previous list: the new archive goes to a
+// temporary file in the same folder (startup.new-...), is flushed to the
+// disk and renamed over the startup file, and the folder is flushed too.
+// On any failure the temporary file is removed and the previous file stays
+// as it was. Temporary files left by a writer that died are removed by the
+// next write (a live writer holds a lock on its own). When the startup file
+// is a link, the file it leads to is replaced and the link kept.
+//
+// A damaged startup file is kept: keepDamagedStartupFile gives its bytes a
+// second name in the settings folder (startup.damaged, startup.damaged.1,
+// ..., never one already taken), so that the next write, which replaces
+// the name "startup" only, leaves them where the user can find them.
+#pragma once
+
+#include <Message.h>
+#include <SupportDefs.h>
+
+// Larger startup files are refused as damaged. A list of 20,000 entries of
+// four data items each takes some 5 MB.
+extern const off_t kMaxStartupFileSize;
+
+// Makes sure the settings folder exists: when nothing is at `folder`, it is
+// made (its parent must exist, except for the user's configuration folder
+// itself). False only when making it failed; anything else (the folder is
+// there, something else is there, it cannot be looked at) is true.
+bool makeSettingsFolder(const char* folder);
+
+enum class StartupState {
+	missing,  // nothing at the path
+	loaded,   // read whole and unflattened into the archive
+	damaged   // something is there, but not a startup file that can be read
+};
+
+// Reads the startup file at `path` into `archive` (emptied first). Only a
+// regular file of at most kMaxStartupFileSize bytes is read, in whole, and
+// the archive must unflatten from exactly its bytes; otherwise `archive` is
+// left empty and the file is damaged.
+StartupState readStartupFile(const char* path, BMessage& archive);
+
+// Gives what is at `path` a second name in its folder, the first of
+// "<name>.damaged", "<name>.damaged.1", ... that is free, unless one of
+// them already is the same file. Where the file system cannot give a node
+// a second name (a folder, or no hard links), the node is moved to that
+// name instead. B_OK when nothing is at `path` or it has been kept.
+status_t keepDamagedStartupFile(const char* path);
+
+enum class StartupWrite {
+	written,
+	flattenFailed,  // nothing was written
+	writeFailed     // the previous file is as it was
+};
+
+// Writes `archive` as the startup file at `path`, safely (see above).
+StartupWrite writeStartupFile(const char* path, const BMessage& archive);

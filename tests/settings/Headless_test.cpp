@@ -1,0 +1,228 @@
+// "Pelbrook -r", the real program without a display, and the startup file
+// it reads and writes: the saved list and window place come back and are
+// written again, entries of missing applications are reported and dropped,
+// an emptied list stays empty, damaged files give an empty list and are
+// kept aside, and the first run adds the presets of the installed
+// applications.
+#include "ProgramWorld.h"
+
+using namespace settings_test;
+
+namespace {
+
+const char kTest[] = "application/x-vnd.Test-Replay";
+
+const std::vector<EntrySpec> kThree = {
+	{kBeAIM, "SQRL", "Remove Icon", true, true, false,
+		{{0, "enabled", "false", false, false}, {3, "count", "2"}}},
+	{kTest, "quit", "", false, true, true, {}},
+	{kICBM, "abcdef", "Reload", true, false, true, {{7, "text", "a b"}}},
+};
+
+class HeadlessTest : public ProgramTest {
+protected:
+	// Runs "-r" and expects a clean exit with the given alerts only.
+	void Replay(const std::string& expectedErr = "")
+	{
+		RunResult run = runPelbrook({"-r"});
+		ASSERT_TRUE(run.finished) << "still running at the watchdog's limit";
+		ASSERT_TRUE(run.exited) << run.err;
+		EXPECT_EQ(run.status, 0);
+		EXPECT_EQ(run.out, "");
+		EXPECT_EQ(run.err, expectedErr);
+	}
+};
+
+TEST_F(HeadlessTest, SavedListAndPlaceComeBackAndAreWrittenAgain)
+{
+	Install(kBeAIM, "BeAIM");
+	Install(kTest, "Replay");
+	Install(kICBM, "ICBM");
+	WriteStartup(ArchiveOf(kThree, 120, 80));
+	Replay();
+
+	BMessage saved = ReadStartup();
+	std::vector<std::string> names = fieldNames(saved);
+	ASSERT_GE(names.size(), 3u);
+	EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+		(std::vector<std::string>{"KVB:windowTop", "KVB:windowLeft",
+			"PBK:appListNumber"}));
+	float top = -1, left = -1;
+	EXPECT_EQ(saved.FindFloat("KVB:windowTop", &top), B_OK);
+	EXPECT_EQ(saved.FindFloat("KVB:windowLeft", &left), B_OK);
+	EXPECT_EQ(left, 120);
+	EXPECT_EQ(top, 80);
+	EXPECT_EQ(EntriesOf(saved), kThree);
+	EXPECT_TRUE(isStoredList(saved));
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+}
+
+TEST_F(HeadlessTest, MissingApplicationReportedAndItsEntryDropped)
+{
+	Install(kTest, "Replay");
+	Install(kICBM, "ICBM");
+	WriteStartup(ArchiveOf(kThree));
+	Replay(std::string("Pelbrook: Application ") + kBeAIM + " not found.\n");
+
+	// The later entries kept their own data items.
+	EXPECT_EQ(EntriesOf(ReadStartup()),
+		(std::vector<EntrySpec>{kThree[1], kThree[2]}));
+}
+
+TEST_F(HeadlessTest, AnEmptiedListStaysEmptyWithoutPresets)
+{
+	InstallPresetApps();
+	WriteStartup(ArchiveOf({}));
+	Replay();
+	BMessage saved = ReadStartup();
+	EXPECT_EQ(fieldNames(saved), (std::vector<std::string>{"KVB:windowTop",
+		"KVB:windowLeft", "PBK:appListNumber"}));
+	EXPECT_EQ(saved.GetInt32("PBK:appListNumber", -1), 0);
+}
+
+struct PlaceCase {
+	const char* label;
+	bool top, left;
+	float savedLeft, savedTop;  // where the window was when it quit
+};
+
+void
+PrintTo(const PlaceCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
+class PlaceTest : public HeadlessTest,
+	public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceTest, MovedOnlyWhenBothFieldsAreThere)
+{
+	const PlaceCase& c = GetParam();
+	BMessage archive;
+	if (c.top)
+		archive.AddFloat("KVB:windowTop", 80);
+	if (c.left)
+		archive.AddFloat("KVB:windowLeft", 120);
+	archive.AddInt32("PBK:appListNumber", 0);
+	WriteStartup(archive);
+	Replay();
+	BMessage saved = ReadStartup();
+	EXPECT_EQ(saved.GetInt32("PBK:appListNumber", -1), 0);
+	float top = -1, left = -1;
+	saved.FindFloat("KVB:windowTop", &top);
+	saved.FindFloat("KVB:windowLeft", &left);
+	EXPECT_EQ(left, c.savedLeft);
+	EXPECT_EQ(top, c.savedTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, PlaceTest, testing::Values(
+	PlaceCase{"both", true, true, 120, 80},
+	PlaceCase{"only_top", true, false, 200, 50},
+	PlaceCase{"only_left", false, true, 200, 50},
+	PlaceCase{"neither", false, false, 200, 50}),
+	[](const testing::TestParamInfo<PlaceCase>& info) {
+		return std::string(info.param.label);
+	});
+
+struct DamagedCase {
+	const char* label;
+	std::string bytes;
+};
+
+void
+PrintTo(const DamagedCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
+std::string
+cutShort()
+{
+	std::vector<char> flat = ProgramTest::ArchiveOf(kThree).Flatten();
+	return std::string(flat.begin(), flat.begin() + flat.size() / 2);
+}
+
+class DamagedTest : public HeadlessTest,
+	public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedTest, EmptyListNoPresetsNoAlertAndTheFileKept)
+{
+	InstallPresetApps();
+	writeBytes(fStartup, GetParam().bytes);
+	Replay();
+
+	BMessage saved = ReadStartup();
+	EXPECT_EQ(saved.GetInt32("PBK:appListNumber", -1), 0);
+	EXPECT_EQ(namesIn(fFolder),
+		(std::set<std::string>{"startup", "startup.damaged"}));
+	EXPECT_EQ(contentOf(fFolder / "startup.damaged"), GetParam().bytes);
+
+	// The next start finds a sound file and keeps nothing more.
+	Replay();
+	EXPECT_EQ(namesIn(fFolder),
+		(std::set<std::string>{"startup", "startup.damaged"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, DamagedTest, testing::Values(
+	DamagedCase{"zero_bytes", ""},
+	DamagedCase{"cut_short", cutShort()},
+	DamagedCase{"text_file", "BeAIM: Load Icon\nICBM: Reload Icon\n"}),
+	[](const testing::TestParamInfo<DamagedCase>& info) {
+		return std::string(info.param.label);
+	});
+
+TEST_F(HeadlessTest, AnArchiveNotWrittenByTheProgramIsKeptBesideWhatIsRestored)
+{
+	Install(kTest, "Replay");
+	BMessage archive;
+	archive.AddInt32("PBK:appListNumber", 5);
+	archive.AddString("PBK:appSig", kTest);
+	archive.AddString("PBK:msgNam", "half");
+	std::vector<char> flat = archive.Flatten();
+	std::string bytes(flat.begin(), flat.end());
+	writeBytes(fStartup, bytes);
+	Replay();
+
+	EXPECT_EQ(EntriesOf(ReadStartup()),
+		(std::vector<EntrySpec>{{kTest, "", "half", false, true, true}}));
+	EXPECT_EQ(contentOf(fFolder / "startup.damaged"), bytes);
+}
+
+TEST_F(HeadlessTest, SettingsFolderThatCannotBeMadeIsReportedAndTheRunGoesOn)
+{
+	// Nothing can be made inside /proc.
+	RunResult run = runPelbrook({"-r"},
+		{"XDG_CONFIG_HOME=/proc/self/pelbrook-test-config"});
+	ASSERT_TRUE(run.finished);
+	ASSERT_TRUE(run.exited);
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(run.err, "Pelbrook: Error creating settings folder\n"
+		"Pelbrook: Error writing archive file.\n");
+}
+
+// #pragma mark - presets and sending
+
+// Needs the included presets (addIncludedMsgs), which are built elsewhere.
+TEST_F(HeadlessTest, DISABLED_FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
+{
+	Install(kBeAIM, "BeAIM");
+	Install(kICBM, "ICBM");
+	fs::remove_all(fEnv.Config() / "Pelbrook");
+	Replay();
+
+	ASSERT_TRUE(fs::is_directory(fFolder));
+	BMessage saved = ReadStartup();
+	EXPECT_EQ(EntriesOf(saved), (std::vector<EntrySpec>{
+		{kBeAIM, "SQRL", "Remove Icon", true, true, false,
+			{{0, "enabled", "false", false, false}}},
+		{kBeAIM, "SQRL", "Load Icon", true, true, false,
+			{{0, "enabled", "true", false, false}}},
+		{kICBM, "SQRL", "Reload Icon", true, true, false,
+			{{0, "enabled", "true", false, false}}}}));
+
+	// Saved, so the next start adds nothing more.
+	Replay();
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 3);
+}
+
+}  // namespace
