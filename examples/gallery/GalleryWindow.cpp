@@ -14,6 +14,7 @@
 #include <ColumnListView.h>
 #include <ControlLook.h>
 #include <EntryRef.h>
+#include <Font.h>
 #include <FilePanel.h>
 #include <Invoker.h>
 #include <MenuField.h>
@@ -57,7 +58,8 @@ enum {
 
 // The window's layout, in window coordinates (each box's children in the
 // box's own coordinates).
-const BRect kWindowFrame(60, 60, 60 + 619, 60 + 399);
+const float kWindowWidth = 620;
+const float kWindowHeight = 400;
 const float kMargin = 10;
 const float kSpacing = 8;
 const float kColumnGap = 10;
@@ -77,15 +79,36 @@ struct Row {
 	const char* name;
 	const char* kind;
 	const char* size;
+	int64 bytes;
 };
 
 const Row kRows[] = {
-	{"notes.txt", "Text", "12 KB"},
-	{"Photo.png", "Image", "340 KB"},
-	{"build.sh", "Script", "2 KB"},
-	{"README", "Text", "5 KB"},
-	{"archive.zip", "Archive", "1.2 MB"},
-	{"budget.ods", "Spreadsheet", "48 KB"},
+	{"notes.txt", "Text", "12 KB", 12 * 1024},
+	{"Photo.png", "Image", "340 KB", 340 * 1024},
+	{"build.sh", "Script", "2 KB", 2 * 1024},
+	{"README", "Text", "5 KB", 5 * 1024},
+	{"archive.zip", "Archive", "1.2 MB", 1258291},
+	{"budget.ods", "Spreadsheet", "48 KB", 48 * 1024},
+};
+
+// A row of the column list that knows the size its Size text stands for,
+// so that the column sorts by the size.
+class SizedRow : public CLVEasyItem {
+public:
+	explicit SizedRow(int64 bytes) : fBytes(bytes) {}
+	int64 Bytes() const { return fBytes; }
+
+	static int CompareBytes(const BListItem* a, const BListItem* b, int32)
+	{
+		const SizedRow* left = dynamic_cast<const SizedRow*>(a);
+		const SizedRow* right = dynamic_cast<const SizedRow*>(b);
+		int64 x = left != nullptr ? left->fBytes : 0;
+		int64 y = right != nullptr ? right->fBytes : 0;
+		return x < y ? -1 : x > y ? 1 : 0;
+	}
+
+private:
+	int64 fBytes;
 };
 
 const char* const kListRows[] = {
@@ -99,6 +122,24 @@ ButtonMessage(const char* label)
 	BMessage* message = new BMessage(kMsgButton);
 	message->AddString("label", label);
 	return message;
+}
+
+// A length of the layout for the screen's text scale (1 at 96 dpi, where
+// the lengths stay as written): the fonts grow with the scale, and the
+// boxes, columns and the window with them.
+float
+S(float length)
+{
+	return std::round(length * bekit::TextScale());
+}
+
+// Where the window goes, as large as the text scale asks. The scale is
+// decided here, before the window and its views are made.
+BRect
+WindowFrame()
+{
+	bekit::ApplyScreenTextScale();
+	return BRect(60, 60, 60 + S(kWindowWidth) - 1, 60 + S(kWindowHeight) - 1);
 }
 
 // A button as wide as its label needs, but at least `minWidth`.
@@ -118,7 +159,7 @@ MakeButton(BPoint leftTop, const char* name, const char* label,
 
 GalleryWindow::GalleryWindow()
 	:
-	BWindow(kWindowFrame, "bekit gallery", B_TITLED_WINDOW,
+	BWindow(WindowFrame(), "bekit gallery", B_TITLED_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS)
 {
 	BView* panel = new BView(Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
@@ -129,8 +170,8 @@ GalleryWindow::GalleryWindow()
 	_BuildLists(panel);
 
 	BRect bounds = Bounds();
-	fStatus = new BStringView(BRect(kMargin, bounds.bottom - kMargin
-			- kStatusHeight + 1, bounds.right - kMargin, bounds.bottom - kMargin),
+	fStatus = new BStringView(BRect(S(kMargin), bounds.bottom - S(kMargin)
+			- S(kStatusHeight) + 1, bounds.right - S(kMargin), bounds.bottom - S(kMargin)),
 		"status", "Ready.");
 	panel->AddChild(fStatus);
 
@@ -155,29 +196,29 @@ void
 GalleryWindow::_BuildControls(BView* panel)
 {
 	BRect bounds = Bounds();
-	BBox* box = new BBox(BRect(kMargin, kBoxTop, kMargin + kLeftWidth - 1,
-		bounds.bottom - kMargin - kStatusHeight - kSpacing), "controls");
+	BBox* box = new BBox(BRect(S(kMargin), S(kBoxTop), S(kMargin) + S(kLeftWidth) - 1,
+		bounds.bottom - S(kMargin) - S(kStatusHeight) - S(kSpacing)), "controls");
 	box->SetLabel("Controls");
 	panel->AddChild(box);
 	BRect inner = box->InnerFrame();
-	float left = inner.left + kSpacing;
-	float right = inner.right - kSpacing;
-	float y = inner.top + kSpacing;
+	float left = inner.left + S(kSpacing);
+	float right = inner.right - S(kSpacing);
+	float y = inner.top + S(kSpacing);
 
 	// Buttons: a plain one, the window's default one, a disabled one.
 	BButton* apply = MakeButton(BPoint(left, y), "apply", "Apply",
 		ButtonMessage("Apply"));
 	box->AddChild(apply);
-	BButton* ok = MakeButton(BPoint(apply->Frame().right + kSpacing, y), "ok",
+	BButton* ok = MakeButton(BPoint(apply->Frame().right + S(kSpacing), y), "ok",
 		"OK", ButtonMessage("OK"));
 	box->AddChild(ok);
 	SetDefaultButton(ok);
-	BButton* disabled = MakeButton(BPoint(ok->Frame().right + kSpacing, y),
+	BButton* disabled = MakeButton(BPoint(ok->Frame().right + S(kSpacing), y),
 		"disabled", "Disabled", ButtonMessage("Disabled"));
 	disabled->SetEnabled(false);
 	box->AddChild(disabled);
 	y = std::max({apply->Frame().bottom, ok->Frame().bottom,
-		disabled->Frame().bottom}) + kSpacing + 2;
+		disabled->Frame().bottom}) + S(kSpacing) + 2;
 
 	// Radio buttons at the left, the check box beside them.
 	const char* sizes[] = {"Small", "Medium", "Large"};
@@ -194,22 +235,22 @@ GalleryWindow::_BuildControls(BView* panel)
 		box->AddChild(radio);
 		y = radio->Frame().bottom + 3;
 	}
-	fWrap = new BCheckBox(BRect(left + 120, radioTop, left + 120, radioTop),
+	fWrap = new BCheckBox(BRect(left + S(120), radioTop, left + S(120), radioTop),
 		"wrap", "Word wrap", new BMessage(kMsgWrap));
 	fWrap->ResizeToPreferred();
 	fWrap->SetValue(B_CONTROL_ON);
 	box->AddChild(fWrap);
-	y += kSpacing;
+	y += S(kSpacing);
 
 	// Text controls: one that reports every edit, one limited to four
 	// bytes, one disabled.
-	const float divider = 60;
+	const float divider = S(60);
 	fName = new BTextControl(BRect(left, y, right, y), "name", "Name:", "",
 		new BMessage(kMsgNameEntered));
 	fName->SetModificationMessage(new BMessage(kMsgNameChanged));
 	fName->SetDivider(divider);
 	box->AddChild(fName);
-	y = fName->Frame().bottom + kSpacing;
+	y = fName->Frame().bottom + S(kSpacing);
 
 	fCode = new BTextControl(BRect(left, y, right, y), "code", "Code:", "",
 		nullptr);
@@ -217,19 +258,19 @@ GalleryWindow::_BuildControls(BView* panel)
 	fCode->SetDivider(divider);
 	fCode->TextView()->SetMaxBytes(4);
 	box->AddChild(fCode);
-	y = fCode->Frame().bottom + kSpacing;
+	y = fCode->Frame().bottom + S(kSpacing);
 
 	fLocked = new BTextControl(BRect(left, y, right, y), "locked", "Locked:",
 		"Cannot be edited", nullptr);
 	fLocked->SetDivider(divider);
 	fLocked->SetEnabled(false);
 	box->AddChild(fLocked);
-	y = fLocked->Frame().bottom + kSpacing + 2;
+	y = fLocked->Frame().bottom + S(kSpacing) + 2;
 
 	// A read-only, word-wrapped text view in a scroll view.
 	const float border = BScrollView::BorderSize(B_FANCY_BORDER);
 	BRect textFrame(left + border, y + border,
-		right - border - B_V_SCROLL_BAR_WIDTH, inner.bottom - kSpacing - border);
+		right - border - B_V_SCROLL_BAR_WIDTH, inner.bottom - S(kSpacing) - border);
 	BRect textRect = textFrame.OffsetToCopy(0, 0).InsetByCopy(3, 3);
 	fText = new BTextView(textFrame, "text", textRect, B_FOLLOW_ALL,
 		B_WILL_DRAW | B_FRAME_EVENTS);
@@ -244,20 +285,20 @@ void
 GalleryWindow::_BuildLists(BView* panel)
 {
 	BRect bounds = Bounds();
-	float boxLeft = kMargin + kLeftWidth + kColumnGap;
-	BBox* box = new BBox(BRect(boxLeft, kBoxTop, bounds.right - kMargin,
-		bounds.bottom - kMargin - kStatusHeight - kSpacing), "lists");
+	float boxLeft = S(kMargin) + S(kLeftWidth) + S(kColumnGap);
+	BBox* box = new BBox(BRect(boxLeft, S(kBoxTop), bounds.right - S(kMargin),
+		bounds.bottom - S(kMargin) - S(kStatusHeight) - S(kSpacing)), "lists");
 	box->SetLabel("Lists and menus");
 	panel->AddChild(box);
 	BRect inner = box->InnerFrame();
 	const float border = BScrollView::BorderSize(B_FANCY_BORDER);
-	float left = inner.left + kSpacing;
-	float right = inner.right - kSpacing;
-	float y = inner.top + kSpacing;
+	float left = inner.left + S(kSpacing);
+	float right = inner.right - S(kSpacing);
+	float y = inner.top + S(kSpacing);
 
 	// A list of a dozen rows, more than it shows at once.
 	BRect listFrame(left + border, y + border,
-		right - border - B_V_SCROLL_BAR_WIDTH, y + border + 95);
+		right - border - B_V_SCROLL_BAR_WIDTH, y + border + S(95));
 	fList = new BListView(listFrame, "list", B_SINGLE_SELECTION_LIST,
 		B_FOLLOW_LEFT | B_FOLLOW_TOP);
 	for (const char* row : kListRows)
@@ -266,21 +307,23 @@ GalleryWindow::_BuildLists(BView* panel)
 	BScrollView* listScroll = new BScrollView("list_scroll", fList,
 		B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true, B_FANCY_BORDER);
 	box->AddChild(listScroll);
-	y = listScroll->Frame().bottom + kSpacing + 2;
+	y = listScroll->Frame().bottom + S(kSpacing) + 2;
 
 	// A column list with three columns, sortable by a click on a label.
 	CLVContainerView* container = nullptr;
 	BRect columnsFrame(left + border, y + border,
 		right - border - B_V_SCROLL_BAR_WIDTH,
-		y + border + 110 - B_H_SCROLL_BAR_HEIGHT);
+		y + border + S(110) - B_H_SCROLL_BAR_HEIGHT);
 	fColumns = new ColumnListView(columnsFrame, &container, "columns",
 		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE,
 		B_SINGLE_SELECTION_LIST, false, true, true, true, B_FANCY_BORDER);
-	fColumns->AddColumn(new CLVColumn("Name", 100, CLV_SORT_KEYABLE, 40));
-	fColumns->AddColumn(new CLVColumn("Kind", 70, CLV_SORT_KEYABLE, 30));
-	fColumns->AddColumn(new CLVColumn("Size", 56, CLV_SORT_KEYABLE, 30));
+	fColumns->AddColumn(new CLVColumn("Name", S(100), CLV_SORT_KEYABLE, S(40)));
+	fColumns->AddColumn(new CLVColumn("Kind", S(70), CLV_SORT_KEYABLE, S(30)));
+	CLVColumn* sizeColumn = new CLVColumn("Size", S(56), CLV_SORT_KEYABLE, S(30));
+	sizeColumn->SetSortFunction(SizedRow::CompareBytes);
+	fColumns->AddColumn(sizeColumn);
 	for (const Row& row : kRows) {
-		CLVEasyItem* item = new CLVEasyItem();
+		CLVEasyItem* item = new SizedRow(row.bytes);
 		item->SetColumnContent(0, row.name);
 		item->SetColumnContent(1, row.kind);
 		item->SetColumnContent(2, row.size, true, true);
@@ -288,10 +331,10 @@ GalleryWindow::_BuildLists(BView* panel)
 	}
 	fColumns->SetSelectionMessage(new BMessage(kMsgColumnSelected));
 	box->AddChild(container);
-	y = container->Frame().bottom + kSpacing + 2;
+	y = container->Frame().bottom + S(kSpacing) + 2;
 
 	// A menu field whose radio-mode menu labels it with the marked item...
-	const float divider = 60;
+	const float divider = S(60);
 	BPopUpMenu* choices = new BPopUpMenu("Choose", true, true);
 	for (const char* label : {"Alpha", "Beta", "Gamma"}) {
 		BMessage* message = new BMessage(kMsgChoice);
@@ -303,7 +346,7 @@ GalleryWindow::_BuildLists(BView* panel)
 		"Choice:", choices);
 	choice->SetDivider(divider);
 	box->AddChild(choice);
-	y = choice->Frame().bottom + kSpacing;
+	y = choice->Frame().bottom + S(kSpacing);
 
 	// ... and one whose menu keeps its name and sends a message per item.
 	BPopUpMenu* actions = new BPopUpMenu("Pick an action", false, false);
@@ -320,14 +363,14 @@ GalleryWindow::_BuildLists(BView* panel)
 		"Action:", actions);
 	action->SetDivider(divider);
 	box->AddChild(action);
-	y = action->Frame().bottom + kSpacing + 4;
+	y = action->Frame().bottom + S(kSpacing) + 4;
 
 	// The Open panel and an alert.
 	BButton* open = MakeButton(BPoint(left, y), "open", "Open\xE2\x80\xA6",
-		new BMessage(kMsgOpen), 90);
+		new BMessage(kMsgOpen), S(90));
 	box->AddChild(open);
-	BButton* alert = MakeButton(BPoint(open->Frame().right + kSpacing, y),
-		"alert", "Alert\xE2\x80\xA6", new BMessage(kMsgAlert), 90);
+	BButton* alert = MakeButton(BPoint(open->Frame().right + S(kSpacing), y),
+		"alert", "Alert\xE2\x80\xA6", new BMessage(kMsgAlert), S(90));
 	box->AddChild(alert);
 }
 

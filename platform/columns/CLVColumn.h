@@ -11,7 +11,14 @@
 
 #include <string>
 
+class BListItem;
 class ColumnListView;
+
+// How two rows compare in one column: negative when `a` comes first (in
+// ascending order), 0 when they are equal there, positive otherwise. The
+// column is the index of the column being sorted by.
+typedef int (*CLVCompareFuncPtr)(const BListItem* a, const BListItem* b,
+	int32 column);
 
 // Column flags.
 enum {
@@ -53,6 +60,13 @@ public:
 	// list sets it (ColumnListView::SetSortKey and friends).
 	CLVSortMode SortMode() const { return fSortMode; }
 
+	// How the rows compare in this column while it is a sort key: nullptr
+	// (the default) compares the texts they show (see ColumnListView). A
+	// column of numbers, sizes or dates gives a function that compares what
+	// the texts stand for. Setting it does not sort; the next sort uses it.
+	void SetSortFunction(CLVCompareFuncPtr compare) { fCompare = compare; }
+	CLVCompareFuncPtr SortFunction() const { return fCompare; }
+
 	// The list that holds the column, or nullptr.
 	ColumnListView* ColumnList() const { return fList; }
 
@@ -64,5 +78,6 @@ private:
 	float fMinWidth;
 	uint32 fFlags;
 	CLVSortMode fSortMode = CLV_NO_SORT;
+	CLVCompareFuncPtr fCompare = nullptr;
 	ColumnListView* fList = nullptr;
 };

@@ -359,11 +359,13 @@ ColumnListView::SortItems()
 	struct Key {
 		int32 column;
 		bool descending;
+		CLVCompareFuncPtr compare;
 	};
 	std::vector<Key> keys;
 	for (CLVColumn* column : fSortKeys) {
 		keys.push_back({IndexOfColumn(column),
-			column->fSortMode == CLV_SORT_DESCENDING});
+			column->fSortMode == CLV_SORT_DESCENDING,
+			column->fCompare != nullptr ? column->fCompare : fCompare});
 	}
 	std::vector<BListItem*> order;
 	order.reserve(count);
@@ -372,8 +374,10 @@ ColumnListView::SortItems()
 	std::stable_sort(order.begin(), order.end(),
 		[&keys](const BListItem* a, const BListItem* b) {
 			for (const Key& key : keys) {
-				int result = CompareTexts(SortText(a, key.column),
-					SortText(b, key.column));
+				int result = key.compare != nullptr
+					? key.compare(a, b, key.column)
+					: CompareTexts(SortText(a, key.column),
+						SortText(b, key.column));
 				if (result != 0)
 					return key.descending ? result > 0 : result < 0;
 			}

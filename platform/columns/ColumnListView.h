@@ -22,9 +22,11 @@
 // width, unless the column is CLV_NOT_RESIZABLE.
 //
 // Sorting. The sort keys are a list of columns, each ascending or
-// descending. Rows are compared by the texts they show in the first key's
-// column; rows with equal texts by the next key's, and so on; rows equal in
-// every key keep the order they had (the sort is stable). Texts compare
+// descending. Rows are compared in the first key's column; rows equal there
+// in the next key's, and so on; rows equal in every key keep the order they
+// had (the sort is stable). In a column the comparison is the column's sort
+// function (CLVColumn::SetSortFunction), else the list's
+// (SetSortFunction), else that of the texts the rows show. Texts compare
 // byte by byte as unsigned UTF-8 with ASCII letters folded to lower case
 // (strcasecmp without a locale), so "apple" < "Banana" < "cherry"; letters
 // beyond ASCII compare by their code points. A click on the label of a
@@ -121,6 +123,10 @@ public:
 	// What a click on the column's label does (see the top of this file);
 	// modifiers as in input messages (B_SHIFT_KEY).
 	void LabelClicked(int32 column, uint32 modifiers);
+	// The comparison for every column without a sort function of its own;
+	// nullptr (the default) compares the texts.
+	void SetSortFunction(CLVCompareFuncPtr compare) { fCompare = compare; }
+	CLVCompareFuncPtr SortFunction() const { return fCompare; }
 	// Sorts the rows by the keys (nothing without keys).
 	void SortItems();
 	using BListView::SortItems;
@@ -171,6 +177,7 @@ private:
 
 	std::vector<CLVColumn*> fColumns;
 	std::vector<CLVColumn*> fSortKeys;
+	CLVCompareFuncPtr fCompare = nullptr;
 	CLVContainerView* fContainer;
 	bekit::ColumnHeaderView* fHeader = nullptr;
 	BFont fLabelFont;

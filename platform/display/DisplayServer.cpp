@@ -126,6 +126,15 @@ DisplayServer::UseOffscreen(bool offscreen)
 }
 
 bool
+DisplayServer::OffscreenSelected()
+{
+	std::lock_guard<std::mutex> guard(gStartLock);
+	if (gServer != nullptr)
+		return dynamic_cast<OffscreenDisplay*>(gServer) != nullptr;
+	return gWantOffscreen;
+}
+
+bool
 DisplayServer::IsAvailable()
 {
 	std::lock_guard<std::mutex> guard(gStartLock);

@@ -65,7 +65,9 @@ struct WindowSpec {
 	uint32 flags = 0;
 	// A modal window takes all input of the process while it is shown:
 	// mouse and keyboard events of the other windows (pop-ups excepted)
-	// are dropped. With a parent it also stays above that window.
+	// are dropped. With a parent (the id of another display window) it is
+	// also transient for that window in the window manager: it stays above
+	// it and is modal for it.
 	bool modal = false;
 	int32 parent = -1;
 	// A pop-up (a menu): no border, no task bar entry, placed exactly where
@@ -103,6 +105,8 @@ public:
 	// the next start. Returns false when a server of the other kind is
 	// running; Shutdown() it first.
 	static bool UseOffscreen(bool offscreen = true);
+	// Whether the offscreen backend is selected (or runs).
+	static bool OffscreenSelected();
 	// Whether Get() could succeed, judged without starting anything: the
 	// offscreen backend is selected, or a display variable is set (and no
 	// earlier start failed).
@@ -129,6 +133,9 @@ public:
 	virtual status_t MoveWindow(int32 id, int32 left, int32 top) = 0;
 	virtual status_t ResizeWindow(int32 id, int32 width, int32 height) = 0;
 	virtual status_t SetTitle(int32 id, const char* title) = 0;
+	// The window flags changed after the window was made (WindowSpec's
+	// flags: a window may become fixed in size or resizable again).
+	virtual status_t SetWindowFlags(int32 id, uint32 flags) = 0;
 	// Hands over a frame: `pixels` is the window's whole image (premultiplied
 	// ARGB32 in native byte order, as cairo makes it), `dirty` the part that
 	// changed since the last present. Only `dirty` is copied (all of it when

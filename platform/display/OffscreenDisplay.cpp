@@ -179,6 +179,17 @@ OffscreenDisplay::SetTitle(int32 id, const char* title)
 }
 
 status_t
+OffscreenDisplay::SetWindowFlags(int32 id, uint32 flags)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	window->spec.flags = flags;
+	return B_OK;
+}
+
+status_t
 OffscreenDisplay::Present(int32 id, const void* pixels, int32 width,
 	int32 height, int32 stride, const DisplayRect& dirty)
 {

@@ -59,6 +59,7 @@ public:
 	status_t MoveWindow(int32 id, int32 left, int32 top) override;
 	status_t ResizeWindow(int32 id, int32 width, int32 height) override;
 	status_t SetTitle(int32 id, const char* title) override;
+	status_t SetWindowFlags(int32 id, uint32 flags) override;
 	status_t Present(int32 id, const void* pixels, int32 width, int32 height,
 		int32 stride, const DisplayRect& dirty) override;
 	status_t WindowFrame(int32 id, DisplayRect* frame) override;

@@ -1,5 +1,7 @@
 #include "SdlDisplay.h"
 
+#include "PointerGrab.h"
+
 #include <AppDefs.h>
 #include <KeyDefs.h>
 #include <Message.h>
@@ -440,6 +442,22 @@ SdlDisplay::_TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY)
 	}
 }
 
+void
+SdlDisplay::_HoldPointerForPopUps()
+{
+	SDL_Window* popUp = nullptr;
+	for (const auto& [id, window] : fLive) {
+		if (window->popup && window->visible && window->sdl != nullptr)
+			popUp = window->sdl;
+	}
+	if (popUp != nullptr)
+		fHoldingPointer = HoldPointer(popUp);
+	else if (fHoldingPointer) {
+		HoldPointer(nullptr);
+		fHoldingPointer = false;
+	}
+}
+
 // #pragma mark - Operations
 
 status_t
@@ -499,6 +517,8 @@ SdlDisplay::DestroyWindow(int32 id)
 		window->source = nullptr;
 		SDL_DestroyWindow(window->sdl);
 		window->sdl = nullptr;
+		if (window->popup)
+			_HoldPointerForPopUps();
 	});
 	return B_OK;
 }
@@ -517,6 +537,8 @@ SdlDisplay::ShowWindow(int32 id)
 		SDL_RaiseWindow(window->sdl);
 		window->visible = true;
 		_Flush(window, true);
+		if (window->popup)
+			_HoldPointerForPopUps();
 	});
 	return B_OK;
 }
@@ -528,11 +550,13 @@ SdlDisplay::HideWindow(int32 id)
 	if (!window)
 		return B_BAD_VALUE;
 	_SetShown(id, false);
-	_Queue([window] {
+	_Queue([this, window] {
 		if (window->sdl == nullptr)
 			return;
 		SDL_HideWindow(window->sdl);
 		window->visible = false;
+		if (window->popup)
+			_HoldPointerForPopUps();
 	});
 	return B_OK;
 }
@@ -601,6 +625,34 @@ SdlDisplay::SetTitle(int32 id, const char* title)
 	_Queue([window, text] {
 		if (window->sdl != nullptr)
 			SDL_SetWindowTitle(window->sdl, text.c_str());
+	});
+	return B_OK;
+}
+
+status_t
+SdlDisplay::SetWindowFlags(int32 id, uint32 flags)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	_Queue([window, flags] {
+		if (window->sdl == nullptr || window->popup)
+			return;
+		bool resizable = !(flags & kNotResizable);
+		bool was = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_RESIZABLE) != 0;
+		if (resizable == was)
+			return;
+		int width, height;
+		SDL_GetWindowSize(window->sdl, &width, &height);
+		if (resizable) {
+			// Undo the limits a fixed size may have set (ResizeWindow).
+			SDL_SetWindowMinimumSize(window->sdl, 1, 1);
+			SDL_SetWindowMaximumSize(window->sdl, 16384, 16384);
+		} else {
+			SDL_SetWindowMinimumSize(window->sdl, width, height);
+			SDL_SetWindowMaximumSize(window->sdl, width, height);
+		}
+		SDL_SetWindowResizable(window->sdl, resizable ? SDL_TRUE : SDL_FALSE);
 	});
 	return B_OK;
 }
@@ -798,6 +850,8 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			if (down)
 				message->AddInt32("clicks", event.button.clicks);
 			_Deliver(id, message);
+			if (!down)
+				_HoldPointerForPopUps();
 			break;
 		}
 		case SDL_MOUSEWHEEL: {
@@ -824,6 +878,13 @@ SdlDisplay::_Handle(const SDL_Event& event)
 		case SDL_WINDOWEVENT:
 			_HandleWindowEvent(event);
 			break;
+		case SDL_SYSWMEVENT: {
+			// A press on no window of ours while a menu holds the pointer.
+			int screenX, screenY;
+			if (IsOutsidePress(event, &screenX, &screenY))
+				_TellPopUpsOfOutsidePress(-1, screenX, screenY);
+			break;
+		}
 		default:
 			break;
 	}
@@ -931,6 +992,7 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			break;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST: {
+			_HoldPointerForPopUps();
 			BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
 			message->AddBool("active",
 				event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -978,6 +1040,12 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_EXPOSED:
 		case SDL_WINDOWEVENT_SHOWN:
 			_Flush(window, true);
+			break;
+		case SDL_WINDOWEVENT_ENTER:
+			// SDL lets every pointer grab go when the pointer enters one
+			// of its windows.
+			if (fHoldingPointer)
+				_HoldPointerForPopUps();
 			break;
 		case SDL_WINDOWEVENT_LEAVE: {
 			int x = 0, y = 0;

@@ -56,6 +56,7 @@ public:
 	status_t MoveWindow(int32 id, int32 left, int32 top) override;
 	status_t ResizeWindow(int32 id, int32 width, int32 height) override;
 	status_t SetTitle(int32 id, const char* title) override;
+	status_t SetWindowFlags(int32 id, uint32 flags) override;
 	status_t Present(int32 id, const void* pixels, int32 width, int32 height,
 		int32 stride, const DisplayRect& dirty) override;
 	status_t WindowFrame(int32 id, DisplayRect* frame) override;
@@ -93,6 +94,12 @@ private:
 	int32 _RouteMouse(uint32 sdlWindowId, int* x, int* y);
 	void _TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY);
 	void _RaiseModal();
+	// While a pop-up is shown the pointer is held (see PointerGrab.h), so
+	// that a press anywhere, outside the application too, reaches the
+	// menus and closes them; let go when the last pop-up goes. SDL drops
+	// the grab when the pointer enters one of its windows, the focus moves
+	// or a button is released, so it is taken again after those.
+	void _HoldPointerForPopUps();
 
 	std::thread fThread;
 	std::mutex fQueueLock;
@@ -107,6 +114,7 @@ private:
 	std::map<int32, std::shared_ptr<Window>> fLive;
 	std::unique_ptr<PendingKey> fPendingKey;
 	uint32 fButtons = 0;
+	bool fHoldingPointer = false;
 	bool fMarkerWritten = false;
 };
 

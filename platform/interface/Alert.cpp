@@ -271,6 +271,9 @@ BAlert::_PlaceOnScreen()
 		BLooper::LooperForThread(BLooper::_CurrentThread()));
 	if (caller == nullptr || caller == this)
 		return;
+	// The caller's thread holds its window: its display window is the
+	// alert's parent for the window manager, and gets the focus back.
+	_SetParentDisplayWindow(caller->_DisplayWindowId());
 	BRect over = caller->Frame();
 	BRect frame = Frame();
 	float left = std::floor(over.left + (over.Width() - frame.Width()) / 2);

@@ -11,6 +11,9 @@
 #include <VolumeRoster.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +24,8 @@ namespace bekit {
 namespace {
 
 const char kVolumeListLabel[] = "Volumes";
+// Where udev links each labelled block device.
+const char kLabelFolder[] = "/dev/disk/by-label";
 
 // The canonical folder `path` names, following links all the way; the
 // error when it is not a folder that can be read.
@@ -50,25 +55,64 @@ status_t ReadableFolder(const char* path, std::string* canonical)
 	return B_OK;
 }
 
-int CompareNames(const std::string& a, const std::string& b)
+unsigned char Folded(char c)
 {
-	size_t count = std::min(a.size(), b.size());
-	for (size_t i = 0; i < count; i++) {
-		unsigned char ca = static_cast<unsigned char>(a[i]);
-		unsigned char cb = static_cast<unsigned char>(b[i]);
-		if (ca >= 'A' && ca <= 'Z')
-			ca = ca - 'A' + 'a';
-		if (cb >= 'A' && cb <= 'Z')
-			cb = cb - 'A' + 'a';
-		if (ca != cb)
-			return ca < cb ? -1 : 1;
-	}
-	if (a.size() != b.size())
-		return a.size() < b.size() ? -1 : 1;
-	return a.compare(b);
+	unsigned char u = static_cast<unsigned char>(c);
+	return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+}
+
+bool IsDigit(char c)
+{
+	return c >= '0' && c <= '9';
 }
 
 }  // namespace
+
+int FilePanelModel::CompareNames(const std::string& a, const std::string& b)
+{
+	// Runs of digits compare as numbers: by their value (leading zeros
+	// aside), so "file2" comes before "file10". Everything else compares by
+	// byte, ignoring ASCII case. Names equal so far are ordered by the
+	// longer run of leading zeros last, then byte by byte, so that distinct
+	// names never compare equal.
+	size_t i = 0, j = 0;
+	int zeros = 0;
+	while (i < a.size() && j < b.size()) {
+		if (IsDigit(a[i]) && IsDigit(b[j])) {
+			size_t zi = i, zj = j;
+			while (zi < a.size() && a[zi] == '0')
+				zi++;
+			while (zj < b.size() && b[zj] == '0')
+				zj++;
+			size_t ei = zi, ej = zj;
+			while (ei < a.size() && IsDigit(a[ei]))
+				ei++;
+			while (ej < b.size() && IsDigit(b[ej]))
+				ej++;
+			if (ei - zi != ej - zj)
+				return ei - zi < ej - zj ? -1 : 1;
+			int digits = a.compare(zi, ei - zi, b, zj, ej - zj);
+			if (digits != 0)
+				return digits < 0 ? -1 : 1;
+			if (zeros == 0 && zi - i != zj - j)
+				zeros = zi - i < zj - j ? -1 : 1;
+			i = ei;
+			j = ej;
+			continue;
+		}
+		unsigned char ca = Folded(a[i]), cb = Folded(b[j]);
+		if (ca != cb)
+			return ca < cb ? -1 : 1;
+		i++;
+		j++;
+	}
+	if (i < a.size() || j < b.size())
+		return i < a.size() ? 1 : -1;
+	if (zeros != 0)
+		return zeros;
+	int bytes = a.compare(b);
+	return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+}
 
 FilePanelModel::FilePanelModel() = default;
 
@@ -111,7 +155,13 @@ status_t FilePanelModel::GoUp(std::string* cameFrom)
 		SetVolumeList();
 		if (cameFrom != nullptr) {
 			// The volume list names the root by its volume's name.
-			*cameFrom = "/";
+			struct stat st;
+			std::map<dev_t, std::string> labels
+				= ReadVolumeLabels(kLabelFolder);
+			auto label = stat("/", &st) == 0 ? labels.find(st.st_dev)
+				: labels.end();
+			*cameFrom = VolumeName("/",
+				label != labels.end() ? label->second : std::string());
 		}
 		return B_OK;
 	}
@@ -163,31 +213,37 @@ status_t FilePanelModel::Reload(BRefFilter* filter)
 
 void FilePanelModel::_ListFolder(BRefFilter* filter, status_t* status)
 {
-	BDirectory directory(fFolder.c_str());
-	if (directory.InitCheck() != B_OK) {
-		*status = directory.InitCheck();
+	// The folder is canonical, so each entry's path is the folder's path and
+	// its name; nothing needs resolving but the links. The entries are read
+	// with one lstat each against the open folder.
+	DIR* directory = opendir(fFolder.c_str());
+	if (directory == nullptr) {
+		*status = status_from_errno(errno);
 		return;
 	}
-	BEntry entry;
+	std::string prefix = fFolder == "/" ? std::string("/") : fFolder + "/";
 	for (;;) {
-		status_t next = directory.GetNextEntry(&entry);
-		if (next == B_ENTRY_NOT_FOUND)
-			break;
-		if (next != B_OK) {
-			*status = next;
+		errno = 0;
+		struct dirent* dirent = readdir(directory);
+		if (dirent == nullptr) {
+			if (errno != 0)
+				*status = status_from_errno(errno);
 			break;
 		}
-		const char* path = entry.HostPath();
-		if (path == nullptr)
+		const char* leaf = dirent->d_name;
+		if (strcmp(leaf, ".") == 0 || strcmp(leaf, "..") == 0)
 			continue;
-		std::string leaf = LeafOf(path);
-		if (!fShowHidden && !leaf.empty() && leaf[0] == '.')
+		if (!fShowHidden && leaf[0] == '.')
+			continue;
+		struct stat st;
+		if (fstatat(dirfd(directory), leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
 			continue;
 		PanelEntry listed;
 		listed.name = leaf;
-		if (_Describe(path, &listed, filter, nullptr))
+		if (_Describe(prefix + leaf, st, &listed, filter, nullptr))
 			fEntries.push_back(std::move(listed));
 	}
+	closedir(directory);
 }
 
 void FilePanelModel::_ListVolumes(BRefFilter* filter)
@@ -195,23 +251,27 @@ void FilePanelModel::_ListVolumes(BRefFilter* filter)
 	BVolumeRoster roster;
 	BVolume volume;
 	std::vector<PanelEntry> volumes;
+	std::map<dev_t, std::string> labels = ReadVolumeLabels(kLabelFolder);
 	while (roster.GetNextVolume(&volume) == B_OK) {
 		const char* root = volume.RootPath();
 		if (root == nullptr)
+			continue;
+		const char* fileSystem = volume.FileSystem();
+		if (!IsListedVolume(root, fileSystem != nullptr ? fileSystem : ""))
 			continue;
 		// A single file bound onto a mount point is no volume to open.
 		struct stat st;
 		if (stat(root, &st) != 0 || !S_ISDIR(st.st_mode))
 			continue;
-		char name[B_FILE_NAME_LENGTH] = {};
 		PanelEntry listed;
-		listed.name = volume.GetName(name) == B_OK && name[0] != '\0'
-			? name : root;
-		if (_Describe(root, &listed, filter, B_VOLUME_MIME_TYPE))
+		auto label = labels.find(volume.Device());
+		listed.name = VolumeName(root,
+			label != labels.end() ? label->second : std::string());
+		if (lstat(root, &st) == 0
+			&& _Describe(root, st, &listed, filter, B_VOLUME_MIME_TYPE))
 			volumes.push_back(std::move(listed));
 	}
-	// Two volumes with the same last component are told apart by their
-	// roots.
+	// Two volumes of the same name are told apart by their roots.
 	std::map<std::string, int> uses;
 	for (const PanelEntry& listed : volumes)
 		uses[listed.name]++;
@@ -222,26 +282,99 @@ void FilePanelModel::_ListVolumes(BRefFilter* filter)
 	fEntries = std::move(volumes);
 }
 
-bool FilePanelModel::_Describe(const std::string& path, PanelEntry* entry,
-	BRefFilter* filter, const char* fixedType)
+std::string FilePanelModel::VolumeName(const std::string& root,
+	const std::string& label)
 {
-	BNode node(path.c_str());
-	struct stat st;
-	if (node.InitCheck() != B_OK || node.GetStat(&st) != B_OK)
-		return false;
+	if (!label.empty())
+		return label;
+	if (root == "/" || root.empty())
+		return "/";
+	return LeafOf(root);
+}
+
+bool FilePanelModel::IsListedVolume(const std::string& root,
+	const std::string& fileSystem)
+{
+	// The system's own trees hold devices, kernel interfaces and runtime
+	// state, never a user's files; removable disks mounted below /run/media
+	// are the exception.
+	auto inside = [&root](const char* folder) {
+		size_t length = strlen(folder);
+		return root.compare(0, length, folder) == 0
+			&& (root.size() == length || root[length] == '/');
+	};
+	if (inside("/run/media"))
+		return true;
+	for (const char* system : {"/dev", "/proc", "/sys", "/run"}) {
+		if (inside(system))
+			return false;
+	}
+	// Read-only package images (snaps) and the desktop's virtual folders.
+	for (const char* pseudo : {"squashfs", "fuse.gvfsd-fuse", "fuse.portal",
+			"fuse.snapfuse", "autofs", "tracefs", "debugfs", "configfs",
+			"securityfs", "pstore", "bpf", "cgroup", "cgroup2", "proc",
+			"sysfs", "devtmpfs", "devpts", "mqueue", "hugetlbfs",
+			"binfmt_misc", "fusectl", "efivarfs", "nsfs"}) {
+		if (fileSystem == pseudo)
+			return false;
+	}
+	return true;
+}
+
+std::map<dev_t, std::string> FilePanelModel::ReadVolumeLabels(
+	const char* folder)
+{
+	// Each entry of the folder is named by a label (with udev's \xHH for
+	// bytes such as "/" and space) and leads to the block device.
+	std::map<dev_t, std::string> labels;
+	DIR* directory = folder != nullptr ? opendir(folder) : nullptr;
+	if (directory == nullptr)
+		return labels;
+	while (struct dirent* dirent = readdir(directory)) {
+		if (dirent->d_name[0] == '.')
+			continue;
+		struct stat st;
+		if (fstatat(dirfd(directory), dirent->d_name, &st, 0) != 0
+			|| !S_ISBLK(st.st_mode))
+			continue;
+		std::string label = DecodeLabel(dirent->d_name);
+		if (!label.empty())
+			labels.emplace(st.st_rdev, label);
+	}
+	closedir(directory);
+	return labels;
+}
+
+std::string FilePanelModel::DecodeLabel(const std::string& encoded)
+{
+	auto hex = [](char c) {
+		if (c >= '0' && c <= '9')
+			return c - '0';
+		if (c >= 'a' && c <= 'f')
+			return c - 'a' + 10;
+		if (c >= 'A' && c <= 'F')
+			return c - 'A' + 10;
+		return -1;
+	};
+	std::string label;
+	for (size_t i = 0; i < encoded.size(); i++) {
+		if (encoded[i] == '\\' && i + 3 < encoded.size()
+			&& encoded[i + 1] == 'x' && hex(encoded[i + 2]) >= 0
+			&& hex(encoded[i + 3]) >= 0) {
+			label += static_cast<char>(hex(encoded[i + 2]) * 16
+				+ hex(encoded[i + 3]));
+			i += 3;
+		} else
+			label += encoded[i];
+	}
+	return label;
+}
+
+bool FilePanelModel::_Describe(const std::string& path, const struct stat& st,
+	PanelEntry* entry, BRefFilter* filter, const char* fixedType)
+{
 	if (entry->ref.set_path(path.c_str()) != B_OK)
 		return false;
-
-	if (fixedType != nullptr) {
-		entry->type = fixedType;
-	} else {
-		char type[B_MIME_TYPE_LENGTH] = {};
-		BNodeInfo info(&node);
-		if (info.InitCheck() == B_OK && info.GetType(type) == B_OK)
-			entry->type = type;
-		else
-			entry->type.clear();
-	}
 
 	if (fixedType != nullptr && strcmp(fixedType, B_VOLUME_MIME_TYPE) == 0) {
 		entry->kind = entry->leadsTo = PanelEntryKind::kVolume;
@@ -253,9 +386,9 @@ bool FilePanelModel::_Describe(const std::string& path, PanelEntry* entry,
 		entry->kind = PanelEntryKind::kLink;
 		std::string target;
 		struct stat targetStat;
-		if (CanonicalEntryPath(path, true, &target) == B_OK
-			&& stat(target.c_str(), &targetStat) == 0) {
-			if (S_ISDIR(targetStat.st_mode)) {
+		if (stat(path.c_str(), &targetStat) == 0) {
+			if (S_ISDIR(targetStat.st_mode)
+				&& CanonicalEntryPath(path, true, &target) == B_OK) {
 				entry->leadsTo = PanelEntryKind::kFolder;
 				entry->folder = target;
 			} else
@@ -266,9 +399,26 @@ bool FilePanelModel::_Describe(const std::string& path, PanelEntry* entry,
 		entry->kind = entry->leadsTo = PanelEntryKind::kFile;
 	}
 
+	// Only a filter needs the node and the file type; reading the type
+	// (an attribute, and for some files their first bytes) is most of what
+	// listing would cost otherwise.
 	if (filter == nullptr)
 		return true;
-	return filter->Filter(&entry->ref, &node, &st, entry->type.c_str());
+	BNode node(path.c_str());
+	if (node.InitCheck() != B_OK)
+		return false;
+	if (fixedType != nullptr) {
+		entry->type = fixedType;
+	} else {
+		char type[B_MIME_TYPE_LENGTH] = {};
+		BNodeInfo info(&node);
+		if (info.InitCheck() == B_OK && info.GetType(type) == B_OK)
+			entry->type = type;
+		else
+			entry->type.clear();
+	}
+	struct stat handed = st;
+	return filter->Filter(&entry->ref, &node, &handed, entry->type.c_str());
 }
 
 void FilePanelModel::_Sort()

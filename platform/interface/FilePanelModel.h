@@ -2,16 +2,18 @@
 //
 // The model stands at one location: a folder (held as its canonical host
 // path) or the volume list, a pseudo-folder above "/" that holds the root
-// folder of every volume of the roster. Reload lists the location: for
-// every entry it reads the entry's node (a link stays a link), its lstat
-// data and its file type as BNodeInfo::GetType gives it ("" when the entry
-// has none; each volume root of the volume list has the volume type), asks
-// the filter, and keeps the entry only when the filter agrees (every entry
-// is kept without a filter). Names that begin with "." are left out unless
-// hidden entries are shown; they are not listed, so the filter is not asked
-// about them. The entries are sorted: those that open into a folder
-// (folders, volumes, links that lead to a folder) first, then the others,
-// each group by name ignoring ASCII case, then byte by byte.
+// folder of every volume of the roster where users keep files (see
+// IsListedVolume), each named by VolumeName. Reload lists the location: for
+// every entry it reads the entry's lstat data (a link stays a link) and
+// what it leads to. With a filter it also reads the entry's node and its
+// file type as BNodeInfo::GetType gives it ("" when the entry has none;
+// each volume root of the volume list has the volume type), asks the
+// filter, and keeps the entry only when the filter agrees; without one
+// every entry is kept and none is typed. Names that begin with "." are
+// left out unless hidden entries are shown; they are not listed, so the
+// filter is not asked about them. The entries are sorted: those that open
+// into a folder (folders, volumes, links that lead to a folder) first, then
+// the others, each group by CompareNames.
 //
 // Moving (SetFolder, Enter, GoUp) checks that the new folder can be read
 // and leaves the model where it was when it cannot. Reload on a folder that
@@ -27,7 +29,9 @@
 #include <EntryRef.h>
 #include <SupportDefs.h>
 
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 class BRefFilter;
@@ -44,7 +48,7 @@ enum class PanelEntryKind : uint8 {
 struct PanelEntry {
 	entry_ref ref;          // the entry itself (for a link: the link)
 	std::string name;       // the text the panel shows
-	std::string type;       // the file type handed to the filter
+	std::string type;       // the file type handed to the filter ("" without one)
 	PanelEntryKind kind = PanelEntryKind::kFile;
 	// What the entry finally leads to: the same as kind, except for a
 	// link, where it is kFile or kFolder, or kLink when the link is broken.
@@ -97,6 +101,26 @@ public:
 	// Whether node flavours allow the entry to be a result.
 	static bool IsPickable(const PanelEntry& entry, uint32 flavors);
 
+	// The order of names in a listing: ASCII case ignored, runs of digits
+	// by their value ("file2" before "file10", "a07" beside "a7"); names
+	// that differ only there or in case are ordered by byte, so that only
+	// equal names compare equal. Negative, 0 or positive.
+	static int CompareNames(const std::string& a, const std::string& b);
+
+	// The name of a volume in the volume list: its label when it has one,
+	// else the last component of its root ("/" for the root itself).
+	static std::string VolumeName(const std::string& root,
+		const std::string& label);
+	// Whether the volume list shows a volume: not one inside /dev, /proc,
+	// /sys or /run (removable disks in /run/media excepted), nor a pseudo
+	// or package-image file system (squashfs, the desktop's fuse folders).
+	static bool IsListedVolume(const std::string& root,
+		const std::string& fileSystem);
+	// The labels of the block devices linked from `folder` (udev's
+	// /dev/disk/by-label) by device number, with udev's "\xHH" decoded.
+	static std::map<dev_t, std::string> ReadVolumeLabels(const char* folder);
+	static std::string DecodeLabel(const std::string& encoded);
+
 	// The folder a panel starts in when it is given none: $HOME when that
 	// is a folder, else "/".
 	static std::string DefaultFolder();
@@ -105,8 +129,9 @@ private:
 	void _ListFolder(BRefFilter* filter, status_t* status);
 	void _ListVolumes(BRefFilter* filter);
 	// Reads what the entry at `path` is; false when it is gone.
-	bool _Describe(const std::string& path, PanelEntry* entry,
-		BRefFilter* filter, const char* fixedType);
+	// `st` is the entry's lstat data.
+	bool _Describe(const std::string& path, const struct stat& st,
+		PanelEntry* entry, BRefFilter* filter, const char* fixedType);
 	void _Sort();
 
 	std::string fFolder;

@@ -1,11 +1,14 @@
 #include "Font.h"
 
+#include <ScreenDpi.h>
 #include <TextEngine.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -64,15 +67,74 @@ BestStyle(const char* family, bool bold, bool italic)
 
 }  // namespace
 
+// The size of the global fonts at 96 dpi.
+constexpr float kBaseSize = 10.0f;
+
 struct BFontGlobals {
-	static constexpr BFont kPlain{"DejaVu Sans", "Book", 10.0f};
-	static constexpr BFont kBold{"DejaVu Sans", "Bold", 10.0f};
-	static constexpr BFont kFixed{"DejaVu Sans Mono", "Book", 10.0f};
+	static constinit BFont sPlain;
+	static constinit BFont sBold;
+	static constinit BFont sFixed;
+
+	static void SetScale(float scale)
+	{
+		for (BFont* font : {&sPlain, &sBold, &sFixed})
+			font->fSize = kBaseSize * scale;
+	}
 };
 
-const BFont* be_plain_font = &BFontGlobals::kPlain;
-const BFont* be_bold_font = &BFontGlobals::kBold;
-const BFont* be_fixed_font = &BFontGlobals::kFixed;
+constinit BFont BFontGlobals::sPlain{"DejaVu Sans", "Book", kBaseSize};
+constinit BFont BFontGlobals::sBold{"DejaVu Sans", "Bold", kBaseSize};
+constinit BFont BFontGlobals::sFixed{"DejaVu Sans Mono", "Book", kBaseSize};
+
+const BFont* be_plain_font = &BFontGlobals::sPlain;
+const BFont* be_bold_font = &BFontGlobals::sBold;
+const BFont* be_fixed_font = &BFontGlobals::sFixed;
+
+namespace {
+
+std::once_flag gScaleDecided;
+std::atomic<float> gTextScale{1.0f};
+
+}  // namespace
+
+namespace bekit {
+
+float
+ApplyScreenTextScale()
+{
+	std::call_once(gScaleDecided, [] {
+		float scale = static_cast<float>(ScreenTextDpi() / kBaseDpi);
+		if (scale > 1.0f) {
+			BFontGlobals::SetScale(scale);
+			gTextScale = scale;
+		}
+	});
+	return gTextScale;
+}
+
+float
+TextScale()
+{
+	return gTextScale;
+}
+
+void
+_SetTextScale(float scale)
+{
+	std::call_once(gScaleDecided, [] {});
+	if (!(scale > 0))
+		scale = 1.0f;
+	BFontGlobals::SetScale(scale);
+	gTextScale = scale;
+}
+
+}  // namespace bekit
+
+BFont::BFont()
+	:
+	BFont(*be_plain_font)
+{
+}
 
 BFont::BFont(const BFont* font)
 	:

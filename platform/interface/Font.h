@@ -2,6 +2,15 @@
 // it. Sizes are in pixels: be_plain_font is "DejaVu Sans" in its "Book"
 // style at 10 px (the pango description "DejaVu Sans 10px").
 //
+// Text scale. On a screen whose text resolution is set above 96 dpi
+// (Xft.dpi, see ScreenDpi.h) the three global fonts are that much larger:
+// 10 px x dpi / 96 (20 px at 192 dpi), and so is every size derived from
+// them (control heights, rows, menus). The scale is decided once, when the
+// process makes its first window (BWindow's constructor calls
+// bekit::ApplyScreenTextScale), before the window's views are built; fonts
+// copied before that keep 10 px. At 96 dpi, with the offscreen display
+// (tests) and without a display nothing changes.
+//
 // Text is measured with pango through the layer's one shared font map (see
 // TextEngine.h), with unhinted metrics, so widths and heights are the same
 // on every machine with the same fonts and are exactly what the Painter
@@ -39,7 +48,7 @@ struct font_height {
 class BFont {
 public:
 	// A copy of be_plain_font.
-	constexpr BFont() : BFont("DejaVu Sans", "Book", 10.0f) {}
+	BFont();
 	BFont(const BFont& font) = default;
 	explicit BFont(const BFont* font);
 	BFont& operator=(const BFont& font) = default;
@@ -93,6 +102,16 @@ private:
 	font_style fStyle;
 	float fSize;
 };
+
+namespace bekit {
+// Scales the global fonts for the screen's text resolution, the first
+// time only (see the top of this file); returns the scale (1 at 96 dpi).
+float ApplyScreenTextScale();
+// The scale in force: 1 until ApplyScreenTextScale found another.
+float TextScale();
+// For tests: sets the global fonts' scale (and marks it decided).
+void _SetTextScale(float scale);
+}  // namespace bekit
 
 extern const BFont* be_plain_font;
 extern const BFont* be_bold_font;

@@ -10,15 +10,80 @@
 #include <ScrollLook.h>
 #include <Window.h>
 
+#include <Messenger.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 // Wheel notches scroll by this many small steps.
 constexpr float kWheelSteps = 3.0f;
 
+// The repeat of a held press, posted by the timer to the bar.
+constexpr uint32 kMsgRepeat = '_SBR';
+
+std::atomic<bigtime_t> gRepeatDelay{BScrollBar::kRepeatDelay};
+std::atomic<bigtime_t> gRepeatInterval{BScrollBar::kRepeatInterval};
+
 }  // namespace
+
+// The timer of a held press: a thread that posts kMsgRepeat (with the
+// press's serial, so that a repeat still queued after the release is told
+// apart) after the delay and then every interval, until stopped. Stopping
+// wakes and joins it; it never waits for the window.
+struct BScrollBar::Repeater {
+	Repeater(BMessenger target, uint32 serial, bigtime_t delay,
+		bigtime_t interval)
+	{
+		fThread = std::thread([this, target, serial, delay, interval] {
+			std::unique_lock<std::mutex> lock(fMutex);
+			bigtime_t wait = delay;
+			for (;;) {
+				if (fChanged.wait_for(lock, std::chrono::microseconds(wait),
+						[this] { return fStop; }))
+					return;
+				BMessage repeat(kMsgRepeat);
+				repeat.AddInt32("serial", static_cast<int32>(serial));
+				lock.unlock();
+				target.SendMessage(&repeat);
+				lock.lock();
+				wait = interval;
+			}
+		});
+	}
+	~Repeater()
+	{
+		{
+			std::lock_guard<std::mutex> guard(fMutex);
+			fStop = true;
+		}
+		fChanged.notify_all();
+		fThread.join();
+	}
+
+private:
+	std::mutex fMutex;
+	std::condition_variable fChanged;
+	bool fStop = false;
+	std::thread fThread;
+};
+
+void
+BScrollBar::_SetRepeatTiming(bigtime_t delay, bigtime_t interval)
+{
+	if (delay <= 0 && interval <= 0) {
+		delay = kRepeatDelay;
+		interval = kRepeatInterval;
+	}
+	gRepeatDelay = std::max<bigtime_t>(delay, 0);
+	gRepeatInterval = std::max<bigtime_t>(interval, 1);
+}
 
 BScrollBar::BScrollBar(BRect frame, const char* name, BView* target,
 	float min, float max, orientation direction)
@@ -38,7 +103,16 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target,
 
 BScrollBar::~BScrollBar()
 {
+	_StopRepeat();
 	_UnlinkTarget();
+}
+
+void
+BScrollBar::DetachedFromWindow()
+{
+	_StopRepeat();
+	fPressed = kNoPart;
+	BView::DetachedFromWindow();
 }
 
 // #pragma mark - value, range, proportion, steps
@@ -311,8 +385,33 @@ BScrollBar::MouseDown(BPoint where)
 {
 	if (!IsEnabled())
 		return;
+	_StopRepeat();
 	Part part = _PartAt(where);
 	fPressed = part;
+	fPointer = where;
+	switch (part) {
+		case kDecrementArrow:
+		case kIncrementArrow:
+		case kPageDecrement:
+		case kPageIncrement:
+			_Step(part);
+			_StartRepeat();
+			break;
+		case kThumb:
+			fDragStartAlong = _Along(where);
+			fDragStartValue = fValue;
+			break;
+		case kNoPart:
+			break;
+	}
+	if (part == kDecrementArrow || part == kIncrementArrow)
+		Invalidate(_ArrowFrame(part));
+}
+
+bool
+BScrollBar::_Step(Part part)
+{
+	float before = fValue;
 	switch (part) {
 		case kDecrementArrow:
 			SetValue(fValue - fSmallStep);
@@ -326,36 +425,75 @@ BScrollBar::MouseDown(BPoint where)
 		case kPageIncrement:
 			SetValue(fValue + fBigStep);
 			break;
-		case kThumb:
-			fDragStartAlong = _Along(where);
-			fDragStartValue = fValue;
-			break;
-		case kNoPart:
+		default:
 			break;
 	}
-	if (part == kDecrementArrow || part == kIncrementArrow)
-		Invalidate(_ArrowFrame(part));
+	return fValue != before;
+}
+
+void
+BScrollBar::_StartRepeat()
+{
+	if (Window() == nullptr)
+		return;
+	fRepeatSerial++;
+	fRepeater = std::make_unique<Repeater>(BMessenger(this), fRepeatSerial,
+		gRepeatDelay.load(), gRepeatInterval.load());
+}
+
+void
+BScrollBar::_StopRepeat()
+{
+	if (fRepeater == nullptr)
+		return;
+	fRepeater.reset();
+	// A repeat already queued carries the old serial.
+	fRepeatSerial++;
+}
+
+void
+BScrollBar::_Repeat()
+{
+	if (!IsEnabled()) {
+		_StopRepeat();
+		return;
+	}
+	// Only while the pointer is over the part pressed: leaving the arrow
+	// pauses the repeat, coming back resumes it; in the trough the part
+	// under the pointer turns into the thumb once the thumb reaches it.
+	if (_PartAt(fPointer) != fPressed)
+		return;
+	if (!_Step(fPressed) && (fPressed == kPageDecrement
+			|| fPressed == kPageIncrement))
+		_StopRepeat();
 }
 
 void
 BScrollBar::MouseMoved(BPoint where, uint32 /*transit*/,
 	const BMessage* /*dragMessage*/)
 {
-	if (fPressed != kThumb)
+	if (fPressed == kNoPart)
 		return;
 	BMessage* message = Window() != nullptr ? Window()->CurrentMessage()
 		: nullptr;
 	if (message != nullptr && message->GetInt32("buttons", 1) == 0) {
 		// The release went elsewhere; stop following the pointer.
+		Part released = fPressed;
 		fPressed = kNoPart;
+		_StopRepeat();
+		if (released == kDecrementArrow || released == kIncrementArrow)
+			Invalidate(_ArrowFrame(released));
 		return;
 	}
-	_DragTo(_Along(where));
+	fPointer = where;
+	if (fPressed == kThumb)
+		_DragTo(_Along(where));
 }
 
 void
 BScrollBar::MouseUp(BPoint where)
 {
+	_StopRepeat();
 	if (fPressed == kThumb)
 		_DragTo(_Along(where));
 	Part released = fPressed;
@@ -393,6 +531,12 @@ BScrollBar::_Wheel(float delta)
 void
 BScrollBar::MessageReceived(BMessage* message)
 {
+	if (message->what == kMsgRepeat) {
+		if (fRepeater != nullptr && message->GetInt32("serial", -1)
+				== static_cast<int32>(fRepeatSerial))
+			_Repeat();
+		return;
+	}
 	if (message->what == B_MOUSE_WHEEL_CHANGED && IsEnabled()) {
 		float dx = 0, dy = 0;
 		message->FindFloat("be:wheel_delta_x", &dx);

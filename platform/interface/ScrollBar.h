@@ -16,8 +16,12 @@
 //     steps per notch (vertical bars take "be:wheel_delta_y", horizontal
 //     ones "be:wheel_delta_x", falling back to the other delta when theirs
 //     is zero).
-// Arrows and the trough step once per click; holding the button does not
-// repeat.
+// Holding the button on an arrow or in the trough repeats the step: after
+// a first pause (kRepeatDelay) every kRepeatInterval, for as long as the
+// pointer stays over the part pressed; in the trough the steps stop once
+// the thumb has reached the pointer. The repeats are messages the bar posts
+// to itself from a timer thread that the release (or losing the window, or
+// the bar's end) stops.
 // A bar whose range is empty (max <= min) is disabled: it draws no thumb and
 // ignores the mouse.
 //
@@ -30,6 +34,8 @@
 
 #include <InterfaceDefs.h>
 #include <View.h>
+
+#include <memory>
 
 class BListView;
 
@@ -100,6 +106,15 @@ public:
 	void _Wheel(float delta);
 	// bekit: the shortest thumb, in pixels along the bar.
 	static constexpr float kMinThumbLength = 14.0f;
+	// bekit: how a held button repeats (microseconds).
+	static constexpr bigtime_t kRepeatDelay = 300000;
+	static constexpr bigtime_t kRepeatInterval = 50000;
+	// bekit: for tests, other timing for the presses that follow (0, 0:
+	// back to the above).
+	static void _SetRepeatTiming(bigtime_t delay, bigtime_t interval);
+	// bekit: whether a held press is repeating (its timer runs).
+	bool _IsRepeating() const { return fRepeater != nullptr; }
+	void DetachedFromWindow() override;
 
 private:
 	// Length of the bar along its orientation (pixels) and the coordinate
@@ -111,6 +126,11 @@ private:
 	void _DragTo(float along);
 	void _LinkTarget(BView* target);
 	void _UnlinkTarget();
+	// One step of the pressed part; false when it has nothing to do.
+	bool _Step(Part part);
+	void _StartRepeat();
+	void _StopRepeat();
+	void _Repeat();
 
 	BView* fTarget = nullptr;
 	// The target when it is a list: the two know each other (see
@@ -129,6 +149,11 @@ private:
 	// Where a drag of the thumb began (along the bar) and the value then.
 	float fDragStartAlong = 0;
 	float fDragStartValue = 0;
+	// Where the pointer is while a press repeats (the bar's coordinates).
+	BPoint fPointer;
+	struct Repeater;
+	std::unique_ptr<Repeater> fRepeater;
+	uint32 fRepeatSerial = 0;
 
 	friend class BListView;
 };

@@ -225,6 +225,7 @@ TextBuffer::SetText(const char* text, int32 length)
 	fChangeCount++;
 	fAnchor = fCaret = 0;
 	fGoalX = -1;
+	_ForgetUndo();
 }
 
 int32
@@ -237,6 +238,7 @@ TextBuffer::Insert(const char* text, int32 length, int32 offset)
 		return 0;
 	offset = _Boundary(offset);
 	int32 inserted = static_cast<int32>(clean.size());
+	_ForgetUndo();
 	_Replace(offset, offset, clean);
 	if (fAnchor >= offset)
 		fAnchor += inserted;
@@ -255,6 +257,7 @@ TextBuffer::Delete(int32 start, int32 end)
 	end = _BoundaryUp(end);
 	if (start >= end)
 		return 0;
+	_ForgetUndo();
 	_Replace(start, end, std::string());
 	int32 deleted = end - start;
 	auto follow = [&](int32& position) {
@@ -446,6 +449,8 @@ TextBuffer::KeyDown(const char* bytes, int32 length, uint32 modifiers,
 				return Cut(clipboard);
 			case 'v':
 				return Paste(clipboard);
+			case 'z':
+				return Undo();
 			default:
 				return EditResult();
 		}
@@ -460,6 +465,12 @@ TextBuffer::KeyDown(const char* bytes, int32 length, uint32 modifiers,
 
 EditResult
 TextBuffer::Type(const char* text, int32 length)
+{
+	return _Type(text, length, UndoKind::kTyping);
+}
+
+EditResult
+TextBuffer::_Type(const char* text, int32 length, UndoKind kind)
 {
 	if (!fEditable)
 		return EditResult();
@@ -476,9 +487,11 @@ TextBuffer::Type(const char* text, int32 length)
 	if (fitting == 0)
 		return result;  // the selection stays as it was
 	clean.resize(fitting);
+	_RecordUndo(kind);
 	_Replace(start, end, clean);
 	int32 caret = start + static_cast<int32>(fitting);
 	EditResult moved = _SetSelection(caret, caret);
+	_EndUndoStep();
 	result.textChanged = true;
 	result.selectionChanged = moved.selectionChanged;
 	return result;
@@ -497,9 +510,11 @@ TextBuffer::Backspace(const TextNavigator& navigator)
 		start = navigator.PreviousCharacter(fText, fCaret);
 	if (start == end)
 		return result;
+	_RecordUndo(UndoKind::kBackspace);
 	_Replace(start, end, std::string());
 	result.textChanged = true;
 	result.selectionChanged = _SetSelection(start, start).selectionChanged;
+	_EndUndoStep();
 	return result;
 }
 
@@ -516,9 +531,11 @@ TextBuffer::DeleteForward(const TextNavigator& navigator)
 		end = navigator.NextCharacter(fText, fCaret);
 	if (start == end)
 		return result;
+	_RecordUndo(UndoKind::kDeleteForward);
 	_Replace(start, end, std::string());
 	result.textChanged = true;
 	result.selectionChanged = _SetSelection(start, start).selectionChanged;
+	_EndUndoStep();
 	return result;
 }
 
@@ -545,8 +562,10 @@ TextBuffer::Cut(TextClipboard& clipboard)
 		return result;
 	clipboard.SetText(SelectedText());
 	int32 start = SelectionStart();
+	_RecordUndo(UndoKind::kOther);
 	_Replace(start, SelectionEnd(), std::string());
 	_SetSelection(start, start);
+	_EndUndoStep();
 	result.textChanged = true;
 	result.selectionChanged = true;
 	return result;
@@ -563,7 +582,71 @@ TextBuffer::Paste(TextClipboard& clipboard)
 		result.handled = true;
 		return result;
 	}
-	return Type(text.data(), static_cast<int32>(text.size()));
+	return _Type(text.data(), static_cast<int32>(text.size()),
+		UndoKind::kOther);
+}
+
+bool
+TextBuffer::CanUndo() const
+{
+	return fUndo.has_value();
+}
+
+EditResult
+TextBuffer::Undo()
+{
+	if (!fEditable)
+		return EditResult();
+	EditResult result;
+	result.handled = true;
+	if (!fUndo.has_value())
+		return result;
+	if (static_cast<int64>(fUndo->text.size()) > fMaxBytes) {
+		// The limit was lowered since: the old text no longer fits.
+		result.refused = true;
+		return result;
+	}
+	// The state before the last edit comes back, and the state it replaces
+	// becomes what the next Undo brings back.
+	UndoState current{fText, fAnchor, fCaret};
+	fText = std::move(fUndo->text);
+	fAnchor = fUndo->anchor;
+	fCaret = fUndo->caret;
+	fUndo = std::move(current);
+	fUndoKind = UndoKind::kOther;
+	fChangeCount++;
+	fGoalX = -1;
+	result.textChanged = true;
+	result.selectionChanged = true;
+	return result;
+}
+
+void
+TextBuffer::_RecordUndo(UndoKind kind)
+{
+	// A run of typing, or of Backspace or Delete, is one edit as long as
+	// nothing else happened between its steps and the caret stayed where
+	// the last one left it; a step over a selection begins a new one.
+	bool continues = fUndo.has_value() && kind != UndoKind::kOther
+		&& kind == fUndoKind && fChangeCount == fUndoChangeCount
+		&& fCaret == fUndoCaret && !HasSelection();
+	if (!continues)
+		fUndo = UndoState{fText, fAnchor, fCaret};
+	fUndoKind = kind;
+}
+
+void
+TextBuffer::_EndUndoStep()
+{
+	fUndoChangeCount = fChangeCount;
+	fUndoCaret = fCaret;
+}
+
+void
+TextBuffer::_ForgetUndo()
+{
+	fUndo.reset();
+	fUndoKind = UndoKind::kOther;
 }
 
 EditResult

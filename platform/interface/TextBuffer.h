@@ -32,6 +32,7 @@
 
 #include <SupportDefs.h>
 
+#include <optional>
 #include <string>
 
 namespace bekit {
@@ -137,7 +138,7 @@ public:
 	// User actions.
 	// A key press as B_KEY_DOWN carries it (the bytes of one character or a
 	// key's byte, the modifiers). Command+A/C/X/V select all, copy, cut and
-	// paste; with Command held the arrows move by words and Home/End go to
+	// paste, Command+Z undoes; with Command held the arrows move by words and Home/End go to
 	// the ends of the text.
 	EditResult KeyDown(const char* bytes, int32 length, uint32 modifiers,
 		const TextNavigator& navigator, TextClipboard& clipboard);
@@ -149,6 +150,15 @@ public:
 	EditResult Cut(TextClipboard& clipboard);
 	EditResult Paste(TextClipboard& clipboard);
 	EditResult SelectAllByUser();
+	// Undoes the user's last edit: the text and the selection before it
+	// come back. Undo right after an Undo brings the edit back again (one
+	// level, as the classic text view has it). A run of typed characters,
+	// of Backspaces or of Deletes, each step where the last one left the
+	// caret, is one edit; a cut, a paste, typing over a selection each are
+	// one. Programmatic changes (SetText, Insert, Delete, a lower byte
+	// limit) forget what could be undone. Command+Z is Undo.
+	EditResult Undo();
+	bool CanUndo() const;
 	// Puts the caret at `offset` (keeping the anchor when extending).
 	EditResult MoveCaret(int32 offset, bool extend);
 	// Mouse: a press at `offset` with `clicks` (2: word, 3 or more: all),
@@ -163,6 +173,20 @@ public:
 	float GoalX() const { return fGoalX; }
 
 private:
+	enum class UndoKind : uint8 { kOther, kTyping, kBackspace, kDeleteForward };
+	struct UndoState {
+		std::string text;
+		int32 anchor;
+		int32 caret;
+	};
+
+	EditResult _Type(const char* text, int32 length, UndoKind kind);
+	// Before a user edit replaces text: keeps the state to come back to,
+	// unless the edit continues the last run. After it: notes where the
+	// run stands.
+	void _RecordUndo(UndoKind kind);
+	void _EndUndoStep();
+	void _ForgetUndo();
 	int32 _Boundary(int32 offset) const;
 	int32 _BoundaryUp(int32 offset) const;
 	// The longest beginning of `text` made of whole characters that fits in
@@ -182,6 +206,10 @@ private:
 	bool fSingleLine = false;
 	uint32 fChangeCount = 0;
 	float fGoalX = -1;
+	std::optional<UndoState> fUndo;
+	UndoKind fUndoKind = UndoKind::kOther;
+	uint32 fUndoChangeCount = 0;
+	int32 fUndoCaret = 0;
 	// The unit a drag selects by (after a double click: words), and the
 	// range the press selected.
 	int32 fDragClicks = 1;

@@ -369,6 +369,26 @@ BTextView::MessageReceived(BMessage* message)
 		case B_SELECT_ALL:
 			_Apply(fBuffer->SelectAllByUser());
 			break;
+		case B_MOUSE_WHEEL_CHANGED:
+		{
+			// Lines that do not wrap scroll sideways with the wheel's
+			// horizontal turns (or Shift and the vertical ones).
+			float dx = 0, dy = 0;
+			message->FindFloat("be:wheel_delta_x", &dx);
+			message->FindFloat("be:wheel_delta_y", &dy);
+			if ((_CurrentModifiers() & B_SHIFT_KEY) != 0 && dx == 0)
+				dx = dy;
+			if (!fSingleLine && !fWordWrap && dx != 0 && !std::isnan(dx)) {
+				BPoint before = fScroll;
+				fScroll.x += dx * 3 * fLayout->LineHeight();
+				_ClampScroll();
+				if (fScroll != before)
+					Invalidate();
+				break;
+			}
+			BView::MessageReceived(message);
+			break;
+		}
 		default:
 			BView::MessageReceived(message);
 			break;
@@ -515,6 +535,18 @@ BTextView::Paste()
 	_Apply(fBuffer->Paste(bekit::SystemClipboard()));
 }
 
+void
+BTextView::Undo()
+{
+	_Apply(fBuffer->Undo());
+}
+
+bool
+BTextView::CanUndo() const
+{
+	return fBuffer->CanUndo();
+}
+
 // #pragma mark - lines and places
 
 int32
@@ -592,13 +624,16 @@ void
 BTextView::_ScrollToShow(int32 offset)
 {
 	BPoint caret = fLayout->CaretAt(offset);
-	if (fSingleLine) {
-		float visible = std::max(fTextRect.Width(), 0.0f);
+	if (fSingleLine || !fWordWrap) {
+		// Lines that do not wrap may run past the right side: the caret's
+		// column comes into the text rectangle's width.
+		float visible = _VisibleWidth();
 		if (caret.x - fScroll.x > visible)
 			fScroll.x = caret.x - visible;
 		if (caret.x < fScroll.x)
 			fScroll.x = caret.x;
-	} else {
+	}
+	if (!fSingleLine) {
 		// The caret's line inside the view's bounds.
 		BRect bounds = Bounds();
 		float lineHeight = fLayout->LineHeight();
@@ -614,20 +649,33 @@ BTextView::_ScrollToShow(int32 offset)
 	}
 }
 
+float
+BTextView::_VisibleWidth() const
+{
+	// A single line has its text rectangle; the lines of a view that does
+	// not wrap also end where the view does.
+	float right = fTextRect.right;
+	if (!fSingleLine)
+		right = std::min(right, Bounds().right - 1);
+	return std::max(right - fTextRect.left, 0.0f);
+}
+
 void
 BTextView::_ClampScroll()
 {
-	if (fSingleLine) {
-		float visible = std::max(fTextRect.Width(), 0.0f);
-		float widest = std::max(std::ceil(fLayout->Width()) - visible, 0.0f);
+	if (fSingleLine || !fWordWrap) {
+		float widest = std::max(std::ceil(fLayout->Width()) - _VisibleWidth(),
+			0.0f);
 		fScroll.x = std::clamp(fScroll.x, 0.0f, widest);
+	} else
+		fScroll.x = 0;
+	if (fSingleLine) {
 		fScroll.y = 0;
 	} else {
 		BRect bounds = Bounds();
 		float room = bounds.bottom - fTextRect.top + 1;
 		float highest = std::max(fLayout->Height() - room, 0.0f);
 		fScroll.y = std::clamp(fScroll.y, 0.0f, highest);
-		fScroll.x = 0;
 	}
 }
 
@@ -675,6 +723,8 @@ BTextView::SetWordWrap(bool wrap)
 	fWordWrap = wrap;
 	fLayout->SetWrapWidth(fWordWrap && !fSingleLine ? fTextRect.Width() : -1);
 	_ClampScroll();
+	if (IsFocus())
+		_ScrollToShow(fBuffer->Caret());
 	Invalidate();
 }
 

@@ -7,7 +7,10 @@
 // the text; what lies outside the view is not seen. A multi-line view that
 // is edited scrolls its text vertically to keep the caret in the view; a
 // single-line one (the editor of a BTextControl) never wraps and scrolls
-// horizontally to keep the caret inside the text rectangle.
+// horizontally to keep the caret inside the text rectangle. A multi-line
+// view with word wrap off scrolls sideways too: the caret stays within the
+// text rectangle's width and the view's right side, and the wheel's
+// horizontal turns (or Shift with the vertical ones) move along the lines.
 //
 // Editing follows bekit::TextBuffer (TextBuffer.h), which holds the text
 // and the selection; the view turns keys and the mouse into its actions and
@@ -17,7 +20,8 @@
 // text), Shift extends the selection, Command with the arrows moves by
 // words; Backspace and Delete remove the selection or one character;
 // Command+A, C, X and V select all, copy, cut and paste (the B_SELECT_ALL,
-// B_COPY, B_CUT and B_PASTE messages do the same). The mouse: a click puts
+// B_COPY, B_CUT and B_PASTE messages do the same); Command+Z undoes the
+// last edit, and again brings it back (TextBuffer::Undo). The mouse: a click puts
 // the caret at the nearest character boundary, a drag selects, a double
 // click selects a word (and a drag after it extends by words), a triple
 // click the line, Shift+click extends the selection.
@@ -103,6 +107,9 @@ public:
 	void Cut();
 	void Copy();
 	void Paste();
+	// The user's last edit undone, or brought back (see Command+Z).
+	void Undo();
+	bool CanUndo() const;
 
 	// Lines and places.
 	int32 CountLines() const;
@@ -167,6 +174,8 @@ private:
 	void _ScrollToShow(int32 offset);
 	// Bounds scrolling to where there is text to show.
 	void _ClampScroll();
+	// How wide the text may show before it scrolls sideways.
+	float _VisibleWidth() const;
 	BPoint _TextOrigin() const;
 	int32 _OffsetAtPoint(BPoint point) const;
 	uint32 _CurrentModifiers() const;

@@ -30,12 +30,17 @@
 #include <Canvas.h>
 #include <DisplayServer.h>
 #include <Errors.h>
+#include <Font.h>
+#include <Menu.h>
+#include <MenuField.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Painter.h>
 #include <Port.h>
 #include <View.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -275,6 +280,9 @@ void
 BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	uint32 workspace)
 {
+	// The screen's text scale is decided before the first window's views
+	// are built (Font.h).
+	bekit::ApplyScreenTextScale();
 	fFrame = frame;
 	fTitle = title != nullptr ? title : "";
 	fFlags = flags;
@@ -374,6 +382,17 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 
 	if (handler == this || handler == nullptr) {
 		switch (message->what) {
+			case B_QUIT_REQUESTED:
+				// Closing: the close box, or a B_QUIT_REQUESTED sent to the
+				// window. A window that ends the application with it asks
+				// the application to quit once it has agreed to close.
+				if (QuitRequested()) {
+					if ((fFlags & B_QUIT_ON_WINDOW_CLOSE) != 0
+						&& be_app != nullptr)
+						be_app->PostMessage(B_QUIT_REQUESTED);
+					Quit();
+				}
+				return;
 			case B_MOUSE_DOWN:
 			case B_MOUSE_UP:
 			case B_MOUSE_MOVED:
@@ -601,6 +620,9 @@ BWindow::_KeyDown(BMessage* message)
 		return;
 	}
 
+	if (_Shortcut(message))
+		return;
+
 	fKeyLeftAlone = fFocus == nullptr;
 	if (BView* focus = fFocus)
 		focus->KeyDown(bytes, numBytes);
@@ -614,6 +636,124 @@ BWindow::_KeyDown(BMessage* message)
 			button->KeyDown(bytes, numBytes);
 		}
 	}
+}
+
+// #pragma mark - shortcuts
+
+namespace {
+
+// The modifiers that tell shortcuts of one key apart, besides Command.
+constexpr uint32 kShortcutModifiers = B_SHIFT_KEY | B_OPTION_KEY
+	| B_CONTROL_KEY;
+
+uint32
+shortcut_key(uint32 key)
+{
+	return key < 0x80 ? static_cast<uint32>(std::tolower(static_cast<int>(key)))
+		: key;
+}
+
+}  // namespace
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+	AddShortcut(key, modifiers, message, this);
+}
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+	BHandler* target)
+{
+	if (message == nullptr)
+		return;
+	std::unique_ptr<BMessage> owned(message);
+	key = shortcut_key(key);
+	modifiers &= kShortcutModifiers;
+	RemoveShortcut(key, modifiers);
+	fShortcuts.push_back(Shortcut{key, modifiers, std::move(owned),
+		target != nullptr ? target : this});
+}
+
+void
+BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	key = shortcut_key(key);
+	modifiers &= kShortcutModifiers;
+	for (auto it = fShortcuts.begin(); it != fShortcuts.end(); ++it) {
+		if (it->key == key && it->modifiers == modifiers) {
+			fShortcuts.erase(it);
+			return;
+		}
+	}
+}
+
+bool
+BWindow::HasShortcut(uint32 key, uint32 modifiers)
+{
+	key = shortcut_key(key);
+	modifiers &= kShortcutModifiers;
+	for (const Shortcut& shortcut : fShortcuts) {
+		if (shortcut.key == key && shortcut.modifiers == modifiers)
+			return true;
+	}
+	return false;
+}
+
+bool
+BWindow::_Shortcut(BMessage* message)
+{
+	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
+	const char* bytes = message->GetString("bytes", "");
+	if ((modifiers & B_COMMAND_KEY) == 0 || bytes[0] == '\0'
+		|| bytes[1] != '\0')
+		return false;
+	uint32 key = shortcut_key(static_cast<uint8>(bytes[0]));
+	modifiers &= kShortcutModifiers;
+	bool repeat = message->GetInt32("be:key_repeat", 0) != 0;
+
+	for (const Shortcut& shortcut : fShortcuts) {
+		if (shortcut.key != key || shortcut.modifiers != modifiers)
+			continue;
+		// A held key fires once.
+		if (!repeat) {
+			BMessage copy(*shortcut.message);
+			copy.AddInt64("when", system_time());
+			// The target may have left the window since.
+			BHandler* target = shortcut.target;
+			if (target != this && IndexOf(target) < 0)
+				target = this;
+			PostMessage(&copy, target);
+		}
+		return true;
+	}
+
+	// The items of the menus that the window's menu fields show: the first
+	// enabled one with this key and these modifiers is chosen, as a click
+	// on it in the open menu would.
+	std::vector<BView*> views;
+	fTopView->_CollectSubtree(views);
+	for (BView* view : views) {
+		BMenuField* field = dynamic_cast<BMenuField*>(view);
+		if (field == nullptr || !field->IsEnabled() || field->IsHidden())
+			continue;
+		BMenu* menu = field->Menu();
+		if (menu == nullptr || !menu->IsEnabled())
+			continue;
+		for (int32 i = 0; i < menu->CountItems(); i++) {
+			BMenuItem* item = menu->ItemAt(i);
+			uint32 itemModifiers = 0;
+			char itemKey = item->Shortcut(&itemModifiers);
+			if (itemKey == 0 || shortcut_key(static_cast<uint8>(itemKey)) != key
+				|| (itemModifiers & kShortcutModifiers) != modifiers
+				|| !item->IsEnabled())
+				continue;
+			if (!repeat)
+				menu->_Choose(i, menu->_StructureSerial());
+			return true;
+		}
+	}
+	return false;
 }
 
 void
@@ -770,6 +910,7 @@ BWindow::_OpenDisplay()
 			spec.flags = fFlags;
 			spec.modal = is_modal_feel(fFeel);
 			spec.popup = fPopup;
+			spec.parent = fParentDisplay;
 			auto sink = std::make_unique<WindowSink>(
 				BLooper::_PortIfAlive(_Token(), this));
 			int32 id = -1;
@@ -800,8 +941,15 @@ BWindow::_CloseDisplay()
 	DisplayState& state = *fDisplay;
 	if (state.id < 0)
 		return;
-	with_display(&state, [](bekit::DisplayServer* server, int32 id) {
-		return server->DestroyWindow(id);
+	// A window that stood for its parent (an alert) hands the keyboard
+	// back to it: without that, window managers leave the focus nowhere
+	// or with whatever window lies under the closed one.
+	int32 parent = state.displayShown ? fParentDisplay : -1;
+	with_display(&state, [parent](bekit::DisplayServer* server, int32 id) {
+		status_t status = server->DestroyWindow(id);
+		if (parent > 0)
+			server->ActivateWindow(parent);
+		return status;
 	});
 	// Either destroyed (no delivery after it) or the server is gone (it
 	// detached every sink): the sink may go.
@@ -983,6 +1131,19 @@ BWindow::_ResizeCanvas()
 	state.painterView = nullptr;
 	state.canvas->Resize(width, height);
 	state.epoch++;
+}
+
+status_t
+BWindow::SetFlags(uint32 flags)
+{
+	if (flags == fFlags)
+		return B_OK;
+	fFlags = flags;
+	with_display(fDisplay.get(),
+		[flags](bekit::DisplayServer* server, int32 id) {
+			return server->SetWindowFlags(id, flags);
+		});
+	return B_OK;
 }
 
 void

@@ -113,7 +113,11 @@ public:
 	window_look Look() const { return fLook; }
 	window_feel Feel() const { return fFeel; }
 	uint32 Flags() const { return fFlags; }
-	void SetFlags(uint32 flags) { fFlags = flags; }
+	// After the first Show the display follows (B_NOT_RESIZABLE).
+	// B_QUIT_ON_WINDOW_CLOSE: when the window agrees to close (its
+	// QuitRequested, asked for the close box or a B_QUIT_REQUESTED sent to
+	// it), it posts B_QUIT_REQUESTED to be_app before it quits.
+	status_t SetFlags(uint32 flags);
 	uint32 Workspaces() const { return fWorkspaces; }
 	void SetWorkspaces(uint32 workspaces) { fWorkspaces = workspaces; }
 
@@ -129,6 +133,22 @@ public:
 	BView* FindView(BPoint point) const;
 
 	BView* CurrentFocus() const { return fFocus; }
+
+	// Keyboard shortcuts: Command with `key` (a character, either case)
+	// and exactly the other `modifiers` (B_SHIFT_KEY, B_OPTION_KEY,
+	// B_CONTROL_KEY; Command is implied) posts a copy of `message` with
+	// "when" to `target` (the window by default; the window when the target
+	// has left it). The window owns the message; a second shortcut for the
+	// same keys replaces the first. Shortcuts come before the focus view:
+	// first the window's own, then the items of the menus its menu fields
+	// show (BMenuItem's shortcut and modifiers): the first enabled one is
+	// chosen as a click on it would (marked in radio mode, invoked). A key
+	// held down fires once; its repeats are swallowed.
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+		BHandler* target);
+	void RemoveShortcut(uint32 key, uint32 modifiers);
+	bool HasShortcut(uint32 key, uint32 modifiers);
 
 	// The view that B_RETURN presses when the focus leaves the key alone
 	// (see above); nullptr for none. BButton::MakeDefault sets it; removing
@@ -168,6 +188,11 @@ public:
 	// bar entry, above the others). Set before the first Show. A window of
 	// B_NO_BORDER_WINDOW_LOOK with B_FLOATING_ALL_WINDOW_FEEL is one anyway.
 	void _SetPopup(bool popup) { fPopup = popup; }
+	// bekit: the display window this one is transient for (an alert's
+	// parent): set before the first Show. A modal window is then modal for
+	// it in the window manager, and when the window closes after it was
+	// shown, the parent gets the keyboard focus back. -1 for none.
+	void _SetParentDisplayWindow(int32 id) { fParentDisplay = id; }
 	// bekit: for the test library: posts a marker to `window` and waits
 	// until the window has handled it, found its queue empty and finished
 	// the update pass after it. B_OK also when the window is gone (or goes
@@ -215,6 +240,8 @@ private:
 	void _MouseWheel(BMessage* message);
 	void _KeyDown(BMessage* message);
 	void _KeyUp(BMessage* message);
+	// A shortcut for the key (see AddShortcut); true when one took it.
+	bool _Shortcut(BMessage* message);
 	bool _IsNavigationKey(BMessage* message) const;
 	bool _MoveFocus(bool forward);
 	void _NotePointer(BMessage* message, BPoint* where);
@@ -241,9 +268,17 @@ private:
 	bool fDefaultButtonKeyDown = false;
 	// Set by BView::KeyDown when a view leaves a key to the window.
 	bool fKeyLeftAlone = false;
+	struct Shortcut {
+		uint32 key;
+		uint32 modifiers;
+		std::unique_ptr<BMessage> message;
+		BHandler* target;
+	};
+	std::vector<Shortcut> fShortcuts;
 	BPoint fMousePosition;
 	uint32 fMouseButtons = 0;
 	bool fPopup = false;
+	int32 fParentDisplay = -1;
 	std::vector<BRect> fDirty;
 	std::unique_ptr<DisplayState> fDisplay;
 	std::shared_ptr<SyncState> fSync;

@@ -287,6 +287,24 @@ MouseMove(BView* view, BPoint where, int32 buttons)
 }
 
 void
+Wheel(BView* view, BPoint where, float dx, float dy, int32 modifiers)
+{
+	int32 id;
+	BPoint point;
+	if (!at_view(view, where, &id, &point))
+		return;
+	BMessage* message = new BMessage(B_MOUSE_WHEEL_CHANGED);
+	message->AddInt64("when", system_time());
+	message->AddFloat("be:wheel_delta_x", dx);
+	message->AddFloat("be:wheel_delta_y", dy);
+	message->AddFloat("where_x", point.x);
+	message->AddFloat("where_y", point.y);
+	message->AddInt32("modifiers", with_sides(modifiers));
+	inject(id, message);
+	WaitUntilIdle(view->Window());
+}
+
+void
 Click(BView* view)
 {
 	Click(view, center_of(view));

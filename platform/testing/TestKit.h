@@ -12,7 +12,7 @@
 // window's port, its DispatchMessage, hit-testing, the tracking view, the
 // focus. Points given at a view are in its local coordinates and converted
 // with the view's window locked. The functions that take a view or window
-// do not wait, except Click(view), Type and Key (see each); call
+// do not wait, except Click(view), Wheel, Type and Key (see each); call
 // WaitUntilIdle before looking at the result. Injecting locks nothing that
 // the window's thread holds, so it may be called with the window unlocked
 // only (never while holding its lock).
@@ -68,6 +68,10 @@ void ClickAt(BWindow* window, BPoint windowPoint);
 // Down at `from`, moves to `to` with the button held, up at `to` (local
 // coordinates of `view`), then WaitUntilIdle.
 void Drag(BView* view, BPoint from, BPoint to, int32 modifiers = 0);
+// The mouse wheel turned over `where` (local) by dx, dy notches (positive:
+// right, down), then WaitUntilIdle.
+void Wheel(BView* view, BPoint where, float dx, float dy,
+	int32 modifiers = 0);
 // Text to the focus view, one B_KEY_DOWN/B_KEY_UP per UTF-8 character,
 // then WaitUntilIdle.
 void Type(BWindow* window, const char* utf8);

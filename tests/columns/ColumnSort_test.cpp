@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,3 +276,92 @@ INSTANTIATE_TEST_SUITE_P(Columns, CompareTextsTest, testing::Values(
 	CompareCase{"\xC3\xA9", "z", 1}, CompareCase{"\xC3\x89", "\xC3\xA9", -1}));
 
 }  // namespace
+
+namespace {
+
+// Sizes as people write them: a number, then B, KB or MB.
+double SizeOf(const BListItem* item, int32 column)
+{
+	const char* text = ColumnListView::SortText(item, column);
+	char* unit = nullptr;
+	double value = strtod(text, &unit);
+	while (unit != nullptr && *unit == ' ')
+		unit++;
+	if (unit != nullptr && strcmp(unit, "KB") == 0)
+		value *= 1024;
+	else if (unit != nullptr && strcmp(unit, "MB") == 0)
+		value *= 1024 * 1024;
+	return value;
+}
+
+int CompareSizes(const BListItem* a, const BListItem* b, int32 column)
+{
+	double left = SizeOf(a, column), right = SizeOf(b, column);
+	return left < right ? -1 : left > right ? 1 : 0;
+}
+
+// Compares nothing: every row is equal, so a sort keeps the order.
+int CompareNothing(const BListItem*, const BListItem*, int32)
+{
+	return 0;
+}
+
+}  // namespace
+
+// A sort function replaces the texts' order: the column's own first, then
+// the list's, for the columns without one.
+TEST(ColumnSortFunction, ColumnsAndTheListCompareWhatTheTextsStandFor)
+{
+	CLVContainerView* container = nullptr;
+	ColumnListView* list = new ColumnListView(BRect(0, 0, 299, 99),
+		&container);
+	list->AddColumn(new CLVColumn("Size", 80, CLV_SORT_KEYABLE, 20));
+	list->AddColumn(new CLVColumn("Name", 80, CLV_SORT_KEYABLE, 20));
+	const char* rows[][2] = {{"12 KB", "c"}, {"340 KB", "a"}, {"2 KB", "d"},
+		{"1.5 MB", "b"}, {"900 B", "e"}};
+	std::vector<std::unique_ptr<CLVEasyItem>> items;
+	for (const auto& row : rows) {
+		auto item = std::make_unique<CLVEasyItem>(0, false, false, 0);
+		item->SetColumnContent(0, row[0], true, true);
+		item->SetColumnContent(1, row[1], true, false);
+		ASSERT_TRUE(list->AddItem(item.get()));
+		items.push_back(std::move(item));
+	}
+	auto order = [list](int32 column) {
+		std::string names;
+		for (int32 i = 0; i < list->CountItems(); i++)
+			names += ColumnListView::SortText(list->ItemAt(i), column);
+		return names;
+	};
+
+	struct Step {
+		const char* what;
+		std::function<void()> act;
+		const char* names;
+	};
+	const Step steps[] = {
+		{"texts", [&] { list->LabelClicked(0, 0); }, "bcdae"},
+		{"column's function", [&] {
+			list->ColumnAt(0)->SetSortFunction(CompareSizes);
+			list->SortItems();
+		}, "edcab"},
+		{"reversed", [&] { list->LabelClicked(0, 0); }, "bacde"},
+		{"list's function for the others", [&] {
+			list->SetSortFunction(CompareNothing);
+			list->LabelClicked(1, 0);
+		}, "bacde"},
+		{"the column's own before the list's", [&] {
+			list->LabelClicked(0, 0);
+		}, "edcab"},
+		{"back to texts", [&] {
+			list->ColumnAt(0)->SetSortFunction(nullptr);
+			list->SetSortFunction(nullptr);
+			list->SortItems();
+		}, "bcdae"},
+	};
+	for (const Step& step : steps) {
+		step.act();
+		EXPECT_EQ(step.names, order(1)) << step.what;
+	}
+	delete container;
+}

@@ -239,6 +239,17 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	ASSERT_NE(alert, nullptr);
 	ASSERT_TRUE(WaitUntilShown(alert));
 	test::ShowAndWait(alert);
+	bekit::OffscreenDisplay* display = bekit::OffscreenDisplay::Instance();
+	int32 alertId;
+	{
+		Locked guard(alert);
+		alertId = alert->_DisplayWindowId();
+	}
+	bekit::WindowSnapshot shown;
+	ASSERT_EQ(display->Snapshot(alertId, &shown), B_OK);
+	EXPECT_EQ(shown.spec.parent, windowId) << "transient for the asking window";
+	EXPECT_TRUE(shown.spec.modal);
+	EXPECT_EQ(display->ActiveWindow(), alertId);
 
 	// The window is blocked in its handler: what is posted waits; the
 	// alert, being modal, holds input to the window back.
@@ -260,8 +271,35 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	EXPECT_EQ(received[0].what, (uint32)'done');
 	EXPECT_EQ(received[0].GetInt32("answer", -1), 1);
 	EXPECT_EQ(received[1].what, (uint32)'ping');
+	// The keyboard is the asking window's again.
+	EXPECT_EQ(display->ActiveWindow(), windowId);
+	{
+		Locked guard(window);
+		EXPECT_TRUE(window->IsActive());
+	}
 	window->Lock();
 	window->Quit();
+}
+
+TEST_F(AlertWindow, AnAlertFromAThreadOfNoWindowHasNoParent)
+{
+	BAlert* alert = ThreeButtons();
+	std::promise<int32> promise;
+	std::future<int32> result = promise.get_future();
+	std::thread caller([&promise, alert] { promise.set_value(alert->Go()); });
+	ASSERT_TRUE(WaitUntilShown(alert));
+	test::ShowAndWait(alert);
+	int32 alertId;
+	{
+		Locked guard(alert);
+		alertId = alert->_DisplayWindowId();
+	}
+	bekit::WindowSnapshot shown;
+	ASSERT_EQ(bekit::OffscreenDisplay::Instance()->Snapshot(alertId, &shown),
+		B_OK);
+	EXPECT_EQ(shown.spec.parent, -1);
+	test::Click(alert->ButtonAt(0));
+	EXPECT_EQ(AwaitResult(result, caller), 0);
 }
 
 // Run in a child process without a display (see below); not on its own.

@@ -219,3 +219,38 @@ TEST(StringViewGeometry, KeepsItsFrameAndPrefersItsText)
 }
 
 }  // namespace
+
+namespace {
+
+// The global fonts at a larger text scale, and every size measured from
+// them; at 1 everything is as at 96 dpi.
+TEST(TextScaleGeometry, ControlsGrowWithTheFontsAndComeBackAtOne)
+{
+	struct Step {
+		float scale;
+		float plainSize;
+		float lineHeight;  // ceil(ascent) + ceil(descent)
+	} const steps[] = {{2, 20, 24}, {1.5f, 15, 18}, {1, 10, 13}};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.scale);
+		bekit::_SetTextScale(step.scale);
+		EXPECT_EQ(step.scale, bekit::TextScale());
+		EXPECT_EQ(step.plainSize, be_plain_font->Size());
+		EXPECT_EQ(step.plainSize, be_bold_font->Size());
+		EXPECT_EQ(step.plainSize, be_fixed_font->Size());
+		EXPECT_EQ(step.plainSize, BFont().Size()) << "a new font is a copy";
+		EXPECT_EQ(step.lineHeight, LineHeight());
+		BButton button(BRect(0, 0, 80, 5), "b", "Button", nullptr);
+		EXPECT_EQ(step.lineHeight + 10, button.Bounds().Height() + 1);
+		BRadioButton radio(BRect(0, 0, 10, 10), "r", "Radio", nullptr);
+		float width, height;
+		radio.GetPreferredSize(&width, &height);
+		// max(h, mark) + 3 pixels: a BRect height one less.
+		EXPECT_EQ(step.lineHeight + 3, height + 1);
+	}
+	// Deciding the screen's scale now changes nothing: it was decided.
+	EXPECT_EQ(1.0f, bekit::ApplyScreenTextScale());
+	EXPECT_EQ(10.0f, be_plain_font->Size());
+}
+
+}  // namespace

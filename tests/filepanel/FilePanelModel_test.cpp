@@ -404,3 +404,142 @@ TEST(PickTest, NodeFlavoursDecideWhatMayBeTheResult)
 }
 
 }  // namespace
+
+// Names in the order people expect: numbers by value, case ignored, and
+// only equal names equal.
+struct OrderCase {
+	const char* first;
+	const char* second;
+};
+
+class NameOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(NameOrderTest, FirstComesBeforeSecond)
+{
+	const OrderCase& c = GetParam();
+	EXPECT_LT(FilePanelModel::CompareNames(c.first, c.second), 0);
+	EXPECT_GT(FilePanelModel::CompareNames(c.second, c.first), 0);
+	EXPECT_EQ(0, FilePanelModel::CompareNames(c.first, c.first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameOrderTest, ::testing::Values(
+	OrderCase{"file2", "file10"},
+	OrderCase{"file9.txt", "file10.txt"},
+	OrderCase{"2", "10"},
+	OrderCase{"a7", "a07"},           // same value: fewer zeros first
+	OrderCase{"a07", "a8"},
+	OrderCase{"v1.9", "v1.10"},
+	OrderCase{"x99999999999999999999", "x100000000000000000000"},
+	OrderCase{"Alpha", "alpha"},      // same but for case: by byte
+	OrderCase{"alpha", "Beta"},
+	OrderCase{"file", "file1"},
+	OrderCase{"file1", "file1a"},
+	OrderCase{"file 2", "file2"},
+	OrderCase{"10", "a"}),
+	[](const ::testing::TestParamInfo<OrderCase>& info) {
+		std::string name = std::string(info.param.first) + "_before_"
+			+ info.param.second;
+		for (char& c : name) {
+			if (!isalnum(static_cast<unsigned char>(c)))
+				c = '_';
+		}
+		return name + "_" + std::to_string(info.index);
+	});
+
+TEST_F(ListingTest, SortsNumbersInNamesByTheirValue)
+{
+	fs::path folder = MakeFolder(Home() / "numbered");
+	for (const char* name : {"file10", "file2", "File1", "file100", "file02b"})
+		MakeFile(folder / name);
+	MakeFolder(folder / "disk12");
+	MakeFolder(folder / "disk3");
+	FilePanelModel model;
+	ASSERT_EQ(B_OK, model.SetFolder(folder.c_str()));
+	ASSERT_EQ(B_OK, model.Reload(nullptr));
+	EXPECT_EQ((std::vector<std::string>{"disk3", "disk12", "File1", "file2",
+		"file02b", "file10", "file100"}), Names(model));
+}
+
+TEST_F(ListingTest, TypesEntriesOnlyForAFilter)
+{
+	fs::path folder = MakeFolder(Home() / "apps");
+	MakeAll(folder);
+	FilePanelModel model;
+	ASSERT_EQ(B_OK, model.SetFolder(folder.c_str()));
+	ASSERT_EQ(B_OK, model.Reload(nullptr));
+	for (const PanelEntry& entry : model.Entries())
+		EXPECT_EQ("", entry.type) << entry.name;
+	RecordingFilter filter;
+	ASSERT_EQ(B_OK, model.Reload(&filter));
+	EXPECT_EQ("image/png", model.EntryAt(model.IndexOf("picture"))->type);
+}
+
+// Volumes by a readable name, and only those where files are kept.
+TEST(VolumeNameTest, LabelElseLastComponentOfTheRoot)
+{
+	struct Case {
+		const char* root;
+		const char* label;
+		const char* name;
+	} const cases[] = {
+		{"/", "", "/"},
+		{"/", "System", "System"},
+		{"/media/me/USB STICK", "", "USB STICK"},
+		{"/media/me/sdb1", "Photos 2024", "Photos 2024"},
+		{"/home", "", "home"},
+	};
+	for (const Case& c : cases) {
+		EXPECT_EQ(c.name, FilePanelModel::VolumeName(c.root, c.label))
+			<< c.root << " / " << c.label;
+	}
+}
+
+TEST(VolumeNameTest, DecodesUdevEscapesInLabels)
+{
+	EXPECT_EQ("My Disk", FilePanelModel::DecodeLabel("My\\x20Disk"));
+	EXPECT_EQ("a/b", FilePanelModel::DecodeLabel("a\\x2fb"));
+	EXPECT_EQ("plain", FilePanelModel::DecodeLabel("plain"));
+	EXPECT_EQ("cut\\x2", FilePanelModel::DecodeLabel("cut\\x2"));
+	EXPECT_EQ("bad\\xzz", FilePanelModel::DecodeLabel("bad\\xzz"));
+}
+
+TEST(VolumeNameTest, LabelsComeOnlyFromBlockDevices)
+{
+	TempEnv env;
+	fs::path folder = env.Root() / "by-label";
+	fs::create_directories(folder);
+	fs::create_symlink("/dev/null", folder / "NotADisk");
+	std::ofstream(folder / "File") << "x";
+	EXPECT_TRUE(FilePanelModel::ReadVolumeLabels(folder.c_str()).empty());
+	EXPECT_TRUE(FilePanelModel::ReadVolumeLabels(
+		(folder / "missing").c_str()).empty());
+}
+
+TEST(VolumeNameTest, LeavesOutSystemTreesAndPseudoFileSystems)
+{
+	struct Case {
+		const char* root;
+		const char* fileSystem;
+		bool listed;
+	} const cases[] = {
+		{"/", "ext4", true},
+		{"/home", "btrfs", true},
+		{"/tmp", "tmpfs", true},
+		{"/media/me/STICK", "vfat", true},
+		{"/run/media/me/STICK", "exfat", true},
+		{"/dev/shm", "tmpfs", false},
+		{"/dev", "devtmpfs", false},
+		{"/run", "tmpfs", false},
+		{"/run/user/1000", "tmpfs", false},
+		{"/runner", "ext4", true},
+		{"/sys/fs/cgroup", "tmpfs", false},
+		{"/proc/sys/fs/binfmt_misc", "binfmt_misc", false},
+		{"/snap/core/123", "squashfs", false},
+		{"/home/me/.cache/doc", "fuse.portal", false},
+		{"/mnt/data", "cgroup2", false},
+	};
+	for (const Case& c : cases) {
+		EXPECT_EQ(c.listed, FilePanelModel::IsListedVolume(c.root, c.fileSystem))
+			<< c.root << " (" << c.fileSystem << ")";
+	}
+}

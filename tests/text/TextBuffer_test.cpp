@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,39 @@ const EditCase kCases[] = {
 	{.name = "DeletingMakesRoom", .before = "abcd|",
 		.steps = {{kBackspace}, {"e"}}, .after = "abce|", .maxBytes = 4},
 
+	// Undo (Command+Z): the last edit, a run of typing or deleting as one;
+	// again brings it back.
+	{.name = "UndoNothingYet", .before = "ab|", .steps = {{"z", kCommand}}, .after = "ab|"},
+	{.name = "UndoTypedRun", .before = "ab|", .steps = {{"c"}, {"d"}, {"e"}, {"z", kCommand}},
+		.after = "ab|"},
+	{.name = "UndoTwiceRedoes", .before = "ab|",
+		.steps = {{"c"}, {"d"}, {"z", kCommand}, {"z", kCommand}}, .after = "abcd|"},
+	{.name = "UndoThriceUndoesAgain", .before = "ab|",
+		.steps = {{"c"}, {"z", kCommand}, {"z", kCommand}, {"z", kCommand}}, .after = "ab|"},
+	{.name = "UndoBackspaceRun", .before = "abcd|",
+		.steps = {{kBackspace}, {kBackspace}, {"z", kCommand}}, .after = "abcd|"},
+	{.name = "UndoDeleteRun", .before = "|abcd",
+		.steps = {{kDelete}, {kDelete}, {"z", kCommand}}, .after = "|abcd"},
+	{.name = "UndoOnlyAfterTheCaretMoved", .before = "|",
+		.steps = {{"a"}, {"b"}, {kLeft}, {"X"}, {"Y"}, {"z", kCommand}}, .after = "a|b"},
+	{.name = "UndoTypingThenBackspaceIsTwoEdits", .before = "|",
+		.steps = {{"a"}, {"b"}, {kBackspace}, {"z", kCommand}}, .after = "ab|"},
+	{.name = "UndoTypingOverSelection", .before = "a[bc|d",
+		.steps = {{"X"}, {"Y"}, {"z", kCommand}}, .after = "a[bc|d"},
+	{.name = "UndoCutBringsTheSelectionBack", .before = "a[bc|d",
+		.steps = {{"x", kCommand}, {"z", kCommand}}, .after = "a[bc|d", .clipboardAfter = "bc"},
+	{.name = "UndoPasteAlone", .before = "a|",
+		.steps = {{"b"}, {"v", kCommand}, {"z", kCommand}}, .after = "ab|",
+		.clipboardBefore = "XY"},
+	{.name = "UndoReturnAndTab", .before = "a|",
+		.steps = {{kReturn}, {kTab}, {"z", kCommand}}, .after = "a|"},
+	{.name = "UndoInSingleLine", .before = "ab|", .steps = {{"c"}, {"z", kCommand}},
+		.after = "ab|", .singleLine = true},
+	{.name = "UndoWithShiftAndCommand", .before = "ab|",
+		.steps = {{"c"}, {"Z", kCommand | kShift}}, .after = "ab|"},
+	{.name = "UndoWithinTheLimit", .before = "ab|",
+		.steps = {{"c"}, {"d"}, {"z", kCommand}}, .after = "ab|", .maxBytes = 3},
+
 	// Read-only and not selectable.
 	{.name = "ReadOnlyIgnoresTyping", .before = "ab|", .steps = {{"c"}},
 		.after = "ab|", .editable = false, .lastHandled = false},
@@ -284,6 +318,8 @@ const EditCase kCases[] = {
 	{.name = "ReadOnlyMovesAndCopies", .before = "ab|",
 		.steps = {{kLeft, kShift}, {"c", kCommand}}, .after = "a|b[",
 		.editable = false, .clipboardAfter = "b"},
+	{.name = "ReadOnlyIgnoresUndo", .before = "ab|", .steps = {{"z", kCommand}},
+		.after = "ab|", .editable = false, .lastHandled = false},
 	{.name = "NotSelectableIgnoresArrows", .before = "ab|", .steps = {{kLeft}},
 		.after = "ab|", .editable = false, .selectable = false,
 		.lastHandled = false},
@@ -341,6 +377,56 @@ INSTANTIATE_TEST_SUITE_P(Table, TextEditing, testing::ValuesIn(kCases),
 	});
 
 // #pragma mark - programmatic edits
+
+TEST(TextBufferTest, ProgrammaticChangesForgetWhatCouldBeUndone)
+{
+	TextNavigator navigator;
+	MemoryClipboard clipboard;
+	struct Case {
+		const char* what;
+		std::function<void(TextBuffer&)> change;
+		bool forgets;
+		const char* after;  // after Command+Z
+	} const cases[] = {
+		{"SetText", [](TextBuffer& b) { b.SetText("new"); }, true, "|new"},
+		{"Insert", [](TextBuffer& b) { b.Insert("!", 1, 0); }, true, "!abc|"},
+		{"Delete", [](TextBuffer& b) { b.Delete(0, 1); }, true, "bc|"},
+		{"lower limit that cuts", [](TextBuffer& b) { b.SetMaxBytes(2); },
+			true, "ab|"},
+		{"limit the text still meets", [](TextBuffer& b) { b.SetMaxBytes(3); },
+			false, "ab|"},
+		{"Select", [](TextBuffer& b) { b.Select(0, 0); }, false, "ab|"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		TextBuffer buffer;
+		buffer.SetText("ab");
+		buffer.Select(2, 2);
+		buffer.KeyDown("c", 1, 0, navigator, clipboard);
+		ASSERT_TRUE(buffer.CanUndo());
+		buffer.SetText("ab");
+		buffer.Select(2, 2);
+		buffer.KeyDown("c", 1, 0, navigator, clipboard);
+		c.change(buffer);
+		EXPECT_EQ(!c.forgets, buffer.CanUndo());
+		EditResult undo = buffer.KeyDown("z", 1, B_COMMAND_KEY, navigator,
+			clipboard);
+		EXPECT_TRUE(undo.handled);
+		EXPECT_EQ(c.after, format(buffer));
+	}
+
+	// A limit lowered below the text before the edit refuses to bring it
+	// back.
+	TextBuffer buffer;
+	buffer.SetText("abcd");
+	buffer.SelectAll();
+	buffer.KeyDown("x", 1, 0, navigator, clipboard);
+	buffer.SetMaxBytes(2);
+	EditResult undo = buffer.KeyDown("z", 1, B_COMMAND_KEY, navigator,
+		clipboard);
+	EXPECT_TRUE(undo.refused);
+	EXPECT_EQ("x|", format(buffer));
+}
 
 TEST(TextBufferTest, SetTextPutsCaretAtStartAndCleansInput)
 {

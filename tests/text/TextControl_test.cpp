@@ -222,6 +222,28 @@ TEST_F(TextControlTest, ModificationMessageOnEveryUserEdit)
 	EXPECT_EQ(0, CountFromControl(kModified));
 }
 
+TEST_F(TextControlTest, CommandZUndoesTheLastEditAndTellsTheTarget)
+{
+	Build(nullptr);
+	Locked([&] { fControl->SetModificationMessage(new BMessage(kModified)); });
+	Locked([&] { fControl->SetText("keep"); });
+	ClickEditor();
+	test::Key(fWindow, B_END);
+	test::Type(fWindow, " this");
+	EXPECT_EQ("keep this", Text());
+	CountFromControl(kModified);
+	test::Key(fWindow, 'z', B_COMMAND_KEY);
+	EXPECT_EQ("keep", Text());
+	EXPECT_EQ(1, CountFromControl(kModified));
+	test::Key(fWindow, 'z', B_COMMAND_KEY);
+	EXPECT_EQ("keep this", Text());
+	// SetText is not the user's: nothing to undo after it.
+	Locked([&] { fControl->SetText("new"); });
+	test::Key(fWindow, 'z', B_COMMAND_KEY);
+	EXPECT_EQ("new", Text());
+	EXPECT_EQ(1, CountFromControl(kModified));
+}
+
 TEST_F(TextControlTest, EditorTakesAtMostMaxBytes)
 {
 	Build(nullptr, "Message Command:");

@@ -395,6 +395,91 @@ TEST_F(TextViewTest, MultiLineEditorScrollsToKeepTheCaretInView)
 	EXPECT_EQ(0, Locked([&] { return fView->_TextScroll().y; }));
 }
 
+TEST_F(TextViewTest, WithoutWordWrapLongLinesScrollSidewaysToTheCaret)
+{
+	BRect textRect(2, 2, 100, 40);
+	Build("short\n", textRect, BRect(10, 10, 112, 10 + 3 * kLine + 3));
+	Locked([&] { fView->SetWordWrap(false); });
+	test::Click(fView, BPoint(5, 5));
+	test::Key(fWindow, B_END, B_COMMAND_KEY);
+	const char* longLine = "a line far too long to fit in the view at once";
+	test::Type(fWindow, longLine);
+	auto caretX = [&] {
+		return Locked([&] {
+			int32 start, end;
+			fView->GetSelection(&start, &end);
+			return fView->PointAt(end).x;
+		});
+	};
+	auto scrollX = [&] { return Locked([&] { return fView->_TextScroll().x; }); };
+	EXPECT_EQ(2, Locked([&] { return fView->CountLines(); })) << "no wrap";
+	EXPECT_GT(scrollX(), 0);
+	EXPECT_GE(caretX(), textRect.left);
+	EXPECT_LE(caretX(), textRect.right + 1);
+
+	// Up to the short line: it is in sight at its start only once the view
+	// scrolls back; Home brings the left edge back.
+	test::Key(fWindow, B_HOME);
+	EXPECT_EQ(0, scrollX());
+	EXPECT_FLOAT_EQ(textRect.left, caretX());
+	test::Key(fWindow, B_END);
+	float end = scrollX();
+	EXPECT_GT(end, 0);
+	// The wheel moves sideways within the text; Shift turns the vertical
+	// wheel sideways.
+	struct Turn {
+		float dx, dy;
+		int32 modifiers;
+		float expected;  // scroll after the turn, -1: 0 < x < end
+	} const turns[] = {
+		{-1, 0, 0, -1},
+		{-100, 0, 0, 0},
+		{0, 1, B_SHIFT_KEY, -1},
+		{100, 0, 0, end},
+		{0, -1, 0, end},  // vertical without Shift: not sideways
+	};
+	for (const Turn& turn : turns) {
+		test::Wheel(fView, BPoint(20, 10), turn.dx, turn.dy, turn.modifiers);
+		float x = scrollX();
+		if (turn.expected < 0) {
+			EXPECT_GT(x, 0) << turn.dx << "," << turn.dy;
+			EXPECT_LT(x, end) << turn.dx << "," << turn.dy;
+		} else
+			EXPECT_EQ(turn.expected, x) << turn.dx << "," << turn.dy;
+	}
+
+	// Word wrap on again: nothing to scroll sideways.
+	Locked([&] { fView->SetWordWrap(true); });
+	EXPECT_EQ(0, scrollX());
+	EXPECT_GT(Locked([&] { return fView->CountLines(); }), 2);
+}
+
+TEST_F(TextViewTest, SidewaysScrolledTextIsDrawnWhereTheCaretIs)
+{
+	BRect textRect(2, 2, 100, 40);
+	Build("", textRect, BRect(10, 10, 112, 10 + 3 * kLine + 3));
+	Locked([&] { fView->SetWordWrap(false); });
+	test::Click(fView, BPoint(5, 5));
+	// Letters at both ends of a line wider than the view, spaces between:
+	// with the caret at the end only the last letters are in sight, at the
+	// right; at the start only the first, at the left.
+	test::Type(fWindow, ("MMMM" + std::string(40, ' ') + "MMMM").c_str());
+	test::WaitUntilIdle(fWindow);
+	auto darkIn = [&](float left, float right) {
+		int dark = 0;
+		for (float x = left; x <= right; x++) {
+			for (float y = textRect.top; y < textRect.top + kLine; y++)
+				dark += Pixel(BPoint(x, y)).red < 128;
+		}
+		return dark;
+	};
+	EXPECT_GT(darkIn(60, 99), 20) << "the last letters at the right";
+	EXPECT_EQ(0, darkIn(4, 50)) << "the first letters out of sight";
+	test::Key(fWindow, B_HOME);
+	EXPECT_GT(darkIn(4, 50), 20) << "the first letters at the left";
+	EXPECT_EQ(0, darkIn(60, 99)) << "the last letters out of sight";
+}
+
 // #pragma mark - pixels
 
 TEST_F(TextViewTest, CaretAndSelectionAreDrawnWhileFocused)

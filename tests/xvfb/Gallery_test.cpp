@@ -34,7 +34,12 @@ protected:
 		// The Open panel starts in the home folder: one file there.
 		std::ofstream(fEnv.Home() / "hello.txt") << "hello\n";
 
+		if (!Resources().empty())
+			fServer.SetScreenSize(1600, 1000);
 		ASSERT_TRUE(fServer.Start()) << "Xvfb did not start";
+		if (!Resources().empty()) {
+			ASSERT_TRUE(fServer.SetResources(Resources()));
+		}
 		ASSERT_TRUE(fGallery.Start(GALLERY_PATH, fServer.Display()));
 		ASSERT_TRUE(fGallery.WaitForPrefix(
 			std::string(GalleryProcess::kFirstFrame) + " ", 20000))
@@ -50,6 +55,9 @@ protected:
 		EXPECT_EQ(fGeometry.width, fFrames["panel"].right + 1);
 		EXPECT_EQ(fGeometry.height, fFrames["panel"].bottom + 1);
 	}
+
+	// X resources set before the gallery starts.
+	virtual std::string Resources() const { return std::string(); }
 
 	std::string Output() const
 	{
@@ -210,6 +218,42 @@ TEST_F(GalleryOnX, MenuFieldsOpenAndItemsAreChosenByClicks)
 	}
 }
 
+// A menu holds the pointer while it is open: a click beside the gallery,
+// on no window of the application, closes it without a choice.
+TEST_F(GalleryOnX, MenuClosesOnAClickOutsideTheApplication)
+{
+	// A point of the screen (1024 x 768) outside the gallery's window.
+	int outsideX = fGeometry.x + fGeometry.width + 20 < 1024
+		? 1014 : fGeometry.x / 2;
+	int outsideY = 758;
+	ASSERT_FALSE(outsideX >= fGeometry.x && outsideX < fGeometry.x + fGeometry.width
+		&& outsideY >= fGeometry.y && outsideY < fGeometry.y + fGeometry.height);
+	const Geometry screen = {0, 0, 1024, 768};
+	for (const char* field : {"choice", "action"}) {
+		SCOPED_TRACE(field);
+		ASSERT_TRUE(ClickField(field));
+		std::optional<unsigned long> popUp = fServer.FindWindow("^menu$");
+		ASSERT_TRUE(popUp.has_value()) << "the menu did not open";
+		std::optional<Geometry> where = fServer.WindowGeometry(*popUp);
+		ASSERT_TRUE(where.has_value());
+		if (std::string(field) == "choice")
+			WriteScreenshot("menu-open.png", screen);
+		ASSERT_TRUE(fServer.ClickAt(outsideX, outsideY));
+		EXPECT_TRUE(fServer.WaitUntilGone("^menu$")) << "the menu stayed open";
+		if (std::string(field) == "choice")
+			WriteScreenshot("menu-closed-outside.png", screen);
+	}
+	// Nothing was chosen; the gallery takes clicks again at once.
+	ASSERT_TRUE(Click("ok"));
+	std::optional<std::string> next = fGallery.WaitForLine(
+		[](const std::string& line) {
+			return line.rfind("menu: ", 0) == 0 || line.rfind("action: ", 0) == 0
+				|| line == "clicked OK";
+		});
+	ASSERT_TRUE(next.has_value()) << Output();
+	EXPECT_EQ(*next, "clicked OK");
+}
+
 TEST_F(GalleryOnX, OpenPanelShowsTheHomeFolderAndPicksAFile)
 {
 	ASSERT_TRUE(Click("open"));
@@ -261,4 +305,34 @@ TEST_F(GalleryOnX, CloseBoxEndsTheProgram)
 	ASSERT_TRUE(fServer.CloseWindow(fWindow));
 	EXPECT_TRUE(fGallery.WaitFor("quit")) << Output();
 	EXPECT_EQ(fGallery.WaitForExit(), 0);
+}
+
+// On a screen whose text resolution is 192 dpi the gallery's fonts are
+// twice as large, and so are the controls measured from them and the
+// gallery's layout (on a screen large enough for it).
+class GalleryAtDpi : public GalleryOnX {
+protected:
+	std::string Resources() const override { return "Xft.dpi:\t192\n"; }
+};
+
+TEST_F(GalleryAtDpi, TextAndControlsScaleWithXftDpi)
+{
+	// A button is h + 10 pixels high, h the line height ceil(ascent) +
+	// ceil(descent): 13 for the 10 px font at 96 dpi, 19 + 5 for the 20 px
+	// one at 192 dpi.
+	std::optional<Frame> ok = FrameOf("ok");
+	ASSERT_TRUE(ok.has_value()) << Output();
+	EXPECT_EQ(ok->bottom - ok->top + 1, 24 + 10) << Output();
+	// A text control: h + 6.
+	std::optional<Frame> name = FrameOf("name");
+	ASSERT_TRUE(name.has_value());
+	EXPECT_EQ(name->bottom - name->top + 1, 24 + 6);
+	// The gallery's own layout grows with the text.
+	EXPECT_EQ(fGeometry.width, 2 * 620);
+	EXPECT_EQ(fServer.WaitForPixel(fGeometry.x + 4, fGeometry.y + 4, kPanelGrey),
+		kPanelGrey);
+	WriteScreenshot("gallery-192dpi.png", fGeometry);
+	// It still works: a click reaches the button.
+	ASSERT_TRUE(Click("ok"));
+	EXPECT_TRUE(fGallery.WaitFor("clicked OK")) << Output();
 }

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
 #include <cairo.h>
 
 #include <cstdint>
@@ -44,8 +45,10 @@ XServer::Start()
 		dup2(null, STDOUT_FILENO);
 		dup2(null, STDERR_FILENO);
 		std::string fd = std::to_string(fds[1]);
+		std::string screen = std::to_string(fWidth) + "x"
+			+ std::to_string(fHeight) + "x24";
 		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-			"1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+			screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
 		_exit(127);
 	}
 	close(fds[1]);
@@ -237,6 +240,22 @@ XServer::CloseWindow(unsigned long window)
 	Status sent = XSendEvent(display, window, False, NoEventMask, &event);
 	XSync(display, False);
 	return sent != 0;
+}
+
+bool
+XServer::SetResources(const std::string& resources)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return false;
+	// What xrdb writes: the RESOURCE_MANAGER property of the root window.
+	Atom property = XInternAtom(display, "RESOURCE_MANAGER", False);
+	XChangeProperty(display, DefaultRootWindow(display), property, XA_STRING,
+		8, PropModeReplace,
+		reinterpret_cast<const unsigned char*>(resources.data()),
+		(int)resources.size());
+	XSync(display, False);
+	return true;
 }
 
 }  // namespace xtest

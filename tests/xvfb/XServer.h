@@ -136,7 +136,13 @@ public:
 	XServer& operator=(const XServer&) = delete;
 	~XServer();
 
-	// Starts the server; false when it did not answer within 15 s.
+	// Starts the server, its screen 1024 x 768 pixels unless set before;
+	// false when it did not answer within 15 s.
+	void SetScreenSize(int width, int height)
+	{
+		fWidth = width;
+		fHeight = height;
+	}
 	bool Start();
 	const std::string& Display() const { return fDisplay; }
 
@@ -169,9 +175,14 @@ public:
 	// Asks the window to close, as a window manager's close box does:
 	// WM_DELETE_WINDOW through WM_PROTOCOLS.
 	bool CloseWindow(unsigned long window);
+	// Sets the server's X resources as xrdb does ("Xft.dpi:\t192\n", ...),
+	// for the programs started after it.
+	bool SetResources(const std::string& resources);
 
 private:
 	pid_t fPid = -1;
+	int fWidth = 1024;
+	int fHeight = 768;
 	std::string fDisplay;
 	void* fConnection = nullptr;  // Display*
 };

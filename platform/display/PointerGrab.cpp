@@ -1,0 +1,100 @@
+#include "PointerGrab.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <dlfcn.h>
+
+namespace bekit {
+
+namespace {
+
+struct Xlib {
+	decltype(&XGrabPointer) grab = nullptr;
+	decltype(&XUngrabPointer) ungrab = nullptr;
+	decltype(&XFlush) flush = nullptr;
+	bool loaded = false;
+};
+
+// The Xlib that SDL uses, already in the process.
+const Xlib&
+xlib()
+{
+	static const Xlib functions = [] {
+		Xlib found;
+		void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+		if (library == nullptr)
+			return found;
+		found.grab = reinterpret_cast<decltype(&XGrabPointer)>(
+			dlsym(library, "XGrabPointer"));
+		found.ungrab = reinterpret_cast<decltype(&XUngrabPointer)>(
+			dlsym(library, "XUngrabPointer"));
+		found.flush = reinterpret_cast<decltype(&XFlush)>(
+			dlsym(library, "XFlush"));
+		found.loaded = found.grab != nullptr && found.ungrab != nullptr
+			&& found.flush != nullptr;
+		return found;
+	}();
+	return functions;
+}
+
+::Display* gGrabbedDisplay = nullptr;
+::Window gGrabbedRoot = 0;
+
+}  // namespace
+
+bool
+HoldPointer(SDL_Window* window)
+{
+	const Xlib& x = xlib();
+	if (!x.loaded)
+		return false;
+	if (window == nullptr) {
+		if (gGrabbedDisplay != nullptr) {
+			x.ungrab(gGrabbedDisplay, CurrentTime);
+			x.flush(gGrabbedDisplay);
+			SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+		}
+		gGrabbedDisplay = nullptr;
+		gGrabbedRoot = 0;
+		return true;
+	}
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return false;
+	::Display* display = info.info.x11.display;
+	::Window root = DefaultRootWindow(display);
+	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	int status = x.grab(display, root, True, ButtonPressMask
+		| ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None, None,
+		CurrentTime);
+	x.flush(display);
+	if (status != GrabSuccess) {
+		if (gGrabbedDisplay == nullptr)
+			SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+		return false;
+	}
+	gGrabbedDisplay = display;
+	gGrabbedRoot = root;
+	return true;
+}
+
+bool
+IsOutsidePress(const SDL_Event& event, int* screenX, int* screenY)
+{
+	if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr
+		|| event.syswm.msg->subsystem != SDL_SYSWM_X11
+		|| gGrabbedDisplay == nullptr)
+		return false;
+	const XEvent& xevent = event.syswm.msg->msg.x11.event;
+	// Buttons 4 to 7 are the wheel.
+	if (xevent.type != ButtonPress || xevent.xbutton.window != gGrabbedRoot
+		|| xevent.xbutton.button < Button1 || xevent.xbutton.button > Button3)
+		return false;
+	*screenX = xevent.xbutton.x_root;
+	*screenY = xevent.xbutton.y_root;
+	return true;
+}
+
+}  // namespace bekit

@@ -1,0 +1,33 @@
+// The X11 side of a pop-up menu holding the pointer, for the SDL backend;
+// kept apart because Xlib's macros (None, Bool, Status) clash with other
+// headers.
+//
+// A menu on X11 holds the pointer while it is open, so that a press
+// anywhere on the screen closes it. SDL has no such grab that leaves the
+// pointer free (its mouse grab confines the pointer to one window, and it
+// drops every grab of ours whenever the pointer enters one of its windows),
+// so bekit takes an active grab on the root window with owner events:
+// presses over the application's own windows go to them as before, SDL
+// sees nothing else of it, and presses anywhere else come as X events on
+// the root window, which SDL hands over as SDL_SYSWMEVENT while the grab
+// is held. The display thread takes the grab again after the events that
+// make SDL drop it (the pointer entering a window, focus changes, a
+// release).
+//
+// Xlib is found in the process (SDL has it loaded); off X11 everything
+// here does nothing and returns false. Display thread only.
+#pragma once
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace bekit {
+
+// Grabs the pointer on the root window of `window`'s X display (again);
+// with nullptr, lets it go. True when the grab is held (or was let go).
+bool HoldPointer(SDL_Window* window);
+// Whether the event is a press of a button (not the wheel) outside the
+// application's windows while the grab is held; then the screen point.
+bool IsOutsidePress(const SDL_Event& event, int* screenX, int* screenY);
+
+}  // namespace bekit

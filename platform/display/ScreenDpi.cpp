@@ -1,0 +1,78 @@
+#include "ScreenDpi.h"
+
+#include "DisplayServer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+
+namespace bekit {
+
+double
+XftDpiIn(const char* resources)
+{
+	if (resources == nullptr)
+		return 0;
+	const char* line = resources;
+	while (*line != '\0') {
+		const char* end = std::strchr(line, '\n');
+		size_t length = end != nullptr ? size_t(end - line) : std::strlen(line);
+		std::string text(line, length);
+		line = end != nullptr ? end + 1 : line + length;
+		size_t colon = text.find(':');
+		if (colon == std::string::npos)
+			continue;
+		std::string name = text.substr(0, colon);
+		// Resource names may carry blanks around them.
+		name.erase(0, name.find_first_not_of(" \t"));
+		name.erase(name.find_last_not_of(" \t") + 1);
+		if (name != "Xft.dpi" && name != "*dpi" && name != "Xft*dpi")
+			continue;
+		const char* value = text.c_str() + colon + 1;
+		char* rest = nullptr;
+		double dpi = std::strtod(value, &rest);
+		if (rest == value)
+			return 0;
+		while (*rest == ' ' || *rest == '\t' || *rest == '\r')
+			rest++;
+		return *rest == '\0' && dpi > 0 ? dpi : 0;
+	}
+	return 0;
+}
+
+double
+ScreenTextDpi()
+{
+	const char* display = std::getenv("DISPLAY");
+	if (display == nullptr || display[0] == '\0'
+		|| DisplayServer::OffscreenSelected())
+		return kBaseDpi;
+
+	// Xlib is in the process already (SDL links it); use it from there so
+	// that bekit needs no Xlib of its own at build time.
+	void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+	if (library == nullptr)
+		return kBaseDpi;
+	using OpenDisplay = void* (*)(const char*);
+	using ResourceString = char* (*)(void*);
+	using CloseDisplay = int (*)(void*);
+	auto open = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
+	auto resources = reinterpret_cast<ResourceString>(
+		dlsym(library, "XResourceManagerString"));
+	auto close = reinterpret_cast<CloseDisplay>(
+		dlsym(library, "XCloseDisplay"));
+	if (open == nullptr || resources == nullptr || close == nullptr)
+		return kBaseDpi;
+	void* connection = open(nullptr);
+	if (connection == nullptr)
+		return kBaseDpi;
+	double dpi = XftDpiIn(resources(connection));
+	close(connection);
+	if (dpi <= kBaseDpi)
+		return kBaseDpi;
+	return std::min(dpi, 480.0);
+}
+
+}  // namespace bekit
