@@ -57,8 +57,15 @@ PBKWindow::~PBKWindow()
 	}
 
 	if (msgList != nullptr) {
-		while (BListItem* row = msgList->RemoveItem(static_cast<int32>(0))) {
-			MsgListItem* entry = static_cast<MsgListItem*>(row);
+		// Every row leaves the list at once, first to last, and is then
+		// destroyed in that order: the same as taking the first row until
+		// none is left, without the list laying out the rest each time.
+		BList rows;
+		for (int32 i = 0; i < msgList->CountItems(); i++)
+			rows.AddItem(msgList->ItemAt(i));
+		msgList->MakeEmpty();
+		for (int32 r = 0; r < rows.CountItems(); r++) {
+			MsgListItem* entry = static_cast<MsgListItem*>(rows.ItemAt(r));
 			int32 count = entry->dataItems->CountItems();
 			for (int32 i = 0; i < count; i++) {
 				DataListItem* item = static_cast<DataListItem*>(
