@@ -27,8 +27,12 @@ CLVEasyItem::SetColumnContent(int column, const char* text, bool truncate,
 {
 	if (column < 0)
 		return;
-	if (static_cast<size_t>(column) >= fColumns.size())
+	if (static_cast<size_t>(column) >= fColumns.size()) {
+		// Exactly as many columns as set so far: a row filled column by
+		// column keeps no spare room.
+		fColumns.reserve(column + 1);
 		fColumns.resize(column + 1);
+	}
 	Content& content = fColumns[column];
 	content.text = text != nullptr ? text : "";
 	content.truncate = truncate;
