@@ -3,7 +3,6 @@
 #include "MessageJson.h"
 #include "ToolSupport.h"
 
-#include "OutputEscape.h"
 
 #include <Message.h>
 
@@ -27,7 +26,7 @@ static bool ReadMessageFile(const std::string& path, std::string* contents,
 {
 	contents->clear();
 	bool isStdin = path == "-";
-	std::string shown = isStdin ? "standard input" : EscapeForOutput(path);
+	std::string shown = isStdin ? "standard input" : Escaped(path);
 	int fd = isStdin ? STDIN_FILENO
 		: open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0) {
@@ -81,7 +80,7 @@ static int Dump(const std::vector<std::string>& args)
 	if (!ReadMessageFile(path, &bytes, &error))
 		return Fail(error);
 
-	std::string source = path == "-" ? "standard input" : EscapeForOutput(path);
+	std::string source = path == "-" ? "standard input" : Escaped(path);
 	BMessage message;
 	status_t status = message.Unflatten(bytes.data(), ssize_t(bytes.size()));
 	if (status != B_OK)

@@ -1,7 +1,6 @@
 // bekit query: prints every file that matches a predicate, volume by
 // volume in roster order.
 #include "CommandTable.h"
-#include "OutputEscape.h"
 #include "ToolSupport.h"
 
 #include <Entry.h>
@@ -23,15 +22,15 @@ namespace {
 
 std::string DamageMessage(const std::string& root, status_t status)
 {
-	std::string text = "the index of the volume " + EscapeForOutput(root) + " ";
+	std::string text = "the index of the volume " + Escaped(root) + " ";
 	if (status == B_BAD_DATA)
 		text += "is damaged";
 	else
 		text += "cannot be read: " + std::string(strerror_status(status));
 	const char* detail = bekit::LastIndexError();
 	if (detail[0] != '\0')
-		text += " (" + EscapeForOutput(detail) + ")";
-	return text + "; \"bekit reindex " + EscapeForOutput(root) + "\" rebuilds it";
+		text += " (" + Escaped(detail) + ")";
+	return text + "; \"bekit reindex " + Escaped(root) + "\" rebuilds it";
 }
 
 int Query(const std::vector<std::string>& args)
@@ -55,7 +54,7 @@ int Query(const std::vector<std::string>& args)
 		std::string error;
 		if (bekit::ParseQueryPredicate(predicate, &tree, &error) != B_OK) {
 			std::fprintf(stderr, "bekit: \"%s\" is not a predicate: %s\n",
-				EscapeForOutput(predicate).c_str(), error.c_str());
+				Escaped(predicate).c_str(), error.c_str());
 			return kUsage;
 		}
 	}
@@ -91,7 +90,7 @@ int Query(const std::vector<std::string>& args)
 			// Results are written as they come, not gathered.
 			std::string line = nulSeparated
 				? std::string(entry.HostPath()) + '\0'
-				: EscapeForOutput(entry.HostPath()) + '\n';
+				: Escaped(entry.HostPath()) + '\n';
 			if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
 				return Fail("cannot write to standard output");
 		}

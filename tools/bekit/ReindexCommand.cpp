@@ -1,6 +1,5 @@
 // bekit reindex: brings the attribute index up to date with the files.
 #include "CommandTable.h"
-#include "OutputEscape.h"
 #include "ToolSupport.h"
 
 #include <AttributeIndex.h>
@@ -37,11 +36,11 @@ public:
 		if (!progress.done && now - fLast < 100000)
 			return;
 		fLast = now;
-		std::string line = "reindexing " + EscapeForOutput(progress.tree) + ": "
+		std::string line = "reindexing " + Escaped(progress.tree) + ": "
 			+ std::to_string(progress.files) + " files, "
 			+ std::to_string(progress.attributes) + " attributes";
 		if (!progress.current.empty())
-			line += ", at " + EscapeForOutput(progress.current);
+			line += ", at " + Escaped(progress.current);
 		struct winsize size;
 		if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 4
 			&& line.size() >= size.ws_col)
@@ -66,16 +65,16 @@ int ReindexOne(const bekit::VolumeInfo& volume,
 		[&line](const bekit::ReindexProgress& progress) { line.Show(progress); },
 		&result);
 	if (status != B_OK)
-		return Fail("index of the volume " + EscapeForOutput(volume.root) + ": "
+		return Fail("index of the volume " + Escaped(volume.root) + ": "
 			+ strerror_status(status) + " ("
-			+ EscapeForOutput(bekit::LastIndexError()) + ")");
-	std::string out = EscapeForOutput(result.rebuilt ? volume.root : tree)
+			+ Escaped(bekit::LastIndexError()) + ")");
+	std::string out = Escaped(result.rebuilt ? volume.root : tree)
 		+ ": " + std::to_string(result.files) + " files, "
 		+ std::to_string(result.attributes) + " attributes";
 	if (result.unreadable > 0)
 		out += ", " + std::to_string(result.unreadable) + " unreadable";
 	if (result.rebuilt)
-		out += " (the damaged index of " + EscapeForOutput(volume.root)
+		out += " (the damaged index of " + Escaped(volume.root)
 			+ " was rebuilt)";
 	out += "\n";
 	return WriteStandardOutput(out) ? 0 : Fail("cannot write to standard output");
@@ -88,8 +87,8 @@ int ReindexAll(const std::vector<std::string>& args)
 	for (const std::string& missing : notes.missingRoots)
 		std::fprintf(stderr, "bekit: warning: the volumes file %s names %s, "
 			"which is not a folder; it is not indexed\n",
-			EscapeForOutput(bekit::VolumesFilePath()).c_str(),
-			EscapeForOutput(missing).c_str());
+			Escaped(bekit::VolumesFilePath()).c_str(),
+			Escaped(missing).c_str());
 	// A volumes file refused as a whole was reported when it was read.
 	int result = notes.fileProblem.empty() ? 0 : kFailure;
 	if (args.empty()) {
@@ -106,18 +105,18 @@ int ReindexAll(const std::vector<std::string>& args)
 		if (status == B_OK && lstat(tree.c_str(), &st) != 0)
 			status = status_from_errno(errno);
 		if (status != B_OK) {
-			result = Fail(EscapeForOutput(path) + ": " + strerror_status(status));
+			result = Fail(Escaped(path) + ": " + strerror_status(status));
 			continue;
 		}
 		const bekit::VolumeInfo* volume = bekit::OwningVolume(volumes, tree);
 		if (volume == nullptr) {
-			result = Fail(EscapeForOutput(path)
+			result = Fail(Escaped(path)
 				+ ": not on any volume (see \"bekit volumes\")");
 			continue;
 		}
 		if (!volume->knowsAttr) {
-			result = Fail(EscapeForOutput(path) + ": the volume "
-				+ EscapeForOutput(volume->root) + " stores no attributes");
+			result = Fail(Escaped(path) + ": the volume "
+				+ Escaped(volume->root) + " stores no attributes");
 			continue;
 		}
 		if (ReindexOne(*volume, volumes, tree) != 0)
