@@ -1,6 +1,7 @@
 // The command line: the usage text for any first argument but "-r", byte for
 // byte, with nothing touched; "-r" (with or without more arguments) runs the
 // headless pass without a display. Every run exits with status 0.
+#include "ProgramRun.h"
 #include "TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 const char kUsage[] =
@@ -32,13 +31,6 @@ const char kUsage[] =
 	"If the -r option is used, no GUI will appear and all enabled BMessages "
 	"from the previous session will be sent.\n";
 
-struct RunResult {
-	bool finished = false;  // false: killed by the watchdog
-	int status = -1;        // exit status when it exited normally
-	bool exited = false;
-	std::string out;
-	std::string err;
-};
 
 // Runs the program with the given arguments and the current environment
 // minus the names in `unset`; collects its output until it exits, with a
@@ -48,89 +40,11 @@ runPelbrook(const std::vector<std::string>& args,
 	const std::vector<std::string>& unset,
 	std::chrono::seconds limit = std::chrono::seconds(60))
 {
-	std::vector<std::string> envText;
-	for (char** e = environ; *e != nullptr; e++) {
-		std::string entry(*e);
-		std::string name = entry.substr(0, entry.find('='));
-		bool drop = false;
-		for (const std::string& u : unset)
-			drop = drop || name == u;
-		if (!drop)
-			envText.push_back(entry);
-	}
-	std::vector<char*> envp;
-	for (std::string& e : envText)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
-
-	std::vector<std::string> argText = {PELBROOK_PATH};
-	argText.insert(argText.end(), args.begin(), args.end());
-	std::vector<char*> argv;
-	for (std::string& a : argText)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
-
-	RunResult result;
-	int outPipe[2], errPipe[2];
-	if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-		return result;
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-	pid_t pid = -1;
-	int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
-		envp.data());
-	posix_spawn_file_actions_destroy(&actions);
-	close(outPipe[1]);
-	close(errPipe[1]);
-	if (spawned != 0) {
-		close(outPipe[0]);
-		close(errPipe[0]);
-		return result;
-	}
-
-	auto deadline = std::chrono::steady_clock::now() + limit;
-	pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-	std::string* sinks[2] = {&result.out, &result.err};
-	int open = 2;
-	bool killed = false;
-	while (open > 0) {
-		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
-		if (left <= 0) {
-			kill(pid, SIGKILL);
-			killed = true;
-			break;
-		}
-		int ready = poll(fds, 2, static_cast<int>(left));
-		if (ready < 0 && errno == EINTR)
-			continue;
-		for (int i = 0; i < 2; i++) {
-			if (fds[i].fd < 0 || fds[i].revents == 0)
-				continue;
-			char buffer[4096];
-			ssize_t got = read(fds[i].fd, buffer, sizeof(buffer));
-			if (got > 0) {
-				sinks[i]->append(buffer, got);
-			} else {
-				close(fds[i].fd);
-				fds[i].fd = -1;
-				open--;
-			}
-		}
-	}
-	for (pollfd& fd : fds) {
-		if (fd.fd >= 0)
-			close(fd.fd);
-	}
-	int status = 0;
-	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-	}
-	result.finished = !killed;
-	result.exited = WIFEXITED(status);
-	result.status = result.exited ? WEXITSTATUS(status) : -1;
-	return result;
+	int out = -1, err = -1;
+	pid_t pid = spawnProgram(PELBROOK_PATH, args, &out, &err, unset, {});
+	if (pid < 0)
+		return RunResult();
+	return collect(pid, out, err, limit);
 }
 
 // Watches folders for every kind of inotify event (open, read, create,
