@@ -19,8 +19,9 @@ namespace {
 void
 Copy(char* to, const char* from)
 {
-	strncpy(to, from, B_FONT_FAMILY_LENGTH);
-	to[B_FONT_FAMILY_LENGTH] = '\0';
+	size_t length = strnlen(from, B_FONT_FAMILY_LENGTH);
+	memcpy(to, from, length);
+	to[length] = '\0';
 }
 
 struct FaceChoice {

@@ -121,11 +121,12 @@ measure()
 	layout.removeData = spotOf(window->removeDataButton);
 	layout.sendAll = spotOf(window->sendAllButton);
 	layout.add = spotOf(window->addButton);
-	// The rows made here are not the window's to destroy.
-	while (BListItem* row = window->msgList->RemoveItem(int32(0)))
-		delete row;
-	while (BListItem* row = window->dataList->RemoveItem(int32(0)))
-		delete row;
+	// The rows made here are not the window's to destroy; the entries it
+	// made itself (the presets of the fixtures) are.
+	for (int i = 0; i < 3; i++)
+		delete window->msgList->RemoveItem(int32(0));
+	for (int i = 0; i < 2; i++)
+		delete window->dataList->RemoveItem(int32(0));
 	window->Quit();
 	return layout;
 }
