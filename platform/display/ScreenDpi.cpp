@@ -3,12 +3,31 @@
 #include "DisplayServer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
 
 namespace bekit {
+
+namespace {
+
+// The probe's connection while it is kept open, and how to close it.
+std::mutex sProbeLock;
+void* sProbeConnection = nullptr;
+int (*sProbeClose)(void*) = nullptr;
+
+}  // namespace
+
+void
+ReleaseScreenProbe()
+{
+	std::lock_guard<std::mutex> guard(sProbeLock);
+	if (sProbeConnection != nullptr && sProbeClose != nullptr)
+		sProbeClose(sProbeConnection);
+	sProbeConnection = nullptr;
+}
 
 double
 XftDpiIn(const char* resources)
@@ -69,7 +88,13 @@ ScreenTextDpi()
 	if (connection == nullptr)
 		return kBaseDpi;
 	double dpi = XftDpiIn(resources(connection));
-	close(connection);
+	{
+		std::lock_guard<std::mutex> guard(sProbeLock);
+		if (sProbeConnection != nullptr && sProbeClose != nullptr)
+			sProbeClose(sProbeConnection);
+		sProbeConnection = connection;
+		sProbeClose = close;
+	}
 	if (dpi <= kBaseDpi)
 		return kBaseDpi;
 	return std::min(dpi, 480.0);

@@ -6,8 +6,12 @@
 // 96 (the resolution bekit's sizes are made for) when no SDL display would
 // be used (the offscreen backend is selected, or DISPLAY is not set), when
 // the X server cannot be reached or sets no Xft.dpi, and for values of 96
-// or less; values are capped at 480. Reading it opens a short connection
-// of its own to the X server (no SDL call), once per call.
+// or less; values are capped at 480. Reading it opens a connection of its
+// own to the X server (no SDL call), once per call. The connection stays
+// open until ReleaseScreenProbe: an X server whose last client leaves
+// resets itself, and a display opened during that reset waits for it
+// (about 50 ms on Xvfb), so the display server releases the probe only
+// once SDL holds its own connection.
 #pragma once
 
 namespace bekit {
@@ -15,6 +19,8 @@ namespace bekit {
 inline constexpr double kBaseDpi = 96.0;
 
 double ScreenTextDpi();
+// Closes the connection the last ScreenTextDpi left open, if any.
+void ReleaseScreenProbe();
 // The value of "Xft.dpi" in an X resource text ("Name:\tvalue" lines), or
 // 0 when it has none or a value that is no number.
 double XftDpiIn(const char* resources);

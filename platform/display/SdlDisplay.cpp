@@ -1,5 +1,7 @@
 #include "SdlDisplay.h"
 
+#include "ScreenDpi.h"
+
 #include "PointerGrab.h"
 
 #include <AppDefs.h>
@@ -272,7 +274,11 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
-	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+	const bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
+	// SDL holds its own connection now (or has none to make): the text
+	// scale's probe may go without the server resetting in between.
+	ReleaseScreenProbe();
+	if (!opened) {
 		started(B_NO_INIT, std::string("cannot open the display: ") + SDL_GetError());
 		return;
 	}
