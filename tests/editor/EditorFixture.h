@@ -1,13 +1,9 @@
-// A program window for tests of the editor: the process's application
-// object is the program's own (headless, never run), built in private user
-// folders, and each test gets a fresh window on the offscreen display. The
-// window's thread runs once it is shown, so selections and clicks take the
-// path they take on the screen: a selection message queued to the window,
-// handled on its thread under its lock.
+// Counted entries and data items for tests of the editor, and the editor's
+// fixture: the program's window (ProgramWindow.h), filled before it is
+// shown.
 #pragma once
 
-#include "TempEnv.h"
-#include "app/PBKApp.h"
+#include "ProgramWindow.h"
 #include "app/PBKWindow.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
@@ -56,35 +52,15 @@ private:
 	std::string fName;
 };
 
-class EditorTest : public testing::Test {
+// The program's window, shown when the test calls Show (after filling it).
+class EditorTest : public ProgramWindowTest {
 protected:
-	static void SetUpTestSuite()
-	{
-		bekit::test::UseOffscreen();
-		sEnv = new TempEnv;
-		sApp = new PBKApp(true);
-	}
-	static void TearDownTestSuite()
-	{
-		if (sApp->window->Lock())
-			sApp->window->Quit();
-		delete sApp;
-		sApp = nullptr;
-		delete sEnv;
-		sEnv = nullptr;
-	}
+	EditorTest() : ProgramWindowTest(false) {}
 
 	void SetUp() override
 	{
 		Destroyed().clear();
-		bekit::test::TakeAlerts();
-		fWindow = new PBKWindow(BRect(200, 50, 500, 250));
-	}
-	void TearDown() override
-	{
-		if (fWindow != nullptr && fWindow->Lock())
-			fWindow->Quit();
-		fWindow = nullptr;
+		ProgramWindowTest::SetUp();
 	}
 
 	// Entries named `names[i]`, each with `items` data items named
@@ -102,58 +78,6 @@ protected:
 			}
 		});
 	}
-
-	MsgListItem* Entry(int32 index)
-	{
-		return static_cast<MsgListItem*>(fWindow->msgList->ItemAt(index));
-	}
-
-	// Runs f with the window locked.
-	template<typename F>
-	void Locked(F f)
-	{
-		ASSERT_TRUE(fWindow->Lock());
-		f();
-		fWindow->Unlock();
-	}
-
-	void Show() { bekit::test::ShowAndWait(fWindow); }
-
-	// Selects a row (or none, -1) as the user would: the list queues its
-	// selection message to the window, which handles it on its thread.
-	void SelectMsg(int32 index)
-	{
-		Locked([&] {
-			if (index < 0)
-				fWindow->msgList->DeselectAll();
-			else
-				fWindow->msgList->Select(index);
-		});
-		ASSERT_TRUE(bekit::test::WaitUntilIdle(fWindow));
-	}
-	void SelectItem(int32 index)
-	{
-		Locked([&] {
-			if (index < 0)
-				fWindow->dataList->DeselectAll();
-			else
-				fWindow->dataList->Select(index);
-		});
-		ASSERT_TRUE(bekit::test::WaitUntilIdle(fWindow));
-	}
-	// A command as a button would send it.
-	void Command(uint32 what)
-	{
-		ASSERT_EQ(fWindow->PostMessage(what), B_OK);
-		ASSERT_TRUE(bekit::test::WaitUntilIdle(fWindow));
-	}
-
-	static TempEnv* sEnv;
-	static PBKApp* sApp;
-	PBKWindow* fWindow = nullptr;
 };
-
-inline TempEnv* EditorTest::sEnv = nullptr;
-inline PBKApp* EditorTest::sApp = nullptr;
 
 }  // namespace editor_test

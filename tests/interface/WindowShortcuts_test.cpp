@@ -187,7 +187,8 @@ TEST_F(InterfaceTest, FlagsChangedAfterShowReachTheDisplay)
 {
 	BWindow* window = NewWindow(BRect(100, 50, 299, 149), "flags",
 		B_NOT_ZOOMABLE);
-	window->SetFlags(B_NOT_RESIZABLE | B_NOT_ZOOMABLE);  // before: in the spec
+	// Set before the first Show: part of what the display is first told.
+	window->SetFlags(B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 	ShowAndWait(window);
 	EXPECT_EQ(Frame(window).spec.flags, B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 	const uint32 steps[] = {B_NOT_ZOOMABLE, 0, B_NOT_RESIZABLE};

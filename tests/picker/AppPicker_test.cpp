@@ -2,7 +2,7 @@
 // with the window and reused by "Add Message", the real panel listing the
 // fixture tree through the window's filter, a pick by double click, and
 // the "addr" reply for every kind of picked file.
-#include "../delivery/ProgramWindow.h"
+#include "ProgramWindow.h"
 #include "PickerWorld.h"
 
 #include "ui/PBKAppFilter.h"

@@ -3,7 +3,7 @@
 // volumes file) and found by the real application lookup.
 #include "../delivery/EntryList.h"
 #include "../delivery/InstalledApps.h"
-#include "../delivery/ProgramWindow.h"
+#include "ProgramWindow.h"
 #include "TempEnv.h"
 
 #include "delivery/AppLookup.h"

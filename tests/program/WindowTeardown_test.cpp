@@ -2,6 +2,7 @@
 // which destroys every message entry and every data item exactly once,
 // those of the entry loaded in the editor (also rows of the data list)
 // included, while the list views destroy no row.
+#include "ProgramApp.h"
 #include "TempEnv.h"
 #include "app/Globals.h"
 #include "app/PBKApp.h"
@@ -45,24 +46,8 @@ private:
 	std::string fName;
 };
 
-// The process's one application object is the program's own, built in a
-// private set of user folders.
-class WindowTest : public testing::Test {
+class WindowTest : public ProgramAppTest {
 protected:
-	static void SetUpTestSuite()
-	{
-		sEnv = new TempEnv;
-		sApp = new PBKApp(true);
-	}
-	static void TearDownTestSuite()
-	{
-		if (sApp->window->Lock())
-			sApp->window->Quit();
-		delete sApp;
-		sApp = nullptr;
-		delete sEnv;
-		sEnv = nullptr;
-	}
 	void SetUp() override { gDestroyed.clear(); }
 
 	// An entry with `count` data items named "<name>.0", "<name>.1", ...
@@ -85,23 +70,17 @@ protected:
 			EXPECT_EQ(gDestroyed[name], 1) << name;
 		EXPECT_EQ(gDestroyed.size(), names.size());
 	}
-
-	static TempEnv* sEnv;
-	static PBKApp* sApp;
 };
-
-TempEnv* WindowTest::sEnv = nullptr;
-PBKApp* WindowTest::sApp = nullptr;
 
 TEST_F(WindowTest, ApplicationBuildsOneWindowAndKeepsTheMode)
 {
-	EXPECT_STREQ(sApp->Signature(), "application/x-vnd.Quoll-Pelbrook");
+	EXPECT_STREQ(App().Signature(), "application/x-vnd.Quoll-Pelbrook");
 	EXPECT_STREQ(app_sig, "application/x-vnd.Quoll-Pelbrook");
-	EXPECT_TRUE(sApp->headless);
-	ASSERT_NE(sApp->window, nullptr);
-	EXPECT_EQ(sApp->window->Frame().left, 200);
-	EXPECT_EQ(sApp->window->Frame().top, 50);
-	EXPECT_TRUE(sApp->window->IsHidden());
+	EXPECT_TRUE(App().headless);
+	ASSERT_NE(App().window, nullptr);
+	EXPECT_EQ(App().window->Frame().left, 200);
+	EXPECT_EQ(App().window->Frame().top, 50);
+	EXPECT_TRUE(App().window->IsHidden());
 }
 
 TEST_F(WindowTest, ConstructionLeavesNothingLoadedAndTheWindowUnlocked)

@@ -1,17 +1,17 @@
-// The program's window for tests of its send, preset and picker commands:
-// the process's application object is the program's own (headless, never
-// run), built in private user folders, and each test gets a fresh window
-// on the offscreen display, shown, so that commands posted to it are
+// The program's window for tests of its commands: the process's
+// application object is the program's own (ProgramApp.h), and each test
+// gets a fresh window on the offscreen display, shown (at once, or when
+// the test calls Show), so that commands and selections posted to it are
 // handled on its own thread under its lock as on the screen. Alerts are
 // recorded, not shown.
 #pragma once
 
-#include "TempEnv.h"
-#include "app/PBKApp.h"
+#include "ProgramApp.h"
 #include "app/PBKWindow.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 
+#include <ColumnListView.h>
 #include <ListView.h>
 #include <TestKit.h>
 
@@ -20,29 +20,24 @@
 #include <string>
 #include <vector>
 
-class ProgramWindowTest : public ::testing::Test {
+class ProgramWindowTest : public ProgramAppTest {
 protected:
 	static void SetUpTestSuite()
 	{
 		bekit::test::UseOffscreen();
-		sEnv = new TempEnv;
-		sApp = new PBKApp(true);
+		ProgramAppTest::SetUpTestSuite();
 	}
-	static void TearDownTestSuite()
-	{
-		if (sApp->window->Lock())
-			sApp->window->Quit();
-		delete sApp;
-		sApp = nullptr;
-		delete sEnv;
-		sEnv = nullptr;
-	}
+
+	// showAtSetUp false: the test fills the window first, then calls Show.
+	explicit ProgramWindowTest(bool showAtSetUp = true)
+		: fShowAtSetUp(showAtSetUp) {}
 
 	void SetUp() override
 	{
 		bekit::test::TakeAlerts();
 		fWindow = new PBKWindow(BRect(200, 50, 500, 250));
-		bekit::test::ShowAndWait(fWindow);
+		if (fShowAtSetUp)
+			Show();
 	}
 	void TearDown() override
 	{
@@ -51,7 +46,7 @@ protected:
 		fWindow = nullptr;
 	}
 
-	static TempEnv& Env() { return *sEnv; }
+	void Show() { bekit::test::ShowAndWait(fWindow); }
 
 	// Runs f with the window locked.
 	template<typename F>
@@ -102,6 +97,18 @@ protected:
 		ASSERT_TRUE(bekit::test::WaitUntilIdle(fWindow));
 	}
 
+	// The same for the data list's rows.
+	void SelectItem(int32 index)
+	{
+		Locked([&] {
+			if (index < 0)
+				fWindow->dataList->DeselectAll();
+			else
+				fWindow->dataList->Select(index);
+		});
+		ASSERT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+	}
+
 	// The texts of the alerts shown since the last call.
 	static std::vector<std::string> AlertTexts()
 	{
@@ -114,6 +121,5 @@ protected:
 	PBKWindow* fWindow = nullptr;
 
 private:
-	static inline TempEnv* sEnv = nullptr;
-	static inline PBKApp* sApp = nullptr;
+	bool fShowAtSetUp;
 };

@@ -1,0 +1,35 @@
+// The process's one application object for tests of the program's window:
+// the program's own PBKApp (headless, never run), built once per suite in a
+// private set of user folders and destroyed with them.
+#pragma once
+
+#include "TempEnv.h"
+#include "app/PBKApp.h"
+#include "app/PBKWindow.h"
+
+#include <gtest/gtest.h>
+
+class ProgramAppTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		sEnv = new TempEnv;
+		sApp = new PBKApp(true);
+	}
+	static void TearDownTestSuite()
+	{
+		if (sApp->window->Lock())
+			sApp->window->Quit();
+		delete sApp;
+		sApp = nullptr;
+		delete sEnv;
+		sEnv = nullptr;
+	}
+
+	static TempEnv& Env() { return *sEnv; }
+	static PBKApp& App() { return *sApp; }
+
+private:
+	static inline TempEnv* sEnv = nullptr;
+	static inline PBKApp* sApp = nullptr;
+};
