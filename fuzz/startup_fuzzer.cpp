@@ -14,6 +14,7 @@
 
 #include <Entry.h>
 #include <Message.h>
+#include <MessageFormat.h>
 #include <TypeConstants.h>
 
 #include <cstdint>
@@ -41,18 +42,6 @@ write32(uint8_t* p, uint32_t value)
 		p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint32_t
-crc32(const uint8_t* data, size_t size)
-{
-	uint32_t crc = 0xFFFFFFFFu;
-	for (size_t i = 0; i < size; i++) {
-		crc ^= data[i];
-		for (int bit = 0; bit < 8; bit++)
-			crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-	}
-	return ~crc;
-}
-
 // Top level only: a startup file holds no nested messages.
 void
 reseal(uint8_t* p, size_t size)
@@ -60,7 +49,7 @@ reseal(uint8_t* p, size_t size)
 	if (size < 24)
 		return;
 	write32(p + 8, static_cast<uint32_t>(size));
-	write32(p + size - 4, crc32(p, size - 4));
+	write32(p + size - 4, bekit::crc32(p, size - 4));
 }
 
 int
