@@ -13,8 +13,8 @@
 #include "presets/IncludedPresets.h"
 #include "settings/SettingsArchive.h"
 #include "settings/StartupFile.h"
+#include "ui/ProgramAlert.h"
 
-#include <Alert.h>
 #include <AppDefs.h>
 #include <Application.h>
 #include <ColumnListView.h>
@@ -205,8 +205,7 @@ void
 PBKWindow::sendAllMessages()
 {
 	sendEnabledEntries(*msgList, [](const MsgListItem&) {
-		(new BAlert("", "Error adding data to message", "OK", nullptr,
-			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+		showAlert("Error adding data to message");
 	});
 }
 
@@ -215,8 +214,7 @@ PBKWindow::sendMessage(MsgListItem* entry)
 {
 	if (entry != nullptr
 		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
-		(new BAlert("", "Error adding data to message", "OK", nullptr,
-			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+		showAlert("Error adding data to message");
 	}
 }
 
@@ -252,8 +250,7 @@ PBKWindow::restoreSettings(BMessage& archive)
 		[](const char* signature) {
 			BString text("Application ");
 			text << signature << " not found.";
-			(new BAlert("", text.String(), "OK", nullptr, nullptr,
-				B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+			showAlert(text.String());
 		},
 		restored);
 	msgList->AddList(&restored);
@@ -266,8 +263,7 @@ void
 PBKWindow::loadSettings()
 {
 	if (!makeSettingsFolder(PBKsettingsDir)) {
-		(new BAlert("", "Error creating settings folder", "OK", nullptr,
-			nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+		showAlert("Error creating settings folder");
 	}
 
 	BMessage archive;
@@ -309,12 +305,10 @@ PBKWindow::saveSettings()
 		case StartupWrite::written:
 			break;
 		case StartupWrite::flattenFailed:
-			(new BAlert("", "Error flattening data archive.", "OK", nullptr,
-				nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+			showAlert("Error flattening data archive.", B_STOP_ALERT);
 			break;
 		case StartupWrite::writeFailed:
-			(new BAlert("", "Error writing archive file.", "OK", nullptr,
-				nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+			showAlert("Error writing archive file.", B_STOP_ALERT);
 			break;
 	}
 }

@@ -9,8 +9,8 @@
 
 #include "model/MsgListItem.h"
 #include "ui/PBKAppFilter.h"
+#include "ui/ProgramAlert.h"
 
-#include <Alert.h>
 #include <Entry.h>
 #include <EntryRef.h>
 #include <FilePanel.h>
@@ -87,10 +87,7 @@ PBKWindow::addPickedApp(BMessage* message)
 			: static_cast<size_t>(read);
 	}
 	if (length == 0) {
-		BAlert* alert = new BAlert("",
-			"Excecutable does not have an application signature", "OK",
-			nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
-		alert->Go();
+		showAlert("Excecutable does not have an application signature");
 		return;
 	}
 	BString signature(buffer, static_cast<int32>(length));
