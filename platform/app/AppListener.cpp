@@ -28,6 +28,7 @@
 #include "RuntimeFolder.h"
 
 #include <Looper.h>
+#include <Port.h>
 #include <Message.h>
 
 #include <algorithm>

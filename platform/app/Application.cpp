@@ -12,6 +12,7 @@
 
 #include <AppDefs.h>
 #include <AppListener.h>
+#include <Port.h>
 #include <StorageInternal.h>
 #include <Message.h>
 #include <Window.h>

@@ -25,6 +25,7 @@
 #include <AppDefs.h>
 #include <Message.h>
 
+#include "Port.h"
 #include "Reply.h"
 
 #include <algorithm>
@@ -250,6 +251,14 @@ BLooper::Run()
 	return thread;
 }
 
+// Takes queued entries to their handlers; a nested type of BLooper so that
+// its header need not know the queue's entry.
+struct BLooper::Dispatch {
+	static void Entry(BLooper& looper, bekit::Port::Entry& entry);
+	static BHandler* ResolveHandler(const BLooper& looper,
+		const bekit::Port::Entry& entry);
+};
+
 void
 BLooper::_RunLoop()
 {
@@ -264,7 +273,7 @@ BLooper::_RunLoop()
 			return;
 		}
 
-		_Dispatch(entry);
+		Dispatch::Entry(*this, entry);
 		if (!fTerminating && fPort->Count() == 0)
 			_QueueDrained();
 		if (fTerminating) {
@@ -276,31 +285,34 @@ BLooper::_RunLoop()
 }
 
 void
-BLooper::_Dispatch(bekit::Port::Entry& entry)
+BLooper::Dispatch::Entry(BLooper& looper, bekit::Port::Entry& entry)
 {
-	BHandler* handler = _ResolveHandler(entry);
+	BHandler* handler = ResolveHandler(looper, entry);
 	if (handler == nullptr)
 		return;  // its handler left this looper after it was posted
 
 	BMessage* message = entry.message.get();
-	BMessage* previous = fCurrentMessage;
-	fCurrentMessage = message;
-	DispatchMessage(message, handler);
-	if (fCurrentMessage != message) {
+	BMessage* previous = looper.fCurrentMessage;
+	looper.fCurrentMessage = message;
+	looper.DispatchMessage(message, handler);
+	if (looper.fCurrentMessage != message) {
 		// DetachCurrentMessage handed it to the caller.
 		entry.message.release();
 	}
-	fCurrentMessage = previous;
+	looper.fCurrentMessage = previous;
 }
 
 BHandler*
-BLooper::_ResolveHandler(const bekit::Port::Entry& entry) const
+BLooper::Dispatch::ResolveHandler(const BLooper& looper,
+	const bekit::Port::Entry& entry)
 {
-	BLooper* self = const_cast<BLooper*>(this);
+	BLooper* self = const_cast<BLooper*>(&looper);
+	const std::vector<BHandler*>& handlers = looper.fHandlers;
+	BHandler* preferred = looper.fPreferred;
 	if (entry.handler == nullptr && entry.handlerToken != 0) {
 		// Named by its token alone (a reply from another process): only a
 		// handler of ours that has it.
-		for (BHandler* handler : fHandlers) {
+		for (BHandler* handler : handlers) {
 			if (handler->_HandlerToken() == entry.handlerToken)
 				return handler;
 		}
@@ -309,16 +321,16 @@ BLooper::_ResolveHandler(const bekit::Port::Entry& entry) const
 	if (entry.handler == nullptr) {
 		// A quit request for "the looper" goes to the looper itself, not
 		// to whatever handler is preferred at the moment.
-		if (entry.message->what == B_QUIT_REQUESTED || fPreferred == nullptr)
+		if (entry.message->what == B_QUIT_REQUESTED || preferred == nullptr)
 			return self;
-		auto it = std::find(fHandlers.begin(), fHandlers.end(), fPreferred);
-		return it != fHandlers.end() ? fPreferred : self;
+		auto it = std::find(handlers.begin(), handlers.end(), preferred);
+		return it != handlers.end() ? preferred : self;
 	}
-	if (entry.handler == static_cast<const BHandler*>(this))
+	if (entry.handler == static_cast<const BHandler*>(&looper))
 		return self;
 	// Compare pointers before touching the handler: it may be deleted.
-	auto it = std::find(fHandlers.begin(), fHandlers.end(), entry.handler);
-	if (it == fHandlers.end())
+	auto it = std::find(handlers.begin(), handlers.end(), entry.handler);
+	if (it == handlers.end())
 		return nullptr;
 	if (entry.handlerToken != 0
 		&& entry.handler->_HandlerToken() != entry.handlerToken)

@@ -24,14 +24,16 @@
 #include <Handler.h>
 #include <SupportDefs.h>
 
-#include <Port.h>
-
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
 class BMessage;
+
+namespace bekit {
+class Port;
+}
 
 class BLooper : public BHandler {
 public:
@@ -127,9 +129,8 @@ protected:
 
 private:
 	struct LockState;
+	struct Dispatch;
 
-	void _Dispatch(bekit::Port::Entry& entry);
-	BHandler* _ResolveHandler(const bekit::Port::Entry& entry) const;
 	// Leaves the registry, refuses new lockers and closes the port. The
 	// caller holds the lock.
 	void _Die();

@@ -15,6 +15,7 @@
 
 #include <Handler.h>
 #include <Looper.h>
+#include <Port.h>
 #include <Message.h>
 
 #include <unistd.h>
