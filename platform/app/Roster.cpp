@@ -151,3 +151,10 @@ BRoster::GetRunningAppInfo(team_id team, app_info* info) const
 	FillInfo(found.front(), info);
 	return B_OK;
 }
+
+status_t
+BRoster::RuntimeFolderStatus(std::string* why) const
+{
+	std::string folder;
+	return bekit::OpenRuntimeFolder(false, &folder, why);
+}

@@ -5,6 +5,8 @@
 #include <EntryRef.h>
 #include <SupportDefs.h>
 
+#include <string>
+
 class BList;
 
 #define B_MIME_TYPE_LENGTH 256
@@ -36,6 +38,13 @@ public:
 	void GetAppList(const char* signature, BList* teamIDList) const;
 	status_t GetAppInfo(const char* signature, app_info* info) const;
 	status_t GetRunningAppInfo(team_id team, app_info* info) const;
+
+	// bekit: the state of the runtime folder where running applications
+	// register, which the roster reads: B_OK, B_ENTRY_NOT_FOUND when there
+	// is none yet (no application has run), or B_PERMISSION_DENIED /
+	// B_NOT_A_DIRECTORY for a folder refused as unsafe, with a one-line
+	// reason in *why (when given). Nothing is created.
+	status_t RuntimeFolderStatus(std::string* why = nullptr) const;
 };
 
 extern const BRoster* be_roster;

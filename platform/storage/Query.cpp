@@ -343,6 +343,17 @@ status_t BQuery::SetPredicate(const char* expression)
 	return fState->predicateStatus;
 }
 
+status_t BQuery::CheckPredicate(const char* expression, std::string* why)
+{
+	if (expression == nullptr) {
+		if (why != nullptr)
+			*why = "no predicate";
+		return B_BAD_VALUE;
+	}
+	std::unique_ptr<bekit::QueryNode> tree;
+	return bekit::ParseQueryPredicate(expression, &tree, why);
+}
+
 status_t BQuery::SetVolume(const BVolume* volume)
 {
 	if (fState->fetched)

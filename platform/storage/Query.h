@@ -39,6 +39,11 @@ public:
 	status_t SetPredicate(const char* expression);
 	status_t SetVolume(const BVolume* volume);
 	size_t PredicateLength();
+	// bekit: B_OK when `expression` is a predicate in the language above,
+	// else B_BAD_VALUE with a short description of the fault in *why
+	// (when given). Nothing is set.
+	static status_t CheckPredicate(const char* expression,
+		std::string* why = nullptr);
 	status_t GetPredicate(char* buffer, size_t length);
 
 	// Runs the query. B_NO_INIT without a predicate or volume, B_BAD_VALUE

@@ -4,17 +4,12 @@
 #include "ToolSupport.h"
 
 #include <Entry.h>
+#include <IndexMaintenance.h>
 #include <Query.h>
-#include <StorageInternal.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
 
-#include <AttributeIndex.h>
-#include <QueryPredicate.h>
-#include <VolumeTable.h>
-
 #include <cstdio>
-#include <memory>
 
 namespace tool {
 
@@ -27,7 +22,7 @@ std::string DamageMessage(const std::string& root, status_t status)
 		text += "is damaged";
 	else
 		text += "cannot be read: " + std::string(strerror_status(status));
-	const char* detail = bekit::LastIndexError();
+	const char* detail = bekit::IndexMaintenance::LastError();
 	if (detail[0] != '\0')
 		text += " (" + Escaped(detail) + ")";
 	return text + "; \"bekit reindex " + Escaped(root) + "\" rebuilds it";
@@ -50,9 +45,8 @@ int Query(const std::vector<std::string>& args)
 		return Usage("query");
 	const std::string& predicate = args[next];
 	{
-		std::unique_ptr<bekit::QueryNode> tree;
 		std::string error;
-		if (bekit::ParseQueryPredicate(predicate, &tree, &error) != B_OK) {
+		if (BQuery::CheckPredicate(predicate.c_str(), &error) != B_OK) {
 			std::fprintf(stderr, "bekit: \"%s\" is not a predicate: %s\n",
 				Escaped(predicate).c_str(), error.c_str());
 			return kUsage;
@@ -61,9 +55,8 @@ int Query(const std::vector<std::string>& args)
 
 	// A volumes file refused as a whole (reported as it was read) leaves
 	// nothing to search: that is a failure, not an empty answer.
-	bekit::VolumeTableNotes notes;
-	bekit::ReadVolumeTable(&notes);
-	int result = notes.fileProblem.empty() ? 0 : kFailure;
+	int result = bekit::IndexMaintenance().VolumesFileProblem().empty()
+		? 0 : kFailure;
 	BVolumeRoster roster;
 	BVolume volume;
 	while (roster.GetNextVolume(&volume) == B_OK) {
@@ -72,11 +65,7 @@ int Query(const std::vector<std::string>& args)
 		std::string root = volume.RootPath();
 		// The full check is what finds an index whose rows disagree with its
 		// table, which would otherwise answer short without any error.
-		std::shared_ptr<bekit::AttributeIndex> index;
-		status_t status = bekit::AttributeIndex::Get(root, &index);
-		if (status == B_OK)
-			status = index->Check(true);
-		index.reset();
+		status_t status = bekit::IndexMaintenance::CheckIndex(root);
 		if (status != B_OK) {
 			result = Fail(DamageMessage(root, status));
 			continue;
@@ -101,7 +90,7 @@ int Query(const std::vector<std::string>& args)
 	}
 	if (std::fflush(stdout) != 0)
 		return Fail("cannot write to standard output");
-	bekit::CloseIndexConnections();
+	bekit::IndexMaintenance::CloseConnections();
 	return result;
 }
 

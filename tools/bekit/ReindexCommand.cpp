@@ -2,15 +2,11 @@
 #include "CommandTable.h"
 #include "ToolSupport.h"
 
-#include <AttributeIndex.h>
-#include <NodePath.h>
-#include <VolumeTable.h>
-
+#include <IndexMaintenance.h>
 #include <SupportDefs.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <StorageInternal.h>
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -28,7 +24,7 @@ class ProgressLine {
 public:
 	ProgressLine() : fEnabled(isatty(STDERR_FILENO) == 1), fLast(0) {}
 
-	void Show(const bekit::ReindexProgress& progress)
+	void Show(const bekit::IndexProgress& progress)
 	{
 		if (!fEnabled)
 			return;
@@ -56,25 +52,26 @@ private:
 	bigtime_t fLast;
 };
 
-int ReindexOne(const bekit::VolumeInfo& volume,
-	const std::vector<bekit::VolumeInfo>& volumes, const std::string& tree)
+int ReindexOne(const bekit::IndexMaintenance& volumes, int32 volume,
+	const std::string& tree)
 {
 	ProgressLine line;
-	bekit::ReindexProgress result;
-	status_t status = bekit::ReindexTree(volume, volumes, tree,
-		[&line](const bekit::ReindexProgress& progress) { line.Show(progress); },
+	bekit::IndexProgress result;
+	std::string root = volumes.VolumeRootAt(volume);
+	status_t status = volumes.Reindex(volume, tree,
+		[&line](const bekit::IndexProgress& progress) { line.Show(progress); },
 		&result);
 	if (status != B_OK)
-		return Fail("index of the volume " + Escaped(volume.root) + ": "
+		return Fail("index of the volume " + Escaped(root) + ": "
 			+ strerror_status(status) + " ("
-			+ Escaped(bekit::LastIndexError()) + ")");
-	std::string out = Escaped(result.rebuilt ? volume.root : tree)
+			+ Escaped(bekit::IndexMaintenance::LastError()) + ")");
+	std::string out = Escaped(result.rebuilt ? root : tree)
 		+ ": " + std::to_string(result.files) + " files, "
 		+ std::to_string(result.attributes) + " attributes";
 	if (result.unreadable > 0)
 		out += ", " + std::to_string(result.unreadable) + " unreadable";
 	if (result.rebuilt)
-		out += " (the damaged index of " + Escaped(volume.root)
+		out += " (the damaged index of " + Escaped(root)
 			+ " was rebuilt)";
 	out += "\n";
 	return WriteStandardOutput(out) ? 0 : Fail("cannot write to standard output");
@@ -82,25 +79,26 @@ int ReindexOne(const bekit::VolumeInfo& volume,
 
 int ReindexAll(const std::vector<std::string>& args)
 {
-	bekit::VolumeTableNotes notes;
-	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable(&notes);
-	for (const std::string& missing : notes.missingRoots)
+	bekit::IndexMaintenance volumes;
+	for (const std::string& missing : volumes.MissingRoots())
 		std::fprintf(stderr, "bekit: warning: the volumes file %s names %s, "
 			"which is not a folder; it is not indexed\n",
-			Escaped(bekit::VolumesFilePath()).c_str(),
+			Escaped(bekit::IndexMaintenance::VolumesFilePath()).c_str(),
 			Escaped(missing).c_str());
 	// A volumes file refused as a whole was reported when it was read.
-	int result = notes.fileProblem.empty() ? 0 : kFailure;
+	int result = volumes.VolumesFileProblem().empty() ? 0 : kFailure;
 	if (args.empty()) {
-		for (const bekit::VolumeInfo& volume : volumes) {
-			if (volume.knowsAttr && ReindexOne(volume, volumes, volume.root) != 0)
+		for (int32 i = 0; i < volumes.CountVolumes(); i++) {
+			if (volumes.VolumeKnowsAttributesAt(i)
+				&& ReindexOne(volumes, i, volumes.VolumeRootAt(i)) != 0)
 				result = kFailure;
 		}
 		return result;
 	}
 	for (const std::string& path : args) {
 		std::string tree;
-		status_t status = bekit::CanonicalEntryPath(path, false, &tree);
+		status_t status = bekit::IndexMaintenance::CanonicalEntryPath(path,
+			&tree);
 		struct stat st;
 		if (status == B_OK && lstat(tree.c_str(), &st) != 0)
 			status = status_from_errno(errno);
@@ -108,18 +106,19 @@ int ReindexAll(const std::vector<std::string>& args)
 			result = Fail(Escaped(path) + ": " + strerror_status(status));
 			continue;
 		}
-		const bekit::VolumeInfo* volume = bekit::OwningVolume(volumes, tree);
-		if (volume == nullptr) {
+		int32 volume = volumes.VolumeOf(tree);
+		if (volume < 0) {
 			result = Fail(Escaped(path)
 				+ ": not on any volume (see \"bekit volumes\")");
 			continue;
 		}
-		if (!volume->knowsAttr) {
+		if (!volumes.VolumeKnowsAttributesAt(volume)) {
 			result = Fail(Escaped(path) + ": the volume "
-				+ Escaped(volume->root) + " stores no attributes");
+				+ Escaped(volumes.VolumeRootAt(volume))
+				+ " stores no attributes");
 			continue;
 		}
-		if (ReindexOne(*volume, volumes, tree) != 0)
+		if (ReindexOne(volumes, volume, tree) != 0)
 			result = kFailure;
 	}
 	return result;
@@ -128,7 +127,7 @@ int ReindexAll(const std::vector<std::string>& args)
 int Reindex(const std::vector<std::string>& args)
 {
 	int result = ReindexAll(args);
-	bekit::CloseIndexConnections();
+	bekit::IndexMaintenance::CloseConnections();
 	return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include "CommandTable.h"
 
-#include <RuntimeFolder.h>
+#include <Roster.h>
 
 #include <cerrno>
 #include <charconv>
@@ -147,9 +147,8 @@ int CheckSignature(const std::string& signature)
 
 int CheckRuntimeFolder(bool* exists)
 {
-	std::string folder;
 	std::string why;
-	status_t status = bekit::OpenRuntimeFolder(false, &folder, &why);
+	status_t status = BRoster().RuntimeFolderStatus(&why);
 	if (exists != nullptr)
 		*exists = status == B_OK;
 	if (status == B_OK || status == B_ENTRY_NOT_FOUND)
