@@ -12,14 +12,14 @@
 #include <CLVEasyItem.h>
 #include <CheckBox.h>
 #include <ColumnListView.h>
-#include <ControlLook.h>
 #include <EntryRef.h>
 #include <Font.h>
 #include <FilePanel.h>
+#include <InterfaceDefs.h>
 #include <Invoker.h>
+#include <Menu.h>
 #include <MenuField.h>
 #include <MenuItem.h>
-#include <MenuWindow.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <Path.h>
@@ -163,7 +163,7 @@ GalleryWindow::GalleryWindow()
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS)
 {
 	BView* panel = new BView(Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
-	panel->SetViewColor(bekit::ControlLook::PanelBackground());
+	panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	AddChild(panel);
 
 	_BuildControls(panel);
@@ -410,16 +410,16 @@ GalleryWindow::_ReportFrames()
 		BMenuField* field = dynamic_cast<BMenuField*>(FindView(name));
 		if (field == nullptr)
 			continue;
-		std::vector<bekit::MenuEntry> entries
-			= bekit::MenuWindow::EntriesOf(field->Menu());
-		for (int32 i = 0; i < static_cast<int32>(entries.size()); i++) {
-			if (entries[i].separator)
+		BMenu* menu = field->Menu();
+		for (int32 i = 0; menu != nullptr && i < menu->CountItems(); i++) {
+			BMenuItem* item = menu->ItemAt(i);
+			if (dynamic_cast<BSeparatorItem*>(item) != nullptr)
 				continue;
-			BRect frame = bekit::MenuWindow::EntryFrame(entries, 0, i);
+			BRect frame = item->Frame();
 			Report("menuentry %s %d %d %d %d %d %s", name, (int)i,
 				(int)std::lround(frame.left), (int)std::lround(frame.top),
 				(int)std::lround(frame.right), (int)std::lround(frame.bottom),
-				entries[i].label.c_str());
+				item->Label());
 		}
 	}
 }

@@ -1,8 +1,10 @@
 // Constants of the interface kit: window types, looks, feels and flags,
 // workspaces, how views follow their parent when it is resized, view flags,
-// border styles, and the codes that keyboard and mouse events carry.
+// border styles, the codes that keyboard and mouse events carry, and the
+// colours of the user interface.
 #pragma once
 
+#include <GraphicsDefs.h>
 #include <SupportDefs.h>
 
 // Window types: each stands for a look and a feel.
@@ -158,3 +160,15 @@ enum {
 	B_EXITED_VIEW,
 	B_OUTSIDE_VIEW
 };
+
+// The colours of the user interface, as the kit's controls draw with them.
+enum color_which {
+	B_PANEL_BACKGROUND_COLOR = 1,
+	B_KEYBOARD_NAVIGATION_COLOR = 4,
+	B_PANEL_TEXT_COLOR = 10,
+	B_DOCUMENT_BACKGROUND_COLOR = 11,
+	B_DOCUMENT_TEXT_COLOR = 12
+};
+
+// The colour in use for `which`; black for a value not listed above.
+rgb_color ui_color(color_which which);

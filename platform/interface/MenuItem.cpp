@@ -6,6 +6,8 @@
 #include <Messenger.h>
 #include <Window.h>
 
+#include "MenuWindow.h"
+
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut,
 	uint32 modifiers)
 	:
@@ -75,6 +77,18 @@ BMenuItem::Shortcut(uint32* modifiers) const
 	if (modifiers != nullptr)
 		*modifiers = fModifiers;
 	return fShortcut;
+}
+
+BRect
+BMenuItem::Frame() const
+{
+	if (fMenu == nullptr)
+		return BRect();
+	int32 index = fMenu->IndexOf(const_cast<BMenuItem*>(this));
+	if (index < 0)
+		return BRect();
+	return bekit::MenuWindow::EntryFrame(bekit::MenuWindow::EntriesOf(fMenu),
+		0, index);
 }
 
 status_t

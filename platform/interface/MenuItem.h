@@ -15,6 +15,7 @@
 #pragma once
 
 #include <Invoker.h>
+#include <Rect.h>
 #include <SupportDefs.h>
 
 #include <string>
@@ -44,6 +45,10 @@ public:
 
 	// The menu the item is in, or nullptr.
 	BMenu* Menu() const { return fMenu; }
+	// The item's rectangle in the coordinates of its menu's pop-up, laid
+	// out at the width its entries need; an empty rectangle when the item
+	// is in no menu.
+	BRect Frame() const;
 
 	status_t SetTarget(const BHandler* handler,
 		const BLooper* looper = nullptr) override;
