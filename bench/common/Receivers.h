@@ -14,7 +14,7 @@
 #include <Application.h>
 #include <Message.h>
 
-#include "Frame.h"
+#include "PlainFrame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,7 +101,7 @@ RunRawReceiver(const char* path, int64 count)
 	// A frame whose what is 'ASK ' is acknowledged with one byte.
 	BMessage ask('ASK ');
 	std::vector<char> askFrame;
-	bekit::EncodeFrame(ask, askFrame);
+	bench::EncodeFrame(ask, askFrame);
 	std::vector<char> buffer(256 * 1024);
 	size_t held = 0;
 	int64 received = 0;

@@ -18,7 +18,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include "Frame.h"
+#include "../common/PlainFrame.h"
 #include "../common/Receivers.h"
 
 #include <algorithm>
@@ -152,7 +152,7 @@ RawRound(int fd, Child& receiver, int64 count)
 {
 	BMessage message = SmallMessage();
 	std::vector<char> frame;
-	bekit::EncodeFrame(message, frame);
+	bench::EncodeFrame(message, frame);
 	double start = Now();
 	for (int64 i = 0; i < count; i++) {
 		size_t done = 0;
@@ -196,7 +196,7 @@ RawReplyRound(int fd, int64 count)
 {
 	BMessage ask('ASK ');
 	std::vector<char> frame;
-	bekit::EncodeFrame(ask, frame);
+	bench::EncodeFrame(ask, frame);
 	double start = Now();
 	for (int64 i = 0; i < count; i++) {
 		if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL)

@@ -1,24 +1,53 @@
-// The bekit display layer alone, for the first-frame benchmark: the same
-// window and line of text as first_frame_bare, made through
-// bekit::DisplayServer (the SDL backend and its display thread), a Canvas,
-// the Painter and the shared text engine. The display server writes the
-// first-frame marker itself (BEKIT_FIRST_FRAME_MARKER); the program then
-// waits until the runner ends it, as a real program would go on running.
-#include <Canvas.h>
-#include <DisplayServer.h>
+// The smallest bekit program, for the first-frame benchmark: the same
+// window and line of text as first_frame_bare, made through the kit's
+// public API alone (a BApplication, one BWindow, one BView that draws the
+// line). bekit's display writes the first-frame marker itself
+// (BEKIT_FIRST_FRAME_MARKER); the program then runs until the runner ends
+// it, as a real program would go on running.
+#include <Application.h>
 #include <Font.h>
-#include <Message.h>
-#include <Painter.h>
-
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
+#include <InterfaceDefs.h>
+#include <View.h>
+#include <Window.h>
 
 namespace {
 
-class Sink : public bekit::EventSink {
+const float kWidth = 320, kHeight = 40;
+
+class LineView : public BView {
 public:
-	void DisplayEvent(BMessage* message) override { delete message; }
+	LineView()
+		:
+		BView(BRect(0, 0, kWidth - 1, kHeight - 1), "line", B_FOLLOW_ALL,
+			B_WILL_DRAW)
+	{
+		SetViewColor(make_color(216, 216, 216));
+		SetLowColor(make_color(216, 216, 216));
+	}
+
+	void Draw(BRect) override
+	{
+		SetHighColor(make_color(0, 0, 0));
+		font_height metrics;
+		be_plain_font->GetHeight(&metrics);
+		DrawString("The quick brown fox jumps over the lazy dog",
+			BPoint(5, 10 + metrics.ascent));
+	}
+};
+
+class FirstFrameApp : public BApplication {
+public:
+	FirstFrameApp() : BApplication("application/x-vnd.bekit-first-frame") {}
+
+	void ReadyToRun() override
+	{
+		BWindow* window = new BWindow(
+			BRect(100, 100, 100 + kWidth - 1, 100 + kHeight - 1),
+			"first frame", B_TITLED_WINDOW,
+			B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+		window->AddChild(new LineView());
+		window->Show();
+	}
 };
 
 }  // namespace
@@ -26,40 +55,7 @@ public:
 int
 main()
 {
-	const int32 width = 320, height = 40;
-	status_t error = B_OK;
-	bekit::DisplayServer* server = bekit::DisplayServer::Get(&error);
-	if (server == nullptr) {
-		fprintf(stderr, "first_frame_display: %s\n",
-			bekit::DisplayServer::StartError().c_str());
-		return 1;
-	}
-	Sink sink;
-	bekit::WindowSpec spec;
-	spec.title = "first frame";
-	spec.frame = bekit::DisplayRect{100, 100, width, height};
-	spec.flags = bekit::kNotResizable | bekit::kNotZoomable;
-	int32 id = -1;
-	if (server->CreateWindow(spec, &sink, &id) != B_OK)
-		return 1;
-
-	bekit::Canvas canvas(width, height);
-	{
-		bekit::Painter painter(canvas);
-		painter.EraseRect(BRect(0, 0, width - 1, height - 1), make_color(216, 216, 216));
-		painter.SetHighColor(make_color(0, 0, 0));
-		font_height metrics;
-		be_plain_font->GetHeight(&metrics);
-		painter.DrawString("The quick brown fox jumps over the lazy dog",
-			BPoint(5, 10 + metrics.ascent));
-	}
-	server->Present(id, canvas.Data(), width, height, canvas.Stride(),
-		bekit::DisplayRect{0, 0, width, height});
-	server->ShowWindow(id);
-
-	std::mutex lock;
-	std::condition_variable never;
-	std::unique_lock<std::mutex> guard(lock);
-	never.wait(guard, [] { return false; });
+	FirstFrameApp app;
+	app.Run();
 	return 0;
 }

@@ -17,13 +17,11 @@
 // walk (its time is printed), and removed at the end.
 #include "delivery/AppLookup.h"
 
-#include <AttributeIndex.h>
 #include <Entry.h>
+#include <IndexMaintenance.h>
 #include <Query.h>
-#include <StorageInternal.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
-#include <VolumeTable.h>
 
 #include <benchmark/benchmark.h>
 
@@ -117,10 +115,10 @@ const Tree& TreeFor(int files)
 	auto made = std::chrono::steady_clock::now();
 
 	UseTree(tree);
-	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
-	bekit::ReindexProgress progress;
-	if (volumes.size() != 1 || bekit::ReindexTree(volumes[0], volumes,
-			volumes[0].root, nullptr, &progress) != B_OK
+	bekit::IndexMaintenance volumes;
+	bekit::IndexProgress progress;
+	if (volumes.CountVolumes() != 1 || volumes.Reindex(0,
+			volumes.VolumeRootAt(0), nullptr, &progress) != B_OK
 		|| progress.attributes != kSignedFiles) {
 		fprintf(stderr, "reindex of %s failed\n", tree.volume.c_str());
 		exit(1);
@@ -140,7 +138,7 @@ void Lookup(benchmark::State& state)
 	std::vector<std::string> signatures;
 	for (int i = 0; i < kSignedFiles; i++)
 		signatures.push_back(SignatureOf(i));
-	bekit::CloseIndexConnections();
+	bekit::IndexMaintenance::CloseConnections();
 	if (!lookupEntryFromSig(signatures[0].c_str()).Exists()) {
 		state.SkipWithError("signature not found");
 		return;
@@ -156,7 +154,7 @@ void Lookup(benchmark::State& state)
 void LookupMiss(benchmark::State& state)
 {
 	TreeFor(static_cast<int>(state.range(0)));
-	bekit::CloseIndexConnections();
+	bekit::IndexMaintenance::CloseConnections();
 	lookupEntryFromSig("application/x-vnd.Bench-none");
 	for (auto _ : state) {
 		BEntry entry = lookupEntryFromSig("application/x-vnd.Bench-none");
@@ -251,7 +249,7 @@ void Walk(benchmark::State& state)
 void PatternQuery(benchmark::State& state)
 {
 	TreeFor(static_cast<int>(state.range(0)));
-	bekit::CloseIndexConnections();
+	bekit::IndexMaintenance::CloseConnections();
 	BVolumeRoster roster;
 	BVolume volume;
 	if (roster.GetNextVolume(&volume) != B_OK) {
@@ -277,14 +275,14 @@ void PatternQuery(benchmark::State& state)
 void FullCheck(benchmark::State& state)
 {
 	const Tree& tree = TreeFor(static_cast<int>(state.range(0)));
-	std::shared_ptr<bekit::AttributeIndex> index;
-	if (bekit::AttributeIndex::Get(fs::canonical(tree.volume).string(), &index)
-			!= B_OK) {
+	const std::string root = fs::canonical(tree.volume).string();
+	// The first check opens the index; the rounds use the open connection.
+	if (bekit::IndexMaintenance::CheckIndex(root) != B_OK) {
 		state.SkipWithError("no index");
 		return;
 	}
 	for (auto _ : state) {
-		if (index->Check(true) != B_OK)
+		if (bekit::IndexMaintenance::CheckIndex(root) != B_OK)
 			state.SkipWithError("the index is damaged");
 	}
 }

@@ -1,17 +1,24 @@
 // panel_listing_bench: how long the Open panel takes to list a folder of
 // 1,300 entries (1,200 files, half of them typed by an attribute, and 100
-// folders), as FilePanelModel::Reload does it when the panel is shown or a
-// folder is opened.
+// folders), as it does when the panel is shown or a folder is opened.
 //
-// The folder is made in a fresh temporary folder. Two kinds of round take
-// turns: "plain" lists without a filter (nothing needs the entries' file
-// types), "filtered" with a filter that accepts everything and so must be
-// told each entry's type. Printed: median and mean milliseconds per listing
-// for each kind (goal: well under 100 ms).
+// The folder is made in a fresh temporary folder and shown in a BFilePanel
+// on the offscreen display. Two kinds of round take turns, each setting the
+// panel's filter (which lists the folder again) and waiting until the
+// panel's window is idle: "plain" lists without a filter (nothing needs
+// the entries' file types), "filtered" with a filter that accepts
+// everything and so must be told each entry's type. A round so covers the
+// listing and the panel's list taking the rows and drawing once. Printed:
+// median and mean milliseconds per listing for each kind (goal: well under
+// 100 ms).
 //
 // Usage: panel_listing_bench [--rounds N] [--entries N]   (default 50, 1300)
-#include <FilePanelModel.h>
+#include <FilePanel.h>
+#include <ListView.h>
 #include <RefFilter.h>
+#include <TestKit.h>
+#include <View.h>
+#include <Window.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +46,29 @@ public:
 	}
 	long typed = 0;
 };
+
+// The panel's list of entries: the window's list view.
+BListView*
+FindList(BView* view)
+{
+	if (BListView* list = dynamic_cast<BListView*>(view))
+		return list;
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		if (BListView* list = FindList(view->ChildAt(i)))
+			return list;
+	}
+	return nullptr;
+}
+
+BListView*
+FindList(BWindow* window)
+{
+	for (int32 i = 0; i < window->CountChildren(); i++) {
+		if (BListView* list = FindList(window->ChildAt(i)))
+			return list;
+	}
+	return nullptr;
+}
 
 void Report(const char* kind, std::vector<double> ms)
 {
@@ -84,24 +114,38 @@ int main(int argc, char** argv)
 		}
 	}
 
-	bekit::FilePanelModel model;
-	if (model.SetFolder(folder.c_str()) != B_OK) {
+	bekit::test::UseOffscreen();
+	BFilePanel panel;
+	if (panel.SetPanelDirectory(folder.c_str()) != B_OK) {
 		std::fprintf(stderr, "cannot open %s\n", folder.c_str());
 		return 1;
 	}
+	panel.Show();  // the first listing also warms the caches
+	BWindow* window = panel.Window();
+	bekit::test::WaitUntilIdle(window);
+	window->Lock();
+	BListView* list = FindList(window);
+	window->Unlock();
+	if (list == nullptr) {
+		std::fprintf(stderr, "the panel shows no list\n");
+		return 1;
+	}
 	AcceptAll filter;
-	model.Reload(nullptr);  // warm the caches
 	std::vector<double> plain, filtered;
 	for (int round = 0; round < rounds; round++) {
 		for (int kind = 0; kind < 2; kind++) {
 			auto start = Clock::now();
-			model.Reload(kind == 0 ? nullptr : &filter);
+			panel.SetRefFilter(kind == 0 ? nullptr : &filter);
+			bekit::test::WaitUntilIdle(window);
 			double ms = std::chrono::duration<double, std::milli>(
 				Clock::now() - start).count();
 			(kind == 0 ? plain : filtered).push_back(ms);
-			if (model.CountEntries() != entries) {
-				std::fprintf(stderr, "listed %d of %d entries\n",
-					(int)model.CountEntries(), entries);
+			window->Lock();
+			int32 listed = list->CountItems();
+			window->Unlock();
+			if (listed != entries) {
+				std::fprintf(stderr, "listed %d of %d entries\n", (int)listed,
+					entries);
 				return 1;
 			}
 		}

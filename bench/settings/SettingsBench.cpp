@@ -27,7 +27,7 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
-#include "Frame.h"
+#include "../common/PlainFrame.h"
 #include "../common/Receivers.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
@@ -295,7 +295,7 @@ Replay(World& world, int entries, int rounds)
 			return 1;
 		}
 		std::vector<char> frame;
-		bekit::EncodeFrame(EntryMessage(entries - 1), frame);
+		bench::EncodeFrame(EntryMessage(entries - 1), frame);
 		start = NowMs();
 		for (int i = 0; i < entries; i++) {
 			size_t done = 0;
