@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Keeps bekit's internals out of sight of what is built on it.
+
+Usage: check-headers.py BUILD_DIR CXX PUBLIC_DIRS PRIVATE_DIRS
+  (PUBLIC_DIRS and PRIVATE_DIRS separated by ':'; CTest passes them from
+  the bekit and bekit_internals targets, see tests/CMakeLists.txt)
+
+Fails (status 1, each fault on standard error) when
+  1. a public header does not compile on its own with only the public
+     include folders on the path (it reaches a private header, or leans on
+     something it does not include); the test library's header counts as
+     public;
+  2. a source of the program, the bekit command, the benchmarks or the
+     examples is compiled (build/compile_commands.json) with a private
+     folder on its include path;
+  3. a file of those folders includes a private header by a path.
+"""
+
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+# The folders of what is built on bekit and sees only its public headers.
+CLIENT_FOLDERS = ["app", "ui", "model", "delivery", "settings", "presets",
+                  "tools", "bench", "examples"]
+SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def inside(path, folder):
+    path = os.path.realpath(path)
+    folder = os.path.realpath(folder)
+    return path == folder or path.startswith(folder + os.sep)
+
+
+def check_public_headers(top, cxx, public_dirs):
+    """Compiles each public header alone; returns the faults."""
+    headers = []
+    for folder in public_dirs:
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".h"):
+                headers.append(os.path.join(folder, name))
+    testing = os.path.join(top, "platform", "testing")
+    headers += [os.path.join(testing, name) for name in sorted(os.listdir(testing))
+                if name.endswith(".h")]
+    flags = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-multichar"]
+    flags += ["-I" + folder for folder in public_dirs + [testing]]
+
+    def compile_one(header):
+        source = '#include "%s"\n' % header
+        run = subprocess.run([cxx] + flags + ["-x", "c++", "-"], input=source,
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            return "%s does not compile with only the public folders on the " \
+                "include path:\n%s" % (os.path.relpath(header, top),
+                                       run.stderr.strip())
+        return None
+
+    workers = min(4, os.cpu_count() or 1)
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        faults = [f for f in pool.map(compile_one, headers) if f]
+    return len(headers), faults
+
+
+def include_dirs(entry):
+    """The include folders of one compile_commands.json entry."""
+    if "arguments" in entry:
+        args = entry["arguments"]
+    else:
+        args = shlex.split(entry["command"])
+    folders = []
+    i = 0
+    while i < len(args):
+        arg = args[i]
+        for flag in ("-I", "-isystem", "-iquote", "-idirafter"):
+            if arg == flag and i + 1 < len(args):
+                folders.append(args[i + 1])
+                i += 1
+                break
+            if arg.startswith(flag) and len(arg) > len(flag):
+                folders.append(arg[len(flag):])
+                break
+        i += 1
+    base = entry.get("directory", "")
+    return [os.path.join(base, f) for f in folders]
+
+
+def check_include_paths(top, build, private_dirs):
+    """Looks at how the clients' sources are compiled; returns the faults."""
+    database = os.path.join(build, "compile_commands.json")
+    with open(database) as f:
+        entries = json.load(f)
+    checked = 0
+    faults = []
+    for entry in entries:
+        source = os.path.join(entry.get("directory", ""), entry["file"])
+        if not any(inside(source, os.path.join(top, d)) for d in CLIENT_FOLDERS):
+            continue
+        checked += 1
+        for folder in include_dirs(entry):
+            if any(inside(folder, p) for p in private_dirs):
+                faults.append("%s is compiled with the private folder %s on "
+                              "its include path" % (os.path.relpath(source, top),
+                                                    os.path.relpath(folder, top)))
+    return checked, faults
+
+
+def check_include_lines(top, private_dirs):
+    """Reads the clients' files for includes of private headers by path."""
+    private_root = os.path.join(top, "platform", "private")
+    checked = 0
+    faults = []
+    for client in CLIENT_FOLDERS:
+        for folder, _, names in os.walk(os.path.join(top, client)):
+            for name in sorted(names):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(folder, name)
+                checked += 1
+                with open(path, errors="replace") as f:
+                    lines = f.read().splitlines()
+                for number, line in enumerate(lines, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    text = match.group(2)
+                    # Where the include could land through a relative path:
+                    # beside the file, from the top folder, from platform/.
+                    candidates = [os.path.join(folder, text),
+                                  os.path.join(top, text),
+                                  os.path.join(top, "platform", text)]
+                    hit = [c for c in candidates if os.path.exists(c)
+                           and (inside(c, private_root)
+                                or any(inside(c, p) for p in private_dirs))]
+                    if hit:
+                        faults.append("%s:%d includes the private header %s"
+                                      % (os.path.relpath(path, top), number,
+                                         os.path.relpath(os.path.realpath(hit[0]),
+                                                         top)))
+    return checked, faults
+
+
+def main(argv):
+    if len(argv) != 5:
+        sys.stderr.write(__doc__)
+        return 2
+    build, cxx = argv[1], argv[2]
+    public_dirs = [d for d in argv[3].split(":") if d]
+    # The internals target carries bekit's public folders too (it links
+    # bekit); the private ones are those beyond them.
+    private_dirs = [d for d in argv[4].split(":")
+                    if d and d not in public_dirs]
+    top = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+    if not public_dirs or not private_dirs:
+        sys.stderr.write("check-headers: no public or no private folders given\n")
+        return 2
+
+    faults = []
+    count, found = check_public_headers(top, cxx, public_dirs)
+    print("%d public headers compiled alone" % count)
+    faults += found
+    count, found = check_include_paths(top, build, private_dirs)
+    print("%d client sources' include paths read" % count)
+    if count == 0:
+        found.append("no source of the program, the tool, the benchmarks or "
+                     "the examples in %s/compile_commands.json" % build)
+    faults += found
+    count, found = check_include_lines(top, private_dirs)
+    print("%d client files' include lines read" % count)
+    faults += found
+
+    for fault in faults:
+        sys.stderr.write("check-headers: %s\n" % fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
