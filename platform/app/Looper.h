@@ -81,9 +81,6 @@ public:
 	// The looper whose thread is the calling thread, or nullptr.
 	static BLooper* LooperForThread(thread_id thread);
 
-	// bekit: the looper's queue, for the layer's own producers (the
-	// rendezvous listener posts remote messages through it).
-	bekit::Port* _Port() const { return fPort.get(); }
 	// bekit: identifies the looper while it exists; 0 for none.
 	int32 _Token() const { return fToken; }
 	static bool _IsAlive(int32 token, BLooper* looper);
@@ -104,6 +101,8 @@ public:
 	static thread_id _CurrentThread();
 
 protected:
+	// bekit: the looper's queue (BApplication closes it as it quits).
+	bekit::Port* _Port() const { return fPort.get(); }
 	// Runs the loop on the calling thread until Quit; used by Run() and by
 	// BApplication::Run.
 	void _RunLoop();

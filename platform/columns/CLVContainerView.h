@@ -31,10 +31,12 @@ public:
 	ColumnListView* List() const { return fList; }
 	bekit::ColumnHeaderView* Header() const { return fHeader; }
 
+private:
+	friend class ColumnListView;
+
 	// bekit: the list is going away.
 	void _ListGone();
 
-private:
 	ColumnListView* fList;
 	bekit::ColumnHeaderView* fHeader = nullptr;
 };

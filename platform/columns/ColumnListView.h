@@ -158,6 +158,11 @@ public:
 	// How far from a label's right edge a press still grabs it.
 	static constexpr float kResizeSlop = 3.0f;
 
+private:
+	friend class CLVColumn;
+	friend class CLVContainerView;
+	friend class bekit::ColumnHeaderView;
+
 	// bekit: called by a column of the list when its width changed.
 	void _ColumnWidthChanged(CLVColumn* column);
 	// bekit: the container or the header is going away.
@@ -167,7 +172,6 @@ public:
 		fHeader = header;
 	}
 
-private:
 	// Applies the current keys to the columns' sort modes and the rows.
 	void _SortKeysChanged();
 	void _ColumnsChanged();

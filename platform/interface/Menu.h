@@ -87,22 +87,27 @@ public:
 	// bekit: the field that shows this menu (nullptr for none); set by
 	// BMenuField, which takes ownership of the menu.
 	BMenuField* _Field() const { return fField; }
-	void _SetField(BMenuField* field) { fField = field; }
 	// bekit: counts additions and removals, so that a choice made in a
 	// pop-up opened before them can be told apart as stale.
 	uint32 _StructureSerial() const { return fStructureSerial; }
-	// bekit: called by the items when a mark, label or enabled state
-	// changes; tells the field to show the new state.
-	void _ItemChanged(BMenuItem* item);
 	// bekit: applies a choice the pop-up made: the item at `index` is
 	// marked (in radio mode) and invoked. Ignored (nullptr) when the menu
 	// changed since `serial`, or the item is missing or disabled. Returns
 	// the chosen item.
 	BMenuItem* _Choose(int32 index, uint32 serial, bool invoke = true);
+
+private:
+	friend class BMenuField;
+	friend class BMenuItem;
+
+	// bekit: BMenuField sets itself as the field showing the menu.
+	void _SetField(BMenuField* field) { fField = field; }
+	// bekit: called by the items when a mark, label or enabled state
+	// changes; tells the field to show the new state.
+	void _ItemChanged(BMenuItem* item);
 	// bekit: radio mode's rule: every item but `keep` is unmarked.
 	void _UnmarkAllBut(BMenuItem* keep);
 
-private:
 	void _Changed();
 
 	std::vector<BMenuItem*> fItems;

@@ -74,10 +74,13 @@ public:
 	// bekit: opens the pop-up as a click would; B_NOT_ALLOWED when the
 	// field is disabled or not in a window.
 	status_t _OpenMenu(bool byKeyboard);
+
+private:
+	friend class BMenu;
+
 	// bekit: called by the menu when its items, marks or state change.
 	void _MenuChanged();
 
-private:
 	void _CloseMenu();
 	float _ControlWidth() const;
 	float _DefaultDivider() const;

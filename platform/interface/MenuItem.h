@@ -23,6 +23,10 @@
 class BMenu;
 class BMessage;
 
+namespace bekit {
+class MenuWindow;
+}
+
 class BMenuItem : public BInvoker {
 public:
 	BMenuItem(const char* label, BMessage* message, char shortcut = 0,
@@ -55,11 +59,13 @@ public:
 	status_t SetTarget(BMessenger messenger) override;
 	status_t Invoke(BMessage* message = nullptr) override;
 
-	// bekit: whether the item is a separator line.
-	virtual bool _IsSeparator() const { return false; }
-
 private:
 	friend class BMenu;
+	friend class BMenuField;
+	friend class bekit::MenuWindow;
+
+	// bekit: whether the item is a separator line.
+	virtual bool _IsSeparator() const { return false; }
 
 	std::string fLabel;
 	BMenu* fMenu = nullptr;
@@ -77,5 +83,7 @@ public:
 
 	// A separator stays disabled.
 	void SetEnabled(bool enabled) override;
+
+private:
 	bool _IsSeparator() const override { return true; }
 };
