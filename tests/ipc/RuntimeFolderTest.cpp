@@ -92,6 +92,11 @@ TEST_P(UnsafeFolderTest, IsRefusedAndLeftAlone)
 	EXPECT_TRUE(status == B_PERMISSION_DENIED || status == B_NOT_A_DIRECTORY)
 		<< strerror_status(status);
 	EXPECT_FALSE(be_roster->IsRunning(kSignature));
+	std::string why;
+	status = be_roster->RuntimeFolderStatus(&why);
+	EXPECT_TRUE(status == B_PERMISSION_DENIED || status == B_NOT_A_DIRECTORY)
+		<< strerror_status(status);
+	EXPECT_FALSE(why.empty());
 
 	EXPECT_TRUE(Take(Folder()) == before) << "the folder was changed";
 	std::error_code error;
@@ -107,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(RuntimeFolder, UnsafeFolderTest,
 TEST_F(IpcTest, MissingRuntimeFolderIsMadePrivate)
 {
 	ASSERT_FALSE(fs::exists(Folder()));
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, be_roster->RuntimeFolderStatus());
+	ASSERT_FALSE(fs::exists(Folder())) << "asking made the folder";
 	mode_t old = umask(0);
 	BLooper* looper = new BLooper("target");
 	status_t status;
@@ -118,6 +125,7 @@ TEST_F(IpcTest, MissingRuntimeFolderIsMadePrivate)
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
 	EXPECT_EQ(st.st_mode & 07777, 0700u);
 	EXPECT_EQ(st.st_uid, geteuid());
+	EXPECT_EQ(B_OK, be_roster->RuntimeFolderStatus());
 	listener.reset();
 	looper->Lock();
 	looper->Quit();

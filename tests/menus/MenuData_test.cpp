@@ -440,4 +440,26 @@ TEST(MenuEntries, CopyTheItemsAndLayThemOut)
 			+ be_plain_font->StringWidth("Int8"));
 }
 
+TEST(MenuEntries, ItemFrameIsTheEntrysPlaceInThePopUp)
+{
+	auto menu = MakeMenu({"Bool", "Int8"});
+	menu->AddSeparatorItem();
+	menu->AddItem(new BMenuItem("Save", nullptr, 's'));
+	BRect content = bekit::MenuWindow::ContentBounds(
+		bekit::MenuWindow::EntriesOf(menu.get()), 0);
+	BRect previous;
+	for (int32 i = 0; i < menu->CountItems(); i++) {
+		SCOPED_TRACE(i);
+		BRect frame = menu->ItemAt(i)->Frame();
+		EXPECT_TRUE(frame.IsValid());
+		EXPECT_TRUE(content.Contains(frame));
+		if (i > 0) {
+			EXPECT_EQ(frame.top, previous.bottom + 1);
+		}
+		previous = frame;
+	}
+	BMenuItem loose("Loose", nullptr);
+	EXPECT_FALSE(loose.Frame().IsValid());
+}
+
 }  // namespace

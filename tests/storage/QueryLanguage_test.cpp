@@ -227,6 +227,18 @@ TEST_P(QuerySyntaxTest, IsAcceptedOrRefused)
 	EXPECT_EQ(c.status, query.SetPredicate(c.predicate.c_str()));
 	query.SetVolume(&volume);
 	EXPECT_EQ(c.status, query.Fetch());
+	// The check alone answers the same, and says why it refuses.
+	std::string why;
+	EXPECT_EQ(c.status, BQuery::CheckPredicate(c.predicate.c_str(), &why));
+	EXPECT_EQ(c.status != B_OK, !why.empty()) << why;
+}
+
+TEST(QueryCheckPredicate, RefusesNoPredicate)
+{
+	std::string why;
+	EXPECT_EQ(B_BAD_VALUE, BQuery::CheckPredicate(nullptr, &why));
+	EXPECT_FALSE(why.empty());
+	EXPECT_EQ(B_BAD_VALUE, BQuery::CheckPredicate("a=b"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, QuerySyntaxTest, ::testing::ValuesIn(kSyntaxCases),
