@@ -30,7 +30,7 @@ struct SdlDisplay::Window : DisplayServer::WindowBase {
 	bool visible = false;
 	// The window surface that holds a whole frame of the window's present
 	// size, or null while it holds none (nothing presented since it was
-	// made, or presented while hidden).
+	// made).
 	SDL_Surface* framed = nullptr;
 };
 
@@ -748,10 +748,7 @@ SdlDisplay::_Blit(const std::shared_ptr<Window>& window, const void* pixels,
 	}
 	if (window->sdl == nullptr)
 		return;
-	if (!window->visible) {
-		window->framed = nullptr;
-		return;
-	}
+	// A hidden window's surface takes the frame too, for when it is shown.
 	SDL_Surface* target = SDL_GetWindowSurface(window->sdl);
 	SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
 		const_cast<void*>(pixels), width, height, 32, stride,
@@ -783,9 +780,15 @@ SdlDisplay::_Blit(const std::shared_ptr<Window>& window, const void* pixels,
 		window->framed = nullptr;
 
 	// The blit clipped `to` to the window surface.
-	if (to.w > 0 && to.h > 0 && !area.IsEmpty()
-		&& SDL_UpdateWindowSurfaceRects(window->sdl, &to, 1) == 0
-		&& !fMarkerWritten) {
+	if (window->visible && to.w > 0 && to.h > 0 && !area.IsEmpty()
+		&& SDL_UpdateWindowSurfaceRects(window->sdl, &to, 1) == 0)
+		_Shown();
+}
+
+void
+SdlDisplay::_Shown()
+{
+	if (!fMarkerWritten) {
 		fMarkerWritten = true;
 		write_first_frame_marker();
 	}
@@ -797,9 +800,10 @@ SdlDisplay::_Reshow(const std::shared_ptr<Window>& window)
 	if (window->sdl == nullptr || !window->visible)
 		return;
 	SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
-	if (surface != nullptr && surface == window->framed)
-		SDL_UpdateWindowSurface(window->sdl);
-	else
+	if (surface != nullptr && surface == window->framed) {
+		if (SDL_UpdateWindowSurface(window->sdl) == 0)
+			_Shown();
+	} else
 		_Deliver(window->id, new BMessage(kMsgDisplayUpdate));
 }
 

@@ -14,9 +14,10 @@
 // window waits, and updates that rectangle on the screen; no other copy of
 // the frame is kept. The window surface holds the last frame, so exposures
 // are repaired from it without asking the window; only when it holds no
-// whole frame of the window's size (nothing presented since it was made,
-// a frame presented while the window was hidden, a resize) is the window
-// sent kMsgDisplayUpdate to render afresh.
+// whole frame of the window's size (nothing presented since it was made, or
+// a resize) is the window sent kMsgDisplayUpdate to render afresh. A hidden
+// window's surface takes its frames too, so a window shown after its first
+// present shows that frame at once.
 //
 // Framebuffer acceleration is switched off: with it SDL backs the window
 // surface with an OpenGL renderer, which costs about 110 ms and 90 MB at
@@ -84,12 +85,15 @@ private:
 	void _HandleKey(const SDL_Event& event);
 	void _HandleText(const SDL_Event& event);
 	void _FlushPendingKey();
-	// Puts the dirty part of a presented image into the window surface and
-	// on the screen (all of it when the size changed).
+	// Puts the dirty part of a presented image into the window surface and,
+	// while the window is shown, on the screen (all of it when the size
+	// changed).
 	void _Blit(const std::shared_ptr<Window>& window, const void* pixels,
 		int32 width, int32 height, int32 stride, const DisplayRect& dirty);
 	// Puts the last frame on the screen again, or asks the window for one.
 	void _Reshow(const std::shared_ptr<Window>& window);
+	// A frame reached the screen (writes the first-frame marker once).
+	void _Shown();
 	void _UpdateFrame(const std::shared_ptr<Window>& window);
 	int32 _IdForSdl(uint32 sdlWindowId) const;
 	// The shown pop-up window that holds the screen point, or -1.
