@@ -268,6 +268,26 @@ XvfbServer::Start()
 	return true;
 }
 
+bool
+XvfbServer::WaitForEnd(std::chrono::milliseconds wait)
+{
+	if (fPid <= 0)
+		return true;
+	Clock::time_point deadline = Clock::now() + wait;
+	for (;;) {
+		int status = 0;
+		pid_t done = waitpid(fPid, &status, WNOHANG);
+		if (done == fPid || (done < 0 && errno == ECHILD)) {
+			fPid = -1;
+			fDisplay.clear();
+			return true;
+		}
+		if (Clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+}
+
 void
 XvfbServer::Stop()
 {

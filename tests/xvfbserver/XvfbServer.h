@@ -2,10 +2,10 @@
 // process tools that go with driving one.
 //
 // The server picks its display number itself (-displayfd): it takes the
-// first number whose lock file (/tmp/.X<N>-lock) it can create, which the
-// X server does atomically, so servers started at the same time by
-// parallel test programs never share a number, and none takes a number an
-// X server of someone else already holds. It writes the number to the pipe
+// first number whose listening sockets it can bind, and the kernel lets
+// only one process bind an address, so servers started at the same time by
+// parallel test programs never share a number, and none takes the number
+// of an X server that is already running. It writes the number to the pipe
 // once it accepts connections, so Start() returns with a server that is
 // ready, or false after the timeout; nothing waits on a guess.
 //
@@ -73,6 +73,9 @@ public:
 	bool Start();
 	// Ends the server (SIGTERM, then SIGKILL after 5 s) and reaps it.
 	void Stop();
+	// Whether the server ended by itself within `wait` (it is reaped
+	// then); false while it runs.
+	bool WaitForEnd(std::chrono::milliseconds wait);
 	bool IsRunning() const { return fPid > 0; }
 
 	// ":N" while running, empty before.
