@@ -57,7 +57,7 @@ protected:
 
 		if (!Resources().empty())
 			fServer.SetScreenSize(1600, 1200);
-		ASSERT_TRUE(fServer.Start()) << "Xvfb did not start";
+		ASSERT_TRUE(fServer.Start()) << fServer.Error();
 		if (!Resources().empty()) {
 			ASSERT_TRUE(fServer.SetResources(Resources()));
 		}

@@ -1,6 +1,7 @@
 // A private X server for a test, and the tools that act on it: Xvfb
-// started by XvfbServer (XvfbServer.h), xdotool run with a watchdog, and an Xlib connection that reads the screen's pixels, writes
-// them to PNG and closes windows as a window manager's close box would.
+// started by XvfbServer (XvfbServer.h), xdotool run with a watchdog, and
+// an Xlib connection that reads the screen's pixels, writes them to PNG
+// and closes windows as a window manager's close box would.
 // Xlib stays in XServer.cpp: its macros (None, Bool, Status) clash with
 // other headers.
 #pragma once
