@@ -3,6 +3,7 @@
 // messages at the right window coordinates. Skipped when Xvfb or xdotool
 // is not installed.
 #include "PixelTesting.h"
+#include "XvfbServer.h"
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
@@ -11,130 +12,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace bekit;
 
 namespace {
-
-bool
-InPath(const char* program)
-{
-	const char* path = getenv("PATH");
-	std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-	size_t start = 0;
-	while (start <= dirs.size()) {
-		size_t end = dirs.find(':', start);
-		if (end == std::string::npos)
-			end = dirs.size();
-		std::string candidate = dirs.substr(start, end - start) + "/" + program;
-		if (access(candidate.c_str(), X_OK) == 0)
-			return true;
-		start = end + 1;
-	}
-	return false;
-}
-
-// Runs a command to its end, for at most `seconds`; its output is returned.
-int
-RunCommand(const std::vector<std::string>& command, std::string* output = nullptr,
-	int seconds = 20)
-{
-	int fds[2];
-	if (pipe(fds) != 0)
-		return -1;
-	pid_t pid = fork();
-	if (pid == 0) {
-		dup2(fds[1], STDOUT_FILENO);
-		close(fds[0]);
-		close(fds[1]);
-		std::vector<char*> argv;
-		for (const std::string& word : command)
-			argv.push_back(const_cast<char*>(word.c_str()));
-		argv.push_back(nullptr);
-		execvp(argv[0], argv.data());
-		_exit(127);
-	}
-	close(fds[1]);
-	std::string text;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-	for (;;) {
-		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
-		pollfd p = {fds[0], POLLIN, 0};
-		if (left <= 0 || poll(&p, 1, left) <= 0)
-			break;
-		char chunk[256];
-		ssize_t got = read(fds[0], chunk, sizeof(chunk));
-		if (got <= 0)
-			break;
-		text.append(chunk, (size_t)got);
-	}
-	close(fds[0]);
-	if (std::chrono::steady_clock::now() >= deadline)
-		kill(pid, SIGKILL);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	if (output != nullptr)
-		*output = text;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An Xvfb server of this test's own, on a display number it picks itself.
-class Xvfb {
-public:
-	bool Start()
-	{
-		int fds[2];
-		if (pipe(fds) != 0)
-			return false;
-		fPid = fork();
-		if (fPid == 0) {
-			close(fds[0]);
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, STDOUT_FILENO);
-			dup2(null, STDERR_FILENO);
-			std::string fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-				"800x600x24", "-nolisten", "tcp", (char*)nullptr);
-			_exit(127);
-		}
-		close(fds[1]);
-		// Watchdog: a server that does not answer in 15 s counts as failed.
-		std::string number;
-		pollfd p = {fds[0], POLLIN, 0};
-		while (poll(&p, 1, 15000) > 0) {
-			char c;
-			if (read(fds[0], &c, 1) != 1 || c == '\n')
-				break;
-			number += c;
-		}
-		close(fds[0]);
-		if (number.empty())
-			return false;
-		fDisplay = ":" + number;
-		return true;
-	}
-	~Xvfb()
-	{
-		if (fPid > 0) {
-			kill(fPid, SIGTERM);
-			waitpid(fPid, nullptr, 0);
-		}
-	}
-	const std::string& Display() const { return fDisplay; }
-
-private:
-	pid_t fPid = -1;
-	std::string fDisplay;
-};
 
 class WaitingSink : public EventSink {
 public:
@@ -182,11 +66,13 @@ class SdlDisplayTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		if (!InPath("Xvfb"))
+		if (!xtest::InPath("Xvfb"))
 			GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-		if (!InPath("xdotool"))
+		if (!xtest::InPath("xdotool"))
 			GTEST_SKIP() << "xdotool is not installed (package xdotool)";
-		ASSERT_TRUE(fXvfb.Start()) << "Xvfb did not start";
+		fXvfb.Options().width = 800;
+		fXvfb.Options().height = 600;
+		ASSERT_TRUE(fXvfb.Start()) << fXvfb.Error();
 		setenv("DISPLAY", fXvfb.Display().c_str(), 1);
 		unsetenv("WAYLAND_DISPLAY");
 		DisplayServer::Shutdown();
@@ -207,10 +93,10 @@ protected:
 	int Xdotool(std::vector<std::string> arguments, std::string* output = nullptr)
 	{
 		arguments.insert(arguments.begin(), "xdotool");
-		return RunCommand(arguments, output);
+		return xtest::Run(arguments, fXvfb.Display(), output, 20000);
 	}
 
-	Xvfb fXvfb;
+	xtest::XvfbServer fXvfb;
 	DisplayServer* fServer = nullptr;
 };
 
