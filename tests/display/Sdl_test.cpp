@@ -3,7 +3,7 @@
 // messages at the right window coordinates. Skipped when Xvfb or xdotool
 // is not installed.
 #include "PixelTesting.h"
-#include "XvfbServer.h"
+#include "XServer.h"
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
@@ -44,6 +44,15 @@ public:
 			return false;
 		});
 	}
+	bool Received(uint32 what)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		for (const auto& message : fMessages) {
+			if (message->what == what)
+				return true;
+		}
+		return false;
+	}
 	std::vector<std::string> KeyBytesSoFar()
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -70,10 +79,9 @@ protected:
 			GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
 		if (!xtest::InPath("xdotool"))
 			GTEST_SKIP() << "xdotool is not installed (package xdotool)";
-		fXvfb.Options().width = 800;
-		fXvfb.Options().height = 600;
-		ASSERT_TRUE(fXvfb.Start()) << fXvfb.Error();
-		setenv("DISPLAY", fXvfb.Display().c_str(), 1);
+		fX.SetScreenSize(800, 600);
+		ASSERT_TRUE(fX.Start()) << fX.Error();
+		setenv("DISPLAY", fX.Display().c_str(), 1);
 		unsetenv("WAYLAND_DISPLAY");
 		DisplayServer::Shutdown();
 		ASSERT_TRUE(DisplayServer::UseOffscreen(false));
@@ -92,11 +100,10 @@ protected:
 	}
 	int Xdotool(std::vector<std::string> arguments, std::string* output = nullptr)
 	{
-		arguments.insert(arguments.begin(), "xdotool");
-		return xtest::Run(arguments, fXvfb.Display(), output, 20000);
+		return fX.Xdotool(std::move(arguments), output, 20000);
 	}
 
-	xtest::XvfbServer fXvfb;
+	xtest::XServer fX;
 	DisplayServer* fServer = nullptr;
 };
 
@@ -151,6 +158,50 @@ TEST_F(SdlDisplayTest, ClicksArriveAtWindowCoordinates)
 	}, &down));
 	EXPECT_EQ(down.FindFloat("where_x", &x), B_OK);
 	EXPECT_EQ(x, 150.0f);
+
+	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
+}
+
+// A frame presented before the window is shown is on the screen when it
+// appears; a later present changes only its dirty rectangle; a window
+// hidden and shown again shows its last frame from the display's own
+// surface, without being asked to draw it again.
+TEST_F(SdlDisplayTest, FramesReachTheScreenAndSurviveHideAndShow)
+{
+	WaitingSink sink;
+	WindowSpec spec;
+	spec.title = "bekit frames test";
+	spec.frame = DisplayRect{40, 30, 160, 100};
+	spec.flags = kNotResizable;
+	int32 id = -1;
+	ASSERT_EQ(fServer->CreateWindow(spec, &sink, &id), B_OK);
+	Canvas red(160, 100), blue(160, 100);
+	red.Fill(argb(kRed));
+	blue.Fill(argb(kBlue));
+	ASSERT_EQ(fServer->Present(id, red.Data(), 160, 100, red.Stride(),
+		DisplayRect{0, 0, 160, 100}), B_OK);
+	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
+	Barrier();
+	DisplayRect frame;
+	ASSERT_EQ(fServer->WindowFrame(id, &frame), B_OK);
+	const xtest::Pixel onRed{255, 0, 0}, onBlue{0, 0, 255};
+	auto at = [&](int x, int y) { return fX.PixelAt(frame.left + x, frame.top + y); };
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 80, frame.top + 50, onRed), onRed);
+
+	ASSERT_EQ(fServer->Present(id, blue.Data(), 160, 100, blue.Stride(),
+		DisplayRect{0, 0, 50, 40}), B_OK);
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 10, frame.top + 10, onBlue), onBlue);
+	EXPECT_EQ(at(49, 39), onBlue);
+	EXPECT_EQ(at(50, 39), onRed);
+	EXPECT_EQ(at(100, 70), onRed);
+
+	ASSERT_EQ(fServer->HideWindow(id), B_OK);
+	Barrier();
+	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
+	Barrier();
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 10, frame.top + 10, onBlue), onBlue);
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 100, frame.top + 70, onRed), onRed);
+	EXPECT_FALSE(sink.Received(kMsgDisplayUpdate));
 
 	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
 }
