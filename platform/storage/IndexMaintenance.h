@@ -20,8 +20,6 @@
 
 namespace bekit {
 
-struct VolumeInfo;
-
 // How far a reindex has come, and at the end what it found.
 struct IndexProgress {
 	std::string volumeRoot;
