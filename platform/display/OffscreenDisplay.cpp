@@ -1,5 +1,7 @@
 #include "OffscreenDisplay.h"
 
+#include "InputBuilder.h"
+
 #include <AppDefs.h>
 #include <Message.h>
 
@@ -94,13 +96,9 @@ OffscreenDisplay::_Activate(int32 id)
 		fActive = id;
 	}
 	if (previous > 0) {
-		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-		message->AddBool("active", false);
-		_Deliver(previous, message);
+		_Deliver(previous, InputBuilder::Activated(false));
 	}
-	BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-	message->AddBool("active", true);
-	_Deliver(id, message);
+	_Deliver(id, InputBuilder::Activated(true));
 }
 
 status_t
@@ -126,11 +124,8 @@ OffscreenDisplay::HideWindow(int32 id)
 		if (wasActive)
 			fActive = -1;
 	}
-	if (wasActive) {
-		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-		message->AddBool("active", false);
-		_Deliver(id, message);
-	}
+	if (wasActive)
+		_Deliver(id, InputBuilder::Activated(false));
 	return B_OK;
 }
 

@@ -4,8 +4,10 @@
 
 #include "PointerGrab.h"
 
+#include "InputBuilder.h"
+#include "InputCodes.h"
+
 #include <AppDefs.h>
-#include <KeyDefs.h>
 #include <Message.h>
 
 #include <SDL.h>
@@ -51,17 +53,17 @@ modifiers_from_sdl(uint16 mod)
 		int32 be;
 	};
 	static const Map kMap[] = {
-		{KMOD_LSHIFT, B_SHIFT_KEY | B_LEFT_SHIFT_KEY},
-		{KMOD_RSHIFT, B_SHIFT_KEY | B_RIGHT_SHIFT_KEY},
-		{KMOD_LCTRL, B_COMMAND_KEY | B_LEFT_COMMAND_KEY},
-		{KMOD_RCTRL, B_COMMAND_KEY | B_RIGHT_COMMAND_KEY},
-		{KMOD_LALT, B_OPTION_KEY | B_LEFT_OPTION_KEY},
-		{KMOD_RALT, B_OPTION_KEY | B_RIGHT_OPTION_KEY},
-		{KMOD_LGUI, B_CONTROL_KEY | B_LEFT_CONTROL_KEY},
-		{KMOD_RGUI, B_CONTROL_KEY | B_RIGHT_CONTROL_KEY},
-		{KMOD_CAPS, B_CAPS_LOCK},
-		{KMOD_NUM, B_NUM_LOCK},
-		{KMOD_SCROLL, B_SCROLL_LOCK},
+		{KMOD_LSHIFT, input::kShiftKey | input::kLeftShiftKey},
+		{KMOD_RSHIFT, input::kShiftKey | input::kRightShiftKey},
+		{KMOD_LCTRL, input::kCommandKey | input::kLeftCommandKey},
+		{KMOD_RCTRL, input::kCommandKey | input::kRightCommandKey},
+		{KMOD_LALT, input::kOptionKey | input::kLeftOptionKey},
+		{KMOD_RALT, input::kOptionKey | input::kRightOptionKey},
+		{KMOD_LGUI, input::kControlKey | input::kLeftControlKey},
+		{KMOD_RGUI, input::kControlKey | input::kRightControlKey},
+		{KMOD_CAPS, input::kCapsLock},
+		{KMOD_NUM, input::kNumLock},
+		{KMOD_SCROLL, input::kScrollLock},
 	};
 	int32 result = 0;
 	for (const Map& entry : kMap) {
@@ -76,11 +78,11 @@ buttons_from_sdl_mask(uint32 state)
 {
 	uint32 buttons = 0;
 	if (state & SDL_BUTTON_LMASK)
-		buttons |= B_PRIMARY_MOUSE_BUTTON;
+		buttons |= input::kPrimaryButton;
 	if (state & SDL_BUTTON_RMASK)
-		buttons |= B_SECONDARY_MOUSE_BUTTON;
+		buttons |= input::kSecondaryButton;
 	if (state & SDL_BUTTON_MMASK)
-		buttons |= B_TERTIARY_MOUSE_BUTTON;
+		buttons |= input::kTertiaryButton;
 	return buttons;
 }
 
@@ -88,9 +90,9 @@ uint32
 button_from_sdl(uint8 button)
 {
 	switch (button) {
-		case SDL_BUTTON_LEFT: return B_PRIMARY_MOUSE_BUTTON;
-		case SDL_BUTTON_RIGHT: return B_SECONDARY_MOUSE_BUTTON;
-		case SDL_BUTTON_MIDDLE: return B_TERTIARY_MOUSE_BUTTON;
+		case SDL_BUTTON_LEFT: return input::kPrimaryButton;
+		case SDL_BUTTON_RIGHT: return input::kSecondaryButton;
+		case SDL_BUTTON_MIDDLE: return input::kTertiaryButton;
 		default: return 0;
 	}
 }
@@ -117,26 +119,26 @@ control_byte(const SDL_Keysym& keysym)
 		}
 	}
 	switch (sym) {
-		case SDLK_BACKSPACE: return B_BACKSPACE;
+		case SDLK_BACKSPACE: return input::kBackspace;
 		case SDLK_RETURN:
 		case SDLK_RETURN2:
-		case SDLK_KP_ENTER: return B_RETURN;
-		case SDLK_TAB: return B_TAB;
-		case SDLK_ESCAPE: return B_ESCAPE;
-		case SDLK_LEFT: return B_LEFT_ARROW;
-		case SDLK_RIGHT: return B_RIGHT_ARROW;
-		case SDLK_UP: return B_UP_ARROW;
-		case SDLK_DOWN: return B_DOWN_ARROW;
-		case SDLK_DELETE: return B_DELETE;
-		case SDLK_HOME: return B_HOME;
-		case SDLK_END: return B_END;
-		case SDLK_PAGEUP: return B_PAGE_UP;
-		case SDLK_PAGEDOWN: return B_PAGE_DOWN;
-		case SDLK_INSERT: return B_INSERT;
+		case SDLK_KP_ENTER: return input::kReturn;
+		case SDLK_TAB: return input::kTab;
+		case SDLK_ESCAPE: return input::kEscape;
+		case SDLK_LEFT: return input::kLeftArrow;
+		case SDLK_RIGHT: return input::kRightArrow;
+		case SDLK_UP: return input::kUpArrow;
+		case SDLK_DOWN: return input::kDownArrow;
+		case SDLK_DELETE: return input::kDelete;
+		case SDLK_HOME: return input::kHome;
+		case SDLK_END: return input::kEnd;
+		case SDLK_PAGEUP: return input::kPageUp;
+		case SDLK_PAGEDOWN: return input::kPageDown;
+		case SDLK_INSERT: return input::kInsert;
 		default: break;
 	}
 	if (keysym.scancode >= SDL_SCANCODE_F1 && keysym.scancode <= SDL_SCANCODE_F12)
-		return B_FUNCTION_KEY;
+		return input::kFunctionKey;
 	return 0;
 }
 
@@ -181,17 +183,11 @@ BMessage*
 key_message(uint32 what, const SDL_Keysym& keysym, const std::string& bytes,
 	bool repeat)
 {
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddInt32("modifiers", modifiers_from_sdl(keysym.mod));
-	message->AddInt32("key", (int32)keysym.scancode);
 	char control = control_byte(keysym);
-	message->AddInt32("raw_char",
-		control != 0 ? (int32)(uint8)control : (int32)printable_code_point(keysym));
-	message->AddString("bytes", bytes.c_str());
-	if (repeat)
-		message->AddInt32("be:key_repeat", 1);
-	return message;
+	int32 raw = control != 0 ? (int32)(uint8)control
+		: (int32)printable_code_point(keysym);
+	return InputBuilder::Key(what, (int32)keysym.scancode, raw, bytes,
+		(uint32)modifiers_from_sdl(keysym.mod), repeat);
 }
 
 void
@@ -210,16 +206,6 @@ write_first_frame_marker()
 			std::min<size_t>((size_t)length, sizeof(line) - 1));
 		(void)ignored;
 	}
-}
-
-BMessage*
-position_message(uint32 what, float x, float y)
-{
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddFloat("where_x", x);
-	message->AddFloat("where_y", y);
-	return message;
 }
 
 }  // namespace
@@ -438,13 +424,9 @@ SdlDisplay::_TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY)
 			std::lock_guard<std::mutex> guard(window->lock);
 			f = window->frame;
 		}
-		BMessage* message = position_message(B_MOUSE_DOWN,
-			(float)(screenX - f.left), (float)(screenY - f.top));
-		message->AddInt32("buttons", (int32)fButtons);
-		message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-		message->AddInt32("clicks", 1);
-		message->AddBool("be:outside", true);
-		_Deliver(id, message);
+		_Deliver(id, InputBuilder::OutsidePress((float)(screenX - f.left),
+			(float)(screenY - f.top), fButtons,
+			(uint32)modifiers_from_sdl(SDL_GetModState())));
 	}
 }
 
@@ -813,11 +795,9 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			int32 id = _RouteMouse(event.motion.windowID, &x, &y);
 			if (id < 0)
 				return;
-			BMessage* message = position_message(B_MOUSE_MOVED, (float)x,
-				(float)y);
-			message->AddInt32("buttons", (int32)buttons_from_sdl_mask(event.motion.state));
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			_Deliver(id, message);
+			_Deliver(id, InputBuilder::MouseMoved((float)x, (float)y,
+				buttons_from_sdl_mask(event.motion.state),
+				(uint32)modifiers_from_sdl(SDL_GetModState())));
 			break;
 		}
 		case SDL_MOUSEBUTTONDOWN:
@@ -849,13 +829,12 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				_RaiseModal();
 				return;
 			}
-			BMessage* message = position_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
-				(float)x, (float)y);
-			message->AddInt32("buttons", (int32)fButtons);
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			if (down)
-				message->AddInt32("clicks", event.button.clicks);
-			_Deliver(id, message);
+			uint32 modifiers = (uint32)modifiers_from_sdl(SDL_GetModState());
+			_Deliver(id, down
+				? InputBuilder::MouseDown((float)x, (float)y, fButtons,
+					modifiers, event.button.clicks)
+				: InputBuilder::MouseUp((float)x, (float)y, fButtons,
+					modifiers));
 			if (!down)
 				_HoldPointerForPopUps();
 			break;
@@ -866,12 +845,10 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				return;
 			// The kit's wheel deltas are positive downwards and rightwards.
 			float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-			BMessage* message = position_message(B_MOUSE_WHEEL_CHANGED,
-				(float)event.wheel.mouseX, (float)event.wheel.mouseY);
-			message->AddFloat("be:wheel_delta_x", flip * event.wheel.preciseX);
-			message->AddFloat("be:wheel_delta_y", -flip * event.wheel.preciseY);
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			_Deliver(id, message);
+			_Deliver(id, InputBuilder::Wheel((float)event.wheel.mouseX,
+				(float)event.wheel.mouseY, flip * event.wheel.preciseX,
+				-flip * event.wheel.preciseY,
+				(uint32)modifiers_from_sdl(SDL_GetModState())));
 			break;
 		}
 		case SDL_KEYDOWN:
@@ -939,7 +916,7 @@ SdlDisplay::_FlushPendingKey()
 	// itself: with Command, Control or Option held, the unmodified
 	// character of the key.
 	int32 modifiers = modifiers_from_sdl(key->keysym.mod);
-	if (!(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)))
+	if (!(modifiers & (input::kCommandKey | input::kControlKey | input::kOptionKey)))
 		return;
 	std::string bytes = utf8_from_code_point(printable_code_point(key->keysym));
 	_Deliver(key->id, key_message(B_KEY_DOWN, key->keysym, bytes, key->repeat));
@@ -994,15 +971,13 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			if (_BlockedByModal(id))
 				_RaiseModal();
 			else
-				_Deliver(id, new BMessage(B_QUIT_REQUESTED));
+				_Deliver(id, InputBuilder::CloseRequested());
 			break;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST: {
 			_HoldPointerForPopUps();
-			BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-			message->AddBool("active",
-				event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-			_Deliver(id, message);
+			_Deliver(id, InputBuilder::Activated(
+				event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED));
 			break;
 		}
 		case SDL_WINDOWEVENT_MOVED: {
@@ -1015,8 +990,8 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 				window->frame.top = event.window.data2;
 			}
 			if (changed) {
-				_Deliver(id, position_message(B_WINDOW_MOVED,
-					(float)event.window.data1, (float)event.window.data2));
+				_Deliver(id, InputBuilder::Moved(event.window.data1,
+					event.window.data2));
 			}
 			break;
 		}
@@ -1032,12 +1007,8 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 					|| window->height != event.window.data2;
 			}
 			if (changed) {
-				BMessage* message = new BMessage(B_WINDOW_RESIZED);
-				message->AddInt64("when", system_time());
-				// As BRect widths: one less than the pixel counts.
-				message->AddFloat("width", (float)(event.window.data1 - 1));
-				message->AddFloat("height", (float)(event.window.data2 - 1));
-				_Deliver(id, message);
+				_Deliver(id, InputBuilder::Resized(event.window.data1,
+					event.window.data2));
 			}
 			if (stale)
 				_Deliver(id, new BMessage(kMsgDisplayUpdate));
@@ -1056,11 +1027,9 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_LEAVE: {
 			int x = 0, y = 0;
 			uint32 state = SDL_GetMouseState(&x, &y);
-			BMessage* message = position_message(B_MOUSE_MOVED, (float)x, (float)y);
-			message->AddInt32("buttons", (int32)buttons_from_sdl_mask(state));
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			message->AddBool("be:exited", true);
-			_Deliver(id, message);
+			_Deliver(id, InputBuilder::MouseExited((float)x, (float)y,
+				buttons_from_sdl_mask(state),
+				(uint32)modifiers_from_sdl(SDL_GetModState())));
 			break;
 		}
 		default:
