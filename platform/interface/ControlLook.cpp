@@ -649,6 +649,44 @@ ControlLook::DrawAlertIcon(BView* view, BRect rect, int32 type)
 	view->SetDrawingMode(B_OP_COPY);
 }
 
+// #pragma mark - menu fields
+
+void
+ControlLook::DrawPopUpControl(BView* view, BRect frame, const char* text,
+	BPoint textOrigin, BRect marker, rgb_color background, uint32 flags)
+{
+	bool enabled = !disabled_flag(flags);
+	bool open = (flags & kPressed) != 0;
+	auto look = [&](rgb_color color) {
+		return enabled ? color : Disabled(color, background);
+	};
+	rgb_color face = ButtonFace();
+	if (open)
+		face = Tint(face, 1.15f);
+	rgb_color lit = open ? Shadow() : Shine();
+	rgb_color shaded = open ? Shine() : Shadow();
+
+	fill(view, frame.InsetByCopy(1, 1), look(face));
+	view->SetHighColor(look(kFrame));
+	view->StrokeRect(frame);
+	if (frame.Width() >= 3 && frame.Height() >= 3) {
+		BRect inner = frame.InsetByCopy(1, 1);
+		line(view, inner.left, inner.bottom, inner.left, inner.top, look(lit));
+		line(view, inner.left, inner.top, inner.right, inner.top, look(lit));
+		line(view, inner.right, inner.top, inner.right, inner.bottom,
+			look(shaded));
+		line(view, inner.right, inner.bottom, inner.left, inner.bottom,
+			look(shaded));
+	}
+
+	view->SetHighColor(look(kText));
+	if (!is_empty(text))
+		view->DrawString(text, textOrigin);
+	BPoint points[3] = {marker.LeftTop(), marker.RightTop(),
+		BPoint((marker.left + marker.right) / 2, marker.bottom)};
+	view->FillPolygon(points, 3);
+}
+
 // #pragma mark - rows
 
 void

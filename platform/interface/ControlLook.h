@@ -164,6 +164,14 @@ public:
 		rgb_color background, uint32 flags);
 	// An alert icon filling `rect` (32 x 32 pixels is its own size).
 	static void DrawAlertIcon(BView* view, BRect rect, int32 type);
+	// The control of a menu field: a raised face in a dark frame, lit from
+	// the left-top, with the shown text at `textOrigin` and the pop-up
+	// marker, a triangle pointing down, across the top of `marker`. Open
+	// (kPressed) the face darkens and the bevel turns round; disabled,
+	// every colour is mixed towards the background.
+	static void DrawPopUpControl(BView* view, BRect frame, const char* text,
+		BPoint textOrigin, BRect marker, rgb_color background,
+		uint32 flags);
 
 	// Rows. Fills a row's frame with its background (the selection colour
 	// when kOn is set, else the view colour; an unselected row only when
