@@ -272,6 +272,19 @@ OffscreenDisplay::Inject(int32 id, BMessage* message)
 		delete message;
 		return B_BAD_VALUE;
 	}
+	if (message->what == B_MOUSE_DOWN || message->what == B_MOUSE_UP
+		|| message->what == B_MOUSE_MOVED) {
+		// The pointer's way, as on the screen: over a shown pop-up it is
+		// the pop-up's.
+		float x = message->GetFloat("where_x", 0);
+		float y = message->GetFloat("where_y", 0);
+		int32 target = _RouteMouse(id, &x, &y);
+		if (_BlockedByModal(target)) {
+			delete message;
+			return B_NOT_ALLOWED;
+		}
+		return _DeliverMouse(id, message) >= 0 ? B_OK : B_BAD_VALUE;
+	}
 	if (is_input_event(message->what) && _BlockedByModal(id)) {
 		delete message;
 		return B_NOT_ALLOWED;

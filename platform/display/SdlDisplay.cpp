@@ -363,73 +363,6 @@ SdlDisplay::_IdForSdl(uint32 sdlWindowId) const
 	return found == fIdsBySdl.end() ? -1 : found->second;
 }
 
-int32
-SdlDisplay::_PopUpAt(int x, int y)
-{
-	for (const auto& [id, window] : fLive) {
-		if (!window->popup || !window->visible)
-			continue;
-		std::lock_guard<std::mutex> guard(window->lock);
-		const DisplayRect& f = window->frame;
-		if (x >= f.left && x < f.left + f.width && y >= f.top
-			&& y < f.top + f.height)
-			return id;
-	}
-	return -1;
-}
-
-// While a button is held, X keeps sending the pointer's events to the window
-// where it was pressed, even over a pop-up menu opened from that press. The
-// pointer over a shown pop-up belongs to the pop-up, so such events are
-// handed to it, in its own coordinates.
-int32
-SdlDisplay::_RouteMouse(uint32 sdlWindowId, int* x, int* y)
-{
-	int32 id = _IdForSdl(sdlWindowId);
-	if (id < 0)
-		return -1;
-	auto source = fLive.find(id);
-	if (source == fLive.end() || source->second->popup)
-		return id;
-	DisplayRect from;
-	{
-		std::lock_guard<std::mutex> guard(source->second->lock);
-		from = source->second->frame;
-	}
-	int screenX = from.left + *x, screenY = from.top + *y;
-	int32 popUp = _PopUpAt(screenX, screenY);
-	if (popUp < 0)
-		return id;
-	DisplayRect to;
-	{
-		std::lock_guard<std::mutex> guard(fLive[popUp]->lock);
-		to = fLive[popUp]->frame;
-	}
-	*x = screenX - to.left;
-	*y = screenY - to.top;
-	return popUp;
-}
-
-// A press that lands outside every shown pop-up is told to the pop-ups too
-// (B_MOUSE_DOWN with "be:outside" true, in their coordinates), so a menu can
-// close when the user clicks elsewhere.
-void
-SdlDisplay::_TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY)
-{
-	for (const auto& [id, window] : fLive) {
-		if (id == except || !window->popup || !window->visible)
-			continue;
-		DisplayRect f;
-		{
-			std::lock_guard<std::mutex> guard(window->lock);
-			f = window->frame;
-		}
-		_Deliver(id, InputBuilder::OutsidePress((float)(screenX - f.left),
-			(float)(screenY - f.top), fButtons,
-			(uint32)modifiers_from_sdl(SDL_GetModState())));
-	}
-}
-
 void
 SdlDisplay::_HoldPointerForPopUps()
 {
@@ -791,12 +724,11 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				&& next.motion.windowID == event.motion.windowID
 				&& next.motion.state == event.motion.state)
 				return;
-			int x = event.motion.x, y = event.motion.y;
-			int32 id = _RouteMouse(event.motion.windowID, &x, &y);
+			int32 id = _IdForSdl(event.motion.windowID);
 			if (id < 0)
 				return;
-			_Deliver(id, InputBuilder::MouseMoved((float)x, (float)y,
-				buttons_from_sdl_mask(event.motion.state),
+			_DeliverMouse(id, InputBuilder::MouseMoved((float)event.motion.x,
+				(float)event.motion.y, buttons_from_sdl_mask(event.motion.state),
 				(uint32)modifiers_from_sdl(SDL_GetModState())));
 			break;
 		}
@@ -810,31 +742,19 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				fButtons |= button;
 			else
 				fButtons &= ~button;
-			int x = event.button.x, y = event.button.y;
-			int32 id = _RouteMouse(event.button.windowID, &x, &y);
+			int32 id = _IdForSdl(event.button.windowID);
 			if (id < 0)
 				return;
-			if (down) {
-				auto target = fLive.find(id);
-				if (target != fLive.end()) {
-					DisplayRect f;
-					{
-						std::lock_guard<std::mutex> guard(target->second->lock);
-						f = target->second->frame;
-					}
-					_TellPopUpsOfOutsidePress(id, f.left + x, f.top + y);
-				}
-			}
-			if (down && _BlockedByModal(id)) {
-				_RaiseModal();
-				return;
-			}
 			uint32 modifiers = (uint32)modifiers_from_sdl(SDL_GetModState());
-			_Deliver(id, down
-				? InputBuilder::MouseDown((float)x, (float)y, fButtons,
-					modifiers, event.button.clicks)
-				: InputBuilder::MouseUp((float)x, (float)y, fButtons,
-					modifiers));
+			BMessage* message = down
+				? InputBuilder::MouseDown((float)event.button.x,
+					(float)event.button.y, fButtons, modifiers,
+					event.button.clicks)
+				: InputBuilder::MouseUp((float)event.button.x,
+					(float)event.button.y, fButtons, modifiers);
+			// A press on a window that a modal one holds back raises that.
+			if (_DeliverMouse(id, message) < 0 && down && _BlockedByModal(id))
+				_RaiseModal();
 			if (!down)
 				_HoldPointerForPopUps();
 			break;
@@ -864,8 +784,10 @@ SdlDisplay::_Handle(const SDL_Event& event)
 		case SDL_SYSWMEVENT: {
 			// A press on no window of ours while a menu holds the pointer.
 			int screenX, screenY;
-			if (IsOutsidePress(event, &screenX, &screenY))
-				_TellPopUpsOfOutsidePress(-1, screenX, screenY);
+			if (IsOutsidePress(event, &screenX, &screenY)) {
+				_TellPopUpsOfOutsidePress(-1, screenX, screenY, fButtons,
+					(uint32)modifiers_from_sdl(SDL_GetModState()));
+			}
 			break;
 		}
 		default:
