@@ -327,16 +327,21 @@ DisplayServer::_DeliverMouse(int32 id, BMessage* message)
 		message->ReplaceFloat("where_x", 0, x);
 		message->ReplaceFloat("where_y", 0, y);
 	}
-	if (message->what == B_MOUSE_DOWN && !message->GetBool("be:outside", false)) {
-		DisplayRect f;
-		if (WindowFrame(target, &f) == B_OK) {
-			_TellPopUpsOfOutsidePress(target, f.left + (int32)std::floor(x),
-				f.top + (int32)std::floor(y),
-				(uint32)message->GetInt32("buttons", 0),
-				(uint32)message->GetInt32("modifiers", 0));
-		}
+	bool press = message->what == B_MOUSE_DOWN
+		&& !message->GetBool("be:outside", false);
+	uint32 buttons = (uint32)message->GetInt32("buttons", 0);
+	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
+	DisplayRect f;
+	bool placed = WindowFrame(target, &f) == B_OK;
+	bool delivered = _Deliver(target, owned.release());
+	// Told after the press is queued where it goes: a menu that closes at
+	// once then reports to that window after the press, never before it
+	// (the window would take the press for one on a closed menu).
+	if (press && placed) {
+		_TellPopUpsOfOutsidePress(target, f.left + (int32)std::floor(x),
+			f.top + (int32)std::floor(y), buttons, modifiers);
 	}
-	return _Deliver(target, owned.release()) ? target : -1;
+	return delivered ? target : -1;
 }
 
 DisplayRect

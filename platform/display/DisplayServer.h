@@ -207,9 +207,9 @@ protected:
 		int32 screenY, uint32 buttons, uint32 modifiers);
 	// Delivers a mouse message made for window `id` (B_MOUSE_DOWN, _UP,
 	// _MOVED; where_x/where_y in its coordinates) the way the pointer goes:
-	// routed to a pop-up under it, a press told to the other pop-ups, held
-	// back by a modal window. Returns where it went, or -1 (held back or
-	// gone).
+	// routed to a pop-up under it, held back by a modal window, and a
+	// press told to the other pop-ups once it is queued. Returns where it
+	// went, or -1 (held back or gone).
 	int32 _DeliverMouse(int32 id, BMessage* message);
 
 	mutable std::mutex fWindowsLock;

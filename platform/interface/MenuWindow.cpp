@@ -313,28 +313,22 @@ void
 MenuWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	switch (message->what) {
-		case B_MOUSE_MOVED:
 		case B_MOUSE_DOWN:
-		case B_MOUSE_UP:
 		{
+			// A press outside the pop-up (the display tells a pop-up of
+			// presses elsewhere too, and the pointer held for the menus
+			// brings others): the user went elsewhere. Presses on the
+			// pop-up itself, moves and releases take the window's own way
+			// to the entries' view, which keeps the mouse from a press
+			// until the release.
 			BPoint where(message->GetFloat("where_x", -1),
 				message->GetFloat("where_y", -1));
-			// The display tells a pop-up of a press outside it too
-			// ("be:outside").
-			bool inside = Bounds().Contains(where)
-				&& !message->GetBool("be:exited", false)
-				&& !message->GetBool("be:outside", false);
-			if (message->what == B_MOUSE_MOVED) {
-				_MouseMoved(where, inside);
-			} else if (message->what == B_MOUSE_DOWN) {
-				fPressedHere = inside;
-				_MouseDown(where, inside);
-			} else {
-				if (!fPressedHere)
-					_ReleaseOwnersMouse(message);
-				fPressedHere = false;
-				_MouseUp(where, inside);
+			if (message->GetBool("be:outside", false)
+				|| !Bounds().Contains(where)) {
+				_Finish(-1);
+				return;
 			}
+			BWindow::DispatchMessage(message, handler);
 			return;
 		}
 		case B_KEY_DOWN:
@@ -383,6 +377,7 @@ MenuWindow::_MouseMoved(BPoint where, bool inside)
 void
 MenuWindow::_MouseDown(BPoint where, bool inside)
 {
+	fPressedHere = inside;
 	if (!inside) {
 		_Finish(-1);
 		return;
@@ -393,6 +388,13 @@ MenuWindow::_MouseDown(BPoint where, bool inside)
 void
 MenuWindow::_MouseUp(BPoint where, bool inside)
 {
+	// A release that ends a press begun in the window the menu opened
+	// from: that window keeps the mouse for its view until it hears of it.
+	if (!fPressedHere) {
+		if (BMessage* release = CurrentMessage())
+			_ReleaseOwnersMouse(release);
+	}
+	fPressedHere = false;
 	if (!inside)
 		return;
 	int32 index = _EntryAt(where);
@@ -520,6 +522,29 @@ MenuView::MenuView(MenuWindow* window, BRect frame)
 	fMenuWindow(window)
 {
 	SetViewColor(ControlLook::MenuBackground());
+}
+
+// The entries' view has the pop-up's mouse as any view has its window's:
+// the window hit-tests, gives local coordinates (the view fills the window,
+// so they are the window's) and keeps the mouse here from a press until
+// the release.
+void
+MenuView::MouseDown(BPoint where)
+{
+	fMenuWindow->_MouseDown(where, Bounds().Contains(where));
+}
+
+void
+MenuView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
+{
+	bool inside = transit == B_ENTERED_VIEW || transit == B_INSIDE_VIEW;
+	fMenuWindow->_MouseMoved(where, inside && Bounds().Contains(where));
+}
+
+void
+MenuView::MouseUp(BPoint where)
+{
+	fMenuWindow->_MouseUp(where, Bounds().Contains(where));
 }
 
 void
