@@ -6,6 +6,7 @@
 
 #include "InputBuilder.h"
 #include "InputCodes.h"
+#include "SdlInput.h"
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -44,151 +45,6 @@ struct SdlDisplay::PendingKey {
 };
 
 namespace {
-
-int32
-modifiers_from_sdl(uint16 mod)
-{
-	struct Map {
-		uint16 sdl;
-		int32 be;
-	};
-	static const Map kMap[] = {
-		{KMOD_LSHIFT, input::kShiftKey | input::kLeftShiftKey},
-		{KMOD_RSHIFT, input::kShiftKey | input::kRightShiftKey},
-		{KMOD_LCTRL, input::kCommandKey | input::kLeftCommandKey},
-		{KMOD_RCTRL, input::kCommandKey | input::kRightCommandKey},
-		{KMOD_LALT, input::kOptionKey | input::kLeftOptionKey},
-		{KMOD_RALT, input::kOptionKey | input::kRightOptionKey},
-		{KMOD_LGUI, input::kControlKey | input::kLeftControlKey},
-		{KMOD_RGUI, input::kControlKey | input::kRightControlKey},
-		{KMOD_CAPS, input::kCapsLock},
-		{KMOD_NUM, input::kNumLock},
-		{KMOD_SCROLL, input::kScrollLock},
-	};
-	int32 result = 0;
-	for (const Map& entry : kMap) {
-		if (mod & entry.sdl)
-			result |= entry.be;
-	}
-	return result;
-}
-
-uint32
-buttons_from_sdl_mask(uint32 state)
-{
-	uint32 buttons = 0;
-	if (state & SDL_BUTTON_LMASK)
-		buttons |= input::kPrimaryButton;
-	if (state & SDL_BUTTON_RMASK)
-		buttons |= input::kSecondaryButton;
-	if (state & SDL_BUTTON_MMASK)
-		buttons |= input::kTertiaryButton;
-	return buttons;
-}
-
-uint32
-button_from_sdl(uint8 button)
-{
-	switch (button) {
-		case SDL_BUTTON_LEFT: return input::kPrimaryButton;
-		case SDL_BUTTON_RIGHT: return input::kSecondaryButton;
-		case SDL_BUTTON_MIDDLE: return input::kTertiaryButton;
-		default: return 0;
-	}
-}
-
-// The byte of a key that types no character, or 0.
-char
-control_byte(const SDL_Keysym& keysym)
-{
-	SDL_Keycode sym = keysym.sym;
-	// Keypad keys act as cursor keys while Num Lock is off.
-	if (!(keysym.mod & KMOD_NUM)) {
-		switch (sym) {
-			case SDLK_KP_4: sym = SDLK_LEFT; break;
-			case SDLK_KP_6: sym = SDLK_RIGHT; break;
-			case SDLK_KP_8: sym = SDLK_UP; break;
-			case SDLK_KP_2: sym = SDLK_DOWN; break;
-			case SDLK_KP_7: sym = SDLK_HOME; break;
-			case SDLK_KP_1: sym = SDLK_END; break;
-			case SDLK_KP_9: sym = SDLK_PAGEUP; break;
-			case SDLK_KP_3: sym = SDLK_PAGEDOWN; break;
-			case SDLK_KP_0: sym = SDLK_INSERT; break;
-			case SDLK_KP_PERIOD: sym = SDLK_DELETE; break;
-			default: break;
-		}
-	}
-	switch (sym) {
-		case SDLK_BACKSPACE: return input::kBackspace;
-		case SDLK_RETURN:
-		case SDLK_RETURN2:
-		case SDLK_KP_ENTER: return input::kReturn;
-		case SDLK_TAB: return input::kTab;
-		case SDLK_ESCAPE: return input::kEscape;
-		case SDLK_LEFT: return input::kLeftArrow;
-		case SDLK_RIGHT: return input::kRightArrow;
-		case SDLK_UP: return input::kUpArrow;
-		case SDLK_DOWN: return input::kDownArrow;
-		case SDLK_DELETE: return input::kDelete;
-		case SDLK_HOME: return input::kHome;
-		case SDLK_END: return input::kEnd;
-		case SDLK_PAGEUP: return input::kPageUp;
-		case SDLK_PAGEDOWN: return input::kPageDown;
-		case SDLK_INSERT: return input::kInsert;
-		default: break;
-	}
-	if (keysym.scancode >= SDL_SCANCODE_F1 && keysym.scancode <= SDL_SCANCODE_F12)
-		return input::kFunctionKey;
-	return 0;
-}
-
-// UTF-8 of a Unicode code point; "" for none.
-std::string
-utf8_from_code_point(uint32 c)
-{
-	std::string out;
-	if (c == 0 || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-		return out;
-	if (c < 0x80) {
-		out += (char)c;
-	} else if (c < 0x800) {
-		out += (char)(0xc0 | (c >> 6));
-		out += (char)(0x80 | (c & 0x3f));
-	} else if (c < 0x10000) {
-		out += (char)(0xe0 | (c >> 12));
-		out += (char)(0x80 | ((c >> 6) & 0x3f));
-		out += (char)(0x80 | (c & 0x3f));
-	} else {
-		out += (char)(0xf0 | (c >> 18));
-		out += (char)(0x80 | ((c >> 12) & 0x3f));
-		out += (char)(0x80 | ((c >> 6) & 0x3f));
-		out += (char)(0x80 | (c & 0x3f));
-	}
-	return out;
-}
-
-// The unmodified character a key types, as a code point, or 0.
-uint32
-printable_code_point(const SDL_Keysym& keysym)
-{
-	SDL_Keycode sym = keysym.sym;
-	if (sym & SDLK_SCANCODE_MASK)
-		return 0;
-	if (sym < 0x20 || sym == 0x7f)
-		return 0;
-	return (uint32)sym;
-}
-
-BMessage*
-key_message(uint32 what, const SDL_Keysym& keysym, const std::string& bytes,
-	bool repeat)
-{
-	char control = control_byte(keysym);
-	int32 raw = control != 0 ? (int32)(uint8)control
-		: (int32)printable_code_point(keysym);
-	return InputBuilder::Key(what, (int32)keysym.scancode, raw, bytes,
-		(uint32)modifiers_from_sdl(keysym.mod), repeat);
-}
 
 void
 write_first_frame_marker()
@@ -748,13 +604,13 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			if (id < 0)
 				return;
 			_DeliverMouse(id, InputBuilder::MouseMoved((float)event.motion.x,
-				(float)event.motion.y, buttons_from_sdl_mask(event.motion.state),
-				(uint32)modifiers_from_sdl(SDL_GetModState())));
+				(float)event.motion.y, SdlInput::ButtonsFromMask(event.motion.state),
+				SdlInput::Modifiers(SDL_GetModState())));
 			break;
 		}
 		case SDL_MOUSEBUTTONDOWN:
 		case SDL_MOUSEBUTTONUP: {
-			uint32 button = button_from_sdl(event.button.button);
+			uint32 button = SdlInput::Button(event.button.button);
 			if (button == 0)
 				return;
 			bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -765,7 +621,7 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			int32 id = _IdForSdl(event.button.windowID);
 			if (id < 0)
 				return;
-			uint32 modifiers = (uint32)modifiers_from_sdl(SDL_GetModState());
+			uint32 modifiers = SdlInput::Modifiers(SDL_GetModState());
 			BMessage* message = down
 				? InputBuilder::MouseDown((float)event.button.x,
 					(float)event.button.y, fButtons, modifiers,
@@ -783,12 +639,11 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			int32 id = _IdForSdl(event.wheel.windowID);
 			if (id < 0)
 				return;
-			// The kit's wheel deltas are positive downwards and rightwards.
-			float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+			float dx, dy;
+			SdlInput::WheelDeltas(event.wheel, &dx, &dy);
 			_Deliver(id, InputBuilder::Wheel((float)event.wheel.mouseX,
-				(float)event.wheel.mouseY, flip * event.wheel.preciseX,
-				-flip * event.wheel.preciseY,
-				(uint32)modifiers_from_sdl(SDL_GetModState())));
+				(float)event.wheel.mouseY, dx, dy,
+				SdlInput::Modifiers(SDL_GetModState())));
 			break;
 		}
 		case SDL_KEYDOWN:
@@ -806,7 +661,7 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			int screenX, screenY;
 			if (IsOutsidePress(event, &screenX, &screenY)) {
 				_TellPopUpsOfOutsidePress(-1, screenX, screenY, fButtons,
-					(uint32)modifiers_from_sdl(SDL_GetModState()));
+					SdlInput::Modifiers(SDL_GetModState()));
 			}
 			break;
 		}
@@ -822,17 +677,17 @@ SdlDisplay::_HandleKey(const SDL_Event& event)
 	if (id < 0)
 		return;
 	const SDL_Keysym& keysym = event.key.keysym;
-	char control = control_byte(keysym);
-	uint32 printable = printable_code_point(keysym);
+	char control = SdlInput::ControlByte(keysym);
+	uint32 printable = SdlInput::PrintableCodePoint(keysym);
 	if (event.type == SDL_KEYUP) {
 		std::string bytes = control != 0 ? std::string(1, control)
-			: utf8_from_code_point(printable);
+			: SdlInput::Utf8(printable);
 		if (!bytes.empty())
-			_Deliver(id, key_message(B_KEY_UP, keysym, bytes, false));
+			_Deliver(id, SdlInput::KeyMessage(B_KEY_UP, keysym, bytes, false));
 		return;
 	}
 	if (control != 0) {
-		_Deliver(id, key_message(B_KEY_DOWN, keysym, std::string(1, control),
+		_Deliver(id, SdlInput::KeyMessage(B_KEY_DOWN, keysym, std::string(1, control),
 			event.key.repeat != 0));
 		return;
 	}
@@ -857,11 +712,11 @@ SdlDisplay::_FlushPendingKey()
 	// delivers it on its own), so only shortcuts are sent from the key
 	// itself: with Command, Control or Option held, the unmodified
 	// character of the key.
-	int32 modifiers = modifiers_from_sdl(key->keysym.mod);
+	int32 modifiers = SdlInput::Modifiers(key->keysym.mod);
 	if (!(modifiers & (input::kCommandKey | input::kControlKey | input::kOptionKey)))
 		return;
-	std::string bytes = utf8_from_code_point(printable_code_point(key->keysym));
-	_Deliver(key->id, key_message(B_KEY_DOWN, key->keysym, bytes, key->repeat));
+	std::string bytes = SdlInput::Utf8(SdlInput::PrintableCodePoint(key->keysym));
+	_Deliver(key->id, SdlInput::KeyMessage(B_KEY_DOWN, key->keysym, bytes, key->repeat));
 }
 
 void
@@ -894,7 +749,7 @@ SdlDisplay::_HandleText(const SDL_Event& event)
 		} else {
 			keysym.mod = (uint16)SDL_GetModState();
 		}
-		BMessage* message = key_message(B_KEY_DOWN, keysym, bytes, repeat);
+		BMessage* message = SdlInput::KeyMessage(B_KEY_DOWN, keysym, bytes, repeat);
 		_Deliver(id, message);
 		at = next;
 	}
@@ -970,8 +825,8 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			int x = 0, y = 0;
 			uint32 state = SDL_GetMouseState(&x, &y);
 			_Deliver(id, InputBuilder::MouseExited((float)x, (float)y,
-				buttons_from_sdl_mask(state),
-				(uint32)modifiers_from_sdl(SDL_GetModState())));
+				SdlInput::ButtonsFromMask(state),
+				SdlInput::Modifiers(SDL_GetModState())));
 			break;
 		}
 		default:

@@ -1,12 +1,16 @@
 // The test library's input and the screen's are the same messages: each
-// case does something through the test library and lists what the SDL
-// backend builds for the same user action (the SDL key and button facts
-// written out), and the window must receive exactly those, field by field.
+// case does something through the test library and makes what the SDL
+// backend makes of the same user action (the SDL events' key, button and
+// modifier facts through its own translation), and the window must
+// receive exactly those, field by field.
 #include "InterfaceTest.h"
 
 #include <InputBuilder.h>
 #include <KeyDefs.h>
+#include <SdlInput.h>
 #include <TypeConstants.h>
+
+#include <SDL.h>
 
 #include <functional>
 #include <memory>
@@ -16,6 +20,26 @@
 namespace {
 
 using bekit::InputBuilder;
+using bekit::SdlInput;
+
+// A key as SDL reports it.
+SDL_Keysym
+Keysym(SDL_Scancode scancode, SDL_Keycode keycode, uint16 modifiers = 0)
+{
+	SDL_Keysym keysym = {};
+	keysym.scancode = scancode;
+	keysym.sym = keycode;
+	keysym.mod = modifiers;
+	return keysym;
+}
+
+// Down and up of a key that typed `bytes`, as the SDL backend sends them.
+std::vector<BMessage*>
+Stroke(const SDL_Keysym& keysym, const std::string& bytes)
+{
+	return {SdlInput::KeyMessage(B_KEY_DOWN, keysym, bytes, false),
+		SdlInput::KeyMessage(B_KEY_UP, keysym, bytes, false)};
+}
 
 // Every field of a message but its time, as text.
 std::string
@@ -79,9 +103,6 @@ private:
 	std::vector<std::string> fSeen;
 };
 
-constexpr uint32 kLeftShift = B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
-constexpr uint32 kLeftCtrl = B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
-
 struct Case {
 	const char* name;
 	// Through the test library, at the view (local 5, 5 is window 15, 15).
@@ -102,22 +123,25 @@ const Case kCases[] = {
 			bekit::test::Click(view, BPoint(5, 5), B_SHIFT_KEY, 2);
 		},
 		[] {
-			// SDL_MOUSEBUTTONDOWN left, clicks 2, KMOD_LSHIFT; then up.
+			// SDL_MOUSEBUTTONDOWN of the left button, clicks 2, with the
+			// left Shift held; then its SDL_MOUSEBUTTONUP.
+			uint32 shift = SdlInput::Modifiers(KMOD_LSHIFT);
 			return std::vector<BMessage*>{
-				InputBuilder::MouseDown(15, 15, B_PRIMARY_MOUSE_BUTTON,
-					kLeftShift, 2),
-				InputBuilder::MouseUp(15, 15, 0, kLeftShift)};
+				InputBuilder::MouseDown(15, 15, SdlInput::Button(SDL_BUTTON_LEFT),
+					shift, 2),
+				InputBuilder::MouseUp(15, 15, 0, shift)};
 		}},
 	{"DragWithTheButtonHeld",
 		[](BWindow*, BView* view) {
 			bekit::test::Drag(view, BPoint(0, 0), BPoint(8, 4));
 		},
 		[] {
+			uint32 held = SdlInput::ButtonsFromMask(SDL_BUTTON_LMASK);
 			std::vector<BMessage*> all{InputBuilder::MouseDown(10, 10,
-				B_PRIMARY_MOUSE_BUTTON, 0, 1)};
+				SdlInput::Button(SDL_BUTTON_LEFT), 0, 1)};
 			for (int step = 1; step <= 4; step++) {
 				all.push_back(InputBuilder::MouseMoved(10 + 2 * step,
-					10 + step, B_PRIMARY_MOUSE_BUTTON, 0));
+					10 + step, held, 0));
 			}
 			all.push_back(InputBuilder::MouseUp(18, 14, 0, 0));
 			return all;
@@ -127,46 +151,51 @@ const Case kCases[] = {
 			bekit::test::Wheel(view, BPoint(5, 5), 0, 2);
 		},
 		[] {
+			// SDL_MOUSEWHEEL two notches towards the user.
+			SDL_MouseWheelEvent wheel = {};
+			wheel.preciseY = -2;
+			wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+			float dx, dy;
+			SdlInput::WheelDeltas(wheel, &dx, &dy);
 			return std::vector<BMessage*>{
-				InputBuilder::Wheel(15, 15, 0, 2, 0)};
+				InputBuilder::Wheel(15, 15, dx, dy, 0)};
 		}},
 	{"LeftArrow",
 		[](BWindow* window, BView*) {
 			bekit::test::Key(window, B_LEFT_ARROW);
 		},
 		[] {
-			// SDLK_LEFT, scancode 0x50: a key that types no character.
-			return std::vector<BMessage*>{
-				InputBuilder::Key(B_KEY_DOWN, 0x50, B_LEFT_ARROW, "\x1c", 0),
-				InputBuilder::Key(B_KEY_UP, 0x50, B_LEFT_ARROW, "\x1c", 0)};
+			return Stroke(Keysym(SDL_SCANCODE_LEFT, SDLK_LEFT), "\x1c");
+		}},
+	{"ShiftDownArrow",
+		[](BWindow* window, BView*) {
+			bekit::test::Key(window, B_DOWN_ARROW, B_SHIFT_KEY);
+		},
+		[] {
+			return Stroke(Keysym(SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LSHIFT),
+				"\x1f");
 		}},
 	{"ReturnKey",
 		[](BWindow* window, BView*) { bekit::test::Key(window, B_RETURN); },
-		[] {
-			return std::vector<BMessage*>{
-				InputBuilder::Key(B_KEY_DOWN, 0x28, B_RETURN, "\n", 0),
-				InputBuilder::Key(B_KEY_UP, 0x28, B_RETURN, "\n", 0)};
-		}},
+		[] { return Stroke(Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), "\n"); }},
 	{"CtrlCIsCommandC",
 		[](BWindow* window, BView*) {
 			bekit::test::Key(window, 'c', B_COMMAND_KEY);
 		},
 		[] {
-			// SDLK_c, scancode 0x06, KMOD_LCTRL: no text comes, the key
-			// goes out as the shortcut it is.
-			return std::vector<BMessage*>{
-				InputBuilder::Key(B_KEY_DOWN, 0x06, 'c', "c", kLeftCtrl),
-				InputBuilder::Key(B_KEY_UP, 0x06, 'c', "c", kLeftCtrl)};
+			// With Ctrl held no text comes: the key goes out as the
+			// shortcut it is, with its unmodified character.
+			return Stroke(Keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), "c");
 		}},
 	{"TypedDigitAndLetter",
 		[](BWindow* window, BView*) { bekit::test::Type(window, "7q"); },
 		[] {
-			// SDLK_7 (0x24) then SDL_TEXTINPUT "7"; the same for q (0x14).
-			return std::vector<BMessage*>{
-				InputBuilder::Key(B_KEY_DOWN, 0x24, '7', "7", 0),
-				InputBuilder::Key(B_KEY_UP, 0x24, '7', "7", 0),
-				InputBuilder::Key(B_KEY_DOWN, 0x14, 'q', "q", 0),
-				InputBuilder::Key(B_KEY_UP, 0x14, 'q', "q", 0)};
+			// Each key, then SDL_TEXTINPUT with its character.
+			std::vector<BMessage*> all = Stroke(Keysym(SDL_SCANCODE_7, SDLK_7),
+				"7");
+			for (BMessage* message : Stroke(Keysym(SDL_SCANCODE_Q, SDLK_q), "q"))
+				all.push_back(message);
+			return all;
 		}},
 };
 
