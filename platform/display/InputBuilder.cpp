@@ -104,6 +104,9 @@ InputBuilder::KeyForText(uint32 what, const std::string& bytes,
 	bool ascii = first != 0 && first < 0x80;
 	int32 raw = ascii ? (int32)std::tolower(first) : 0;
 	int32 key = ascii ? KeyCodeFor((char)first) : 0;
+	// A capital letter is typed with Shift held.
+	if (first >= 'A' && first <= 'Z' && bytes.size() == 1)
+		modifiers = WithSides(modifiers | input::kShiftKey);
 	return Key(what, key, raw, bytes, modifiers);
 }
 

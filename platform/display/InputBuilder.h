@@ -54,7 +54,7 @@ public:
 		const std::string& bytes, uint32 modifiers, bool repeat = false);
 	// A key known by the text it types only (one character): its position
 	// code and raw character are those of the key of a US keyboard that
-	// types it unshifted, 0 for none.
+	// types it unshifted, 0 for none; a capital letter has Shift held.
 	static BMessage* KeyForText(uint32 what, const std::string& bytes,
 		uint32 modifiers);
 

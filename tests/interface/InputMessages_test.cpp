@@ -187,6 +187,9 @@ const Case kCases[] = {
 			// shortcut it is, with its unmodified character.
 			return Stroke(Keysym(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), "c");
 		}},
+	{"TypedCapitalHasShift",
+		[](BWindow* window, BView*) { bekit::test::Type(window, "Q"); },
+		[] { return Stroke(Keysym(SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT), "Q"); }},
 	{"TypedDigitAndLetter",
 		[](BWindow* window, BView*) { bekit::test::Type(window, "7q"); },
 		[] {
