@@ -38,10 +38,14 @@ public:
 	// State bits of the drawing functions.
 	enum {
 		kDisabled = 0x01,
-		kPressed = 0x02,   // held down by the user
+		// Held down by the user (also: a menu field whose menu is open, a
+		// header label held, the highlighted entry of a menu).
+		kPressed = 0x02,
 		kFocused = 0x04,   // draws the focus mark
 		kDefault = 0x08,   // the window's default button
-		kOn = 0x10,        // a radio button or check box that is on
+		// A radio button or check box that is on (also: a selected row, a
+		// marked menu entry).
+		kOn = 0x10,
 	};
 
 	// Alert icons (alert_type values).
@@ -176,7 +180,8 @@ public:
 	// Rows. Fills a row's frame with its background (the selection colour
 	// when kOn is set, else the view colour; an unselected row only when
 	// `complete`), makes that the low colour and leaves the high colour at
-	// the row's text colour (kDisabled: the disabled one).
+	// the row's text colour (kDisabled: the disabled one) and the drawing
+	// mode at B_OP_COPY, for the row's own text.
 	static void DrawRowBackground(BView* view, BRect frame, uint32 flags,
 		bool complete);
 
