@@ -3,6 +3,7 @@
 #include "ColumnListView.h"
 #include "TextTruncation.h"
 
+#include <ControlLook.h>
 #include <View.h>
 
 #include <algorithm>
@@ -175,14 +176,10 @@ CLVEasyItem::DrawItem(BView* owner, BRect frame, bool complete)
 {
 	if (owner == nullptr)
 		return;
-	rgb_color background = IsSelected() ? kSelectedColor : owner->ViewColor();
-	owner->SetLowColor(background);
-	owner->SetDrawingMode(B_OP_COPY);
-	if (IsSelected() || complete) {
-		owner->SetHighColor(background);
-		owner->FillRect(frame, B_SOLID_HIGH);
-	}
-	owner->SetHighColor(IsEnabled() ? kTextColor : kDisabledTextColor);
+	bekit::ControlLook::DrawRowBackground(owner, frame,
+		(IsSelected() ? bekit::ControlLook::kOn : 0)
+			| (IsEnabled() ? 0 : bekit::ControlLook::kDisabled),
+		complete);
 
 	BFont font;
 	owner->GetFont(&font);

@@ -13,26 +13,12 @@
 
 namespace bekit {
 
-namespace {
-
-// The look's panel colours; a pressed label is one tint darker.
-const rgb_color kPanelColor = ControlLook::PanelBackground();
-const rgb_color kPressedColor = ControlLook::Tint(kPanelColor, 1.147f);
-const rgb_color kLightEdge = ControlLook::Shine();
-const rgb_color kDarkEdge = ControlLook::Shadow();
-const rgb_color kLabelColor = ControlLook::PanelText();
-// The first sort key's triangle, and the further keys'.
-const rgb_color kFirstKeyColor = ControlLook::PanelText();
-const rgb_color kFurtherKeyColor = ControlLook::Tint(kPanelColor, 1.588f);
-
-}  // namespace
-
 ColumnHeaderView::ColumnHeaderView(BRect frame, ColumnListView* list)
 	:
 	BView(frame, nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW),
 	fList(list)
 {
-	SetViewColor(kPanelColor);
+	SetViewColor(ControlLook::PanelBackground());
 	if (fList != nullptr)
 		fList->_SetHeaderView(this);
 }
@@ -97,8 +83,8 @@ void
 ColumnHeaderView::Draw(BRect updateRect)
 {
 	SetDrawingMode(B_OP_COPY);
-	SetLowColor(kPanelColor);
-	SetHighColor(kPanelColor);
+	SetLowColor(ControlLook::PanelBackground());
+	SetHighColor(ControlLook::PanelBackground());
 	FillRect(updateRect);
 	BRect bounds = Bounds();
 	if (fList != nullptr) {
@@ -111,12 +97,7 @@ ColumnHeaderView::Draw(BRect updateRect)
 	// The space after the last column: a raised empty cell.
 	float end = fList != nullptr ? fList->DataWidth() : bounds.left;
 	if (end <= bounds.right) {
-		float left = std::max(end, bounds.left);
-		SetHighColor(kLightEdge);
-		StrokeLine(BPoint(left, bounds.top), BPoint(bounds.right, bounds.top));
-		SetHighColor(kDarkEdge);
-		StrokeLine(BPoint(left, bounds.bottom),
-			BPoint(bounds.right, bounds.bottom));
+		ControlLook::DrawHeaderEnd(this, bounds, std::max(end, bounds.left));
 	}
 }
 
@@ -126,46 +107,13 @@ ColumnHeaderView::_DrawCell(int32 column)
 	CLVColumn* target = fList->ColumnAt(column);
 	BRect cell = LabelFrame(column);
 	bool pressed = column == fPressed && fPressedInside;
-	rgb_color face = pressed ? kPressedColor : kPanelColor;
-
-	SetHighColor(face);
-	FillRect(cell);
-	// Raised cell: light top and left, dark bottom and right (the right
-	// edge is the separator to the next label).
-	SetHighColor(pressed ? kDarkEdge : kLightEdge);
-	StrokeLine(cell.LeftTop(), BPoint(cell.right - 1, cell.top));
-	StrokeLine(cell.LeftTop(), BPoint(cell.left, cell.bottom - 1));
-	SetHighColor(kDarkEdge);
-	StrokeLine(cell.LeftBottom(), cell.RightBottom());
-	StrokeLine(cell.RightTop(), cell.RightBottom());
-
 	SetFont(&fList->LabelFont());
-	SetLowColor(face);
-	SetHighColor(kLabelColor);
-	float x;
+	float x = 0;
 	std::string label = ShownLabel(column, &x);
-	if (!label.empty()) {
-		DrawString(label.c_str(),
-			BPoint(x, CLVEasyItem::BaselineFor(fList->LabelFont(), cell)));
-	}
-
-	BRect indicator = SortIndicatorFrame(column);
-	if (indicator.IsValid()) {
-		SetHighColor(fList->SortKeyAt(0) == column
-			? kFirstKeyColor : kFurtherKeyColor);
-		BPoint points[3];
-		float middle = indicator.left + (kIndicatorWidth - 1) / 2;
-		if (target->SortMode() == CLV_SORT_ASCENDING) {
-			points[0] = BPoint(indicator.left, indicator.bottom);
-			points[1] = BPoint(indicator.right, indicator.bottom);
-			points[2] = BPoint(middle, indicator.top);
-		} else {
-			points[0] = BPoint(indicator.left, indicator.top);
-			points[1] = BPoint(indicator.right, indicator.top);
-			points[2] = BPoint(middle, indicator.bottom);
-		}
-		FillPolygon(points, 3);
-	}
+	ControlLook::DrawHeaderCell(this, cell, label.c_str(),
+		BPoint(x, CLVEasyItem::BaselineFor(fList->LabelFont(), cell)),
+		SortIndicatorFrame(column), target->SortMode() == CLV_SORT_ASCENDING,
+		fList->SortKeyAt(0) == column, pressed ? ControlLook::kPressed : 0);
 }
 
 uint32

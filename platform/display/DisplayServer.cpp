@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "InputBuilder.h"
 #include "OffscreenDisplay.h"
 #include "SdlDisplay.h"
 
@@ -11,6 +12,7 @@
 #include <Message.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace bekit {
@@ -255,6 +257,91 @@ DisplayServer::_Deliver(int32 id, BMessage* message)
 		return false;
 	window->sink->DisplayEvent(owned.release());
 	return true;
+}
+
+int32
+DisplayServer::_PopUpAt(int32 screenX, int32 screenY)
+{
+	for (const std::shared_ptr<WindowBase>& window : _AllWindows()) {
+		bool shown;
+		{
+			std::lock_guard<std::mutex> guard(fWindowsLock);
+			shown = window->shown;
+		}
+		DisplayRect f;
+		if (!window->popup || !shown || WindowFrame(window->id, &f) != B_OK)
+			continue;
+		if (screenX >= f.left && screenX < f.left + f.width
+			&& screenY >= f.top && screenY < f.top + f.height)
+			return window->id;
+	}
+	return -1;
+}
+
+int32
+DisplayServer::_RouteMouse(int32 id, float* x, float* y)
+{
+	std::shared_ptr<WindowBase> source = _FindWindow(id);
+	DisplayRect from;
+	if (!source || source->popup || WindowFrame(id, &from) != B_OK)
+		return id;
+	float screenX = from.left + *x, screenY = from.top + *y;
+	int32 popUp = _PopUpAt((int32)std::floor(screenX),
+		(int32)std::floor(screenY));
+	DisplayRect to;
+	if (popUp < 0 || WindowFrame(popUp, &to) != B_OK)
+		return id;
+	*x = screenX - to.left;
+	*y = screenY - to.top;
+	return popUp;
+}
+
+void
+DisplayServer::_TellPopUpsOfOutsidePress(int32 except, int32 screenX,
+	int32 screenY, uint32 buttons, uint32 modifiers)
+{
+	for (const std::shared_ptr<WindowBase>& window : _AllWindows()) {
+		bool shown;
+		{
+			std::lock_guard<std::mutex> guard(fWindowsLock);
+			shown = window->shown;
+		}
+		DisplayRect f;
+		if (window->id == except || !window->popup || !shown
+			|| WindowFrame(window->id, &f) != B_OK)
+			continue;
+		_Deliver(window->id, InputBuilder::OutsidePress(
+			(float)(screenX - f.left), (float)(screenY - f.top), buttons,
+			modifiers));
+	}
+}
+
+int32
+DisplayServer::_DeliverMouse(int32 id, BMessage* message)
+{
+	std::unique_ptr<BMessage> owned(message);
+	float x = message->GetFloat("where_x", 0);
+	float y = message->GetFloat("where_y", 0);
+	int32 target = _RouteMouse(id, &x, &y);
+	if (target != id) {
+		message->ReplaceFloat("where_x", 0, x);
+		message->ReplaceFloat("where_y", 0, y);
+	}
+	bool press = message->what == B_MOUSE_DOWN
+		&& !message->GetBool("be:outside", false);
+	uint32 buttons = (uint32)message->GetInt32("buttons", 0);
+	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
+	DisplayRect f;
+	bool placed = WindowFrame(target, &f) == B_OK;
+	bool delivered = _Deliver(target, owned.release());
+	// Told after the press is queued where it goes: a menu that closes at
+	// once then reports to that window after the press, never before it
+	// (the window would take the press for one on a closed menu).
+	if (press && placed) {
+		_TellPopUpsOfOutsidePress(target, f.left + (int32)std::floor(x),
+			f.top + (int32)std::floor(y), buttons, modifiers);
+	}
+	return delivered ? target : -1;
 }
 
 DisplayRect

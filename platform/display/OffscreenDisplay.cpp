@@ -1,5 +1,7 @@
 #include "OffscreenDisplay.h"
 
+#include "InputBuilder.h"
+
 #include <AppDefs.h>
 #include <Message.h>
 
@@ -94,13 +96,9 @@ OffscreenDisplay::_Activate(int32 id)
 		fActive = id;
 	}
 	if (previous > 0) {
-		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-		message->AddBool("active", false);
-		_Deliver(previous, message);
+		_Deliver(previous, InputBuilder::Activated(false));
 	}
-	BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-	message->AddBool("active", true);
-	_Deliver(id, message);
+	_Deliver(id, InputBuilder::Activated(true));
 }
 
 status_t
@@ -126,11 +124,8 @@ OffscreenDisplay::HideWindow(int32 id)
 		if (wasActive)
 			fActive = -1;
 	}
-	if (wasActive) {
-		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-		message->AddBool("active", false);
-		_Deliver(id, message);
-	}
+	if (wasActive)
+		_Deliver(id, InputBuilder::Activated(false));
 	return B_OK;
 }
 
@@ -276,6 +271,19 @@ OffscreenDisplay::Inject(int32 id, BMessage* message)
 	if (!_Get(id)) {
 		delete message;
 		return B_BAD_VALUE;
+	}
+	if (message->what == B_MOUSE_DOWN || message->what == B_MOUSE_UP
+		|| message->what == B_MOUSE_MOVED) {
+		// The pointer's way, as on the screen: over a shown pop-up it is
+		// the pop-up's.
+		float x = message->GetFloat("where_x", 0);
+		float y = message->GetFloat("where_y", 0);
+		int32 target = _RouteMouse(id, &x, &y);
+		if (_BlockedByModal(target)) {
+			delete message;
+			return B_NOT_ALLOWED;
+		}
+		return _DeliverMouse(id, message) >= 0 ? B_OK : B_BAD_VALUE;
 	}
 	if (is_input_event(message->what) && _BlockedByModal(id)) {
 		delete message;

@@ -4,8 +4,11 @@
 
 #include "PointerGrab.h"
 
+#include "InputBuilder.h"
+#include "InputCodes.h"
+#include "SdlInput.h"
+
 #include <AppDefs.h>
-#include <KeyDefs.h>
 #include <Message.h>
 
 #include <SDL.h>
@@ -43,157 +46,6 @@ struct SdlDisplay::PendingKey {
 
 namespace {
 
-int32
-modifiers_from_sdl(uint16 mod)
-{
-	struct Map {
-		uint16 sdl;
-		int32 be;
-	};
-	static const Map kMap[] = {
-		{KMOD_LSHIFT, B_SHIFT_KEY | B_LEFT_SHIFT_KEY},
-		{KMOD_RSHIFT, B_SHIFT_KEY | B_RIGHT_SHIFT_KEY},
-		{KMOD_LCTRL, B_COMMAND_KEY | B_LEFT_COMMAND_KEY},
-		{KMOD_RCTRL, B_COMMAND_KEY | B_RIGHT_COMMAND_KEY},
-		{KMOD_LALT, B_OPTION_KEY | B_LEFT_OPTION_KEY},
-		{KMOD_RALT, B_OPTION_KEY | B_RIGHT_OPTION_KEY},
-		{KMOD_LGUI, B_CONTROL_KEY | B_LEFT_CONTROL_KEY},
-		{KMOD_RGUI, B_CONTROL_KEY | B_RIGHT_CONTROL_KEY},
-		{KMOD_CAPS, B_CAPS_LOCK},
-		{KMOD_NUM, B_NUM_LOCK},
-		{KMOD_SCROLL, B_SCROLL_LOCK},
-	};
-	int32 result = 0;
-	for (const Map& entry : kMap) {
-		if (mod & entry.sdl)
-			result |= entry.be;
-	}
-	return result;
-}
-
-uint32
-buttons_from_sdl_mask(uint32 state)
-{
-	uint32 buttons = 0;
-	if (state & SDL_BUTTON_LMASK)
-		buttons |= B_PRIMARY_MOUSE_BUTTON;
-	if (state & SDL_BUTTON_RMASK)
-		buttons |= B_SECONDARY_MOUSE_BUTTON;
-	if (state & SDL_BUTTON_MMASK)
-		buttons |= B_TERTIARY_MOUSE_BUTTON;
-	return buttons;
-}
-
-uint32
-button_from_sdl(uint8 button)
-{
-	switch (button) {
-		case SDL_BUTTON_LEFT: return B_PRIMARY_MOUSE_BUTTON;
-		case SDL_BUTTON_RIGHT: return B_SECONDARY_MOUSE_BUTTON;
-		case SDL_BUTTON_MIDDLE: return B_TERTIARY_MOUSE_BUTTON;
-		default: return 0;
-	}
-}
-
-// The byte of a key that types no character, or 0.
-char
-control_byte(const SDL_Keysym& keysym)
-{
-	SDL_Keycode sym = keysym.sym;
-	// Keypad keys act as cursor keys while Num Lock is off.
-	if (!(keysym.mod & KMOD_NUM)) {
-		switch (sym) {
-			case SDLK_KP_4: sym = SDLK_LEFT; break;
-			case SDLK_KP_6: sym = SDLK_RIGHT; break;
-			case SDLK_KP_8: sym = SDLK_UP; break;
-			case SDLK_KP_2: sym = SDLK_DOWN; break;
-			case SDLK_KP_7: sym = SDLK_HOME; break;
-			case SDLK_KP_1: sym = SDLK_END; break;
-			case SDLK_KP_9: sym = SDLK_PAGEUP; break;
-			case SDLK_KP_3: sym = SDLK_PAGEDOWN; break;
-			case SDLK_KP_0: sym = SDLK_INSERT; break;
-			case SDLK_KP_PERIOD: sym = SDLK_DELETE; break;
-			default: break;
-		}
-	}
-	switch (sym) {
-		case SDLK_BACKSPACE: return B_BACKSPACE;
-		case SDLK_RETURN:
-		case SDLK_RETURN2:
-		case SDLK_KP_ENTER: return B_RETURN;
-		case SDLK_TAB: return B_TAB;
-		case SDLK_ESCAPE: return B_ESCAPE;
-		case SDLK_LEFT: return B_LEFT_ARROW;
-		case SDLK_RIGHT: return B_RIGHT_ARROW;
-		case SDLK_UP: return B_UP_ARROW;
-		case SDLK_DOWN: return B_DOWN_ARROW;
-		case SDLK_DELETE: return B_DELETE;
-		case SDLK_HOME: return B_HOME;
-		case SDLK_END: return B_END;
-		case SDLK_PAGEUP: return B_PAGE_UP;
-		case SDLK_PAGEDOWN: return B_PAGE_DOWN;
-		case SDLK_INSERT: return B_INSERT;
-		default: break;
-	}
-	if (keysym.scancode >= SDL_SCANCODE_F1 && keysym.scancode <= SDL_SCANCODE_F12)
-		return B_FUNCTION_KEY;
-	return 0;
-}
-
-// UTF-8 of a Unicode code point; "" for none.
-std::string
-utf8_from_code_point(uint32 c)
-{
-	std::string out;
-	if (c == 0 || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-		return out;
-	if (c < 0x80) {
-		out += (char)c;
-	} else if (c < 0x800) {
-		out += (char)(0xc0 | (c >> 6));
-		out += (char)(0x80 | (c & 0x3f));
-	} else if (c < 0x10000) {
-		out += (char)(0xe0 | (c >> 12));
-		out += (char)(0x80 | ((c >> 6) & 0x3f));
-		out += (char)(0x80 | (c & 0x3f));
-	} else {
-		out += (char)(0xf0 | (c >> 18));
-		out += (char)(0x80 | ((c >> 12) & 0x3f));
-		out += (char)(0x80 | ((c >> 6) & 0x3f));
-		out += (char)(0x80 | (c & 0x3f));
-	}
-	return out;
-}
-
-// The unmodified character a key types, as a code point, or 0.
-uint32
-printable_code_point(const SDL_Keysym& keysym)
-{
-	SDL_Keycode sym = keysym.sym;
-	if (sym & SDLK_SCANCODE_MASK)
-		return 0;
-	if (sym < 0x20 || sym == 0x7f)
-		return 0;
-	return (uint32)sym;
-}
-
-BMessage*
-key_message(uint32 what, const SDL_Keysym& keysym, const std::string& bytes,
-	bool repeat)
-{
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddInt32("modifiers", modifiers_from_sdl(keysym.mod));
-	message->AddInt32("key", (int32)keysym.scancode);
-	char control = control_byte(keysym);
-	message->AddInt32("raw_char",
-		control != 0 ? (int32)(uint8)control : (int32)printable_code_point(keysym));
-	message->AddString("bytes", bytes.c_str());
-	if (repeat)
-		message->AddInt32("be:key_repeat", 1);
-	return message;
-}
-
 void
 write_first_frame_marker()
 {
@@ -210,16 +62,6 @@ write_first_frame_marker()
 			std::min<size_t>((size_t)length, sizeof(line) - 1));
 		(void)ignored;
 	}
-}
-
-BMessage*
-position_message(uint32 what, float x, float y)
-{
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddFloat("where_x", x);
-	message->AddFloat("where_y", y);
-	return message;
 }
 
 }  // namespace
@@ -388,77 +230,6 @@ SdlDisplay::_IdForSdl(uint32 sdlWindowId) const
 {
 	auto found = fIdsBySdl.find(sdlWindowId);
 	return found == fIdsBySdl.end() ? -1 : found->second;
-}
-
-int32
-SdlDisplay::_PopUpAt(int x, int y)
-{
-	for (const auto& [id, window] : fLive) {
-		if (!window->popup || !window->visible)
-			continue;
-		std::lock_guard<std::mutex> guard(window->lock);
-		const DisplayRect& f = window->frame;
-		if (x >= f.left && x < f.left + f.width && y >= f.top
-			&& y < f.top + f.height)
-			return id;
-	}
-	return -1;
-}
-
-// While a button is held, X keeps sending the pointer's events to the window
-// where it was pressed, even over a pop-up menu opened from that press. The
-// pointer over a shown pop-up belongs to the pop-up, so such events are
-// handed to it, in its own coordinates.
-int32
-SdlDisplay::_RouteMouse(uint32 sdlWindowId, int* x, int* y)
-{
-	int32 id = _IdForSdl(sdlWindowId);
-	if (id < 0)
-		return -1;
-	auto source = fLive.find(id);
-	if (source == fLive.end() || source->second->popup)
-		return id;
-	DisplayRect from;
-	{
-		std::lock_guard<std::mutex> guard(source->second->lock);
-		from = source->second->frame;
-	}
-	int screenX = from.left + *x, screenY = from.top + *y;
-	int32 popUp = _PopUpAt(screenX, screenY);
-	if (popUp < 0)
-		return id;
-	DisplayRect to;
-	{
-		std::lock_guard<std::mutex> guard(fLive[popUp]->lock);
-		to = fLive[popUp]->frame;
-	}
-	*x = screenX - to.left;
-	*y = screenY - to.top;
-	return popUp;
-}
-
-// A press that lands outside every shown pop-up is told to the pop-ups too
-// (B_MOUSE_DOWN with "be:outside" true, in their coordinates), so a menu can
-// close when the user clicks elsewhere.
-void
-SdlDisplay::_TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY)
-{
-	for (const auto& [id, window] : fLive) {
-		if (id == except || !window->popup || !window->visible)
-			continue;
-		DisplayRect f;
-		{
-			std::lock_guard<std::mutex> guard(window->lock);
-			f = window->frame;
-		}
-		BMessage* message = position_message(B_MOUSE_DOWN,
-			(float)(screenX - f.left), (float)(screenY - f.top));
-		message->AddInt32("buttons", (int32)fButtons);
-		message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-		message->AddInt32("clicks", 1);
-		message->AddBool("be:outside", true);
-		_Deliver(id, message);
-	}
 }
 
 void
@@ -829,20 +600,17 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				&& next.motion.windowID == event.motion.windowID
 				&& next.motion.state == event.motion.state)
 				return;
-			int x = event.motion.x, y = event.motion.y;
-			int32 id = _RouteMouse(event.motion.windowID, &x, &y);
+			int32 id = _IdForSdl(event.motion.windowID);
 			if (id < 0)
 				return;
-			BMessage* message = position_message(B_MOUSE_MOVED, (float)x,
-				(float)y);
-			message->AddInt32("buttons", (int32)buttons_from_sdl_mask(event.motion.state));
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			_Deliver(id, message);
+			_DeliverMouse(id, InputBuilder::MouseMoved((float)event.motion.x,
+				(float)event.motion.y, SdlInput::ButtonsFromMask(event.motion.state),
+				SdlInput::Modifiers(SDL_GetModState())));
 			break;
 		}
 		case SDL_MOUSEBUTTONDOWN:
 		case SDL_MOUSEBUTTONUP: {
-			uint32 button = button_from_sdl(event.button.button);
+			uint32 button = SdlInput::Button(event.button.button);
 			if (button == 0)
 				return;
 			bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -850,32 +618,19 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				fButtons |= button;
 			else
 				fButtons &= ~button;
-			int x = event.button.x, y = event.button.y;
-			int32 id = _RouteMouse(event.button.windowID, &x, &y);
+			int32 id = _IdForSdl(event.button.windowID);
 			if (id < 0)
 				return;
-			if (down) {
-				auto target = fLive.find(id);
-				if (target != fLive.end()) {
-					DisplayRect f;
-					{
-						std::lock_guard<std::mutex> guard(target->second->lock);
-						f = target->second->frame;
-					}
-					_TellPopUpsOfOutsidePress(id, f.left + x, f.top + y);
-				}
-			}
-			if (down && _BlockedByModal(id)) {
+			uint32 modifiers = SdlInput::Modifiers(SDL_GetModState());
+			BMessage* message = down
+				? InputBuilder::MouseDown((float)event.button.x,
+					(float)event.button.y, fButtons, modifiers,
+					event.button.clicks)
+				: InputBuilder::MouseUp((float)event.button.x,
+					(float)event.button.y, fButtons, modifiers);
+			// A press on a window that a modal one holds back raises that.
+			if (_DeliverMouse(id, message) < 0 && down && _BlockedByModal(id))
 				_RaiseModal();
-				return;
-			}
-			BMessage* message = position_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
-				(float)x, (float)y);
-			message->AddInt32("buttons", (int32)fButtons);
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			if (down)
-				message->AddInt32("clicks", event.button.clicks);
-			_Deliver(id, message);
 			if (!down)
 				_HoldPointerForPopUps();
 			break;
@@ -884,14 +639,11 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			int32 id = _IdForSdl(event.wheel.windowID);
 			if (id < 0)
 				return;
-			// The kit's wheel deltas are positive downwards and rightwards.
-			float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-			BMessage* message = position_message(B_MOUSE_WHEEL_CHANGED,
-				(float)event.wheel.mouseX, (float)event.wheel.mouseY);
-			message->AddFloat("be:wheel_delta_x", flip * event.wheel.preciseX);
-			message->AddFloat("be:wheel_delta_y", -flip * event.wheel.preciseY);
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			_Deliver(id, message);
+			float dx, dy;
+			SdlInput::WheelDeltas(event.wheel, &dx, &dy);
+			_Deliver(id, InputBuilder::Wheel((float)event.wheel.mouseX,
+				(float)event.wheel.mouseY, dx, dy,
+				SdlInput::Modifiers(SDL_GetModState())));
 			break;
 		}
 		case SDL_KEYDOWN:
@@ -907,8 +659,10 @@ SdlDisplay::_Handle(const SDL_Event& event)
 		case SDL_SYSWMEVENT: {
 			// A press on no window of ours while a menu holds the pointer.
 			int screenX, screenY;
-			if (IsOutsidePress(event, &screenX, &screenY))
-				_TellPopUpsOfOutsidePress(-1, screenX, screenY);
+			if (IsOutsidePress(event, &screenX, &screenY)) {
+				_TellPopUpsOfOutsidePress(-1, screenX, screenY, fButtons,
+					SdlInput::Modifiers(SDL_GetModState()));
+			}
 			break;
 		}
 		default:
@@ -923,17 +677,17 @@ SdlDisplay::_HandleKey(const SDL_Event& event)
 	if (id < 0)
 		return;
 	const SDL_Keysym& keysym = event.key.keysym;
-	char control = control_byte(keysym);
-	uint32 printable = printable_code_point(keysym);
+	char control = SdlInput::ControlByte(keysym);
+	uint32 printable = SdlInput::PrintableCodePoint(keysym);
 	if (event.type == SDL_KEYUP) {
 		std::string bytes = control != 0 ? std::string(1, control)
-			: utf8_from_code_point(printable);
+			: SdlInput::Utf8(printable);
 		if (!bytes.empty())
-			_Deliver(id, key_message(B_KEY_UP, keysym, bytes, false));
+			_Deliver(id, SdlInput::KeyMessage(B_KEY_UP, keysym, bytes, false));
 		return;
 	}
 	if (control != 0) {
-		_Deliver(id, key_message(B_KEY_DOWN, keysym, std::string(1, control),
+		_Deliver(id, SdlInput::KeyMessage(B_KEY_DOWN, keysym, std::string(1, control),
 			event.key.repeat != 0));
 		return;
 	}
@@ -958,11 +712,11 @@ SdlDisplay::_FlushPendingKey()
 	// delivers it on its own), so only shortcuts are sent from the key
 	// itself: with Command, Control or Option held, the unmodified
 	// character of the key.
-	int32 modifiers = modifiers_from_sdl(key->keysym.mod);
-	if (!(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)))
+	int32 modifiers = SdlInput::Modifiers(key->keysym.mod);
+	if (!(modifiers & (input::kCommandKey | input::kControlKey | input::kOptionKey)))
 		return;
-	std::string bytes = utf8_from_code_point(printable_code_point(key->keysym));
-	_Deliver(key->id, key_message(B_KEY_DOWN, key->keysym, bytes, key->repeat));
+	std::string bytes = SdlInput::Utf8(SdlInput::PrintableCodePoint(key->keysym));
+	_Deliver(key->id, SdlInput::KeyMessage(B_KEY_DOWN, key->keysym, bytes, key->repeat));
 }
 
 void
@@ -995,7 +749,7 @@ SdlDisplay::_HandleText(const SDL_Event& event)
 		} else {
 			keysym.mod = (uint16)SDL_GetModState();
 		}
-		BMessage* message = key_message(B_KEY_DOWN, keysym, bytes, repeat);
+		BMessage* message = SdlInput::KeyMessage(B_KEY_DOWN, keysym, bytes, repeat);
 		_Deliver(id, message);
 		at = next;
 	}
@@ -1014,15 +768,13 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			if (_BlockedByModal(id))
 				_RaiseModal();
 			else
-				_Deliver(id, new BMessage(B_QUIT_REQUESTED));
+				_Deliver(id, InputBuilder::CloseRequested());
 			break;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST: {
 			_HoldPointerForPopUps();
-			BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
-			message->AddBool("active",
-				event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-			_Deliver(id, message);
+			_Deliver(id, InputBuilder::Activated(
+				event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED));
 			break;
 		}
 		case SDL_WINDOWEVENT_MOVED: {
@@ -1035,8 +787,8 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 				window->frame.top = event.window.data2;
 			}
 			if (changed) {
-				_Deliver(id, position_message(B_WINDOW_MOVED,
-					(float)event.window.data1, (float)event.window.data2));
+				_Deliver(id, InputBuilder::Moved(event.window.data1,
+					event.window.data2));
 			}
 			break;
 		}
@@ -1052,12 +804,8 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 					|| window->height != event.window.data2;
 			}
 			if (changed) {
-				BMessage* message = new BMessage(B_WINDOW_RESIZED);
-				message->AddInt64("when", system_time());
-				// As BRect widths: one less than the pixel counts.
-				message->AddFloat("width", (float)(event.window.data1 - 1));
-				message->AddFloat("height", (float)(event.window.data2 - 1));
-				_Deliver(id, message);
+				_Deliver(id, InputBuilder::Resized(event.window.data1,
+					event.window.data2));
 			}
 			if (stale)
 				_Deliver(id, new BMessage(kMsgDisplayUpdate));
@@ -1076,11 +824,9 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_LEAVE: {
 			int x = 0, y = 0;
 			uint32 state = SDL_GetMouseState(&x, &y);
-			BMessage* message = position_message(B_MOUSE_MOVED, (float)x, (float)y);
-			message->AddInt32("buttons", (int32)buttons_from_sdl_mask(state));
-			message->AddInt32("modifiers", modifiers_from_sdl(SDL_GetModState()));
-			message->AddBool("be:exited", true);
-			_Deliver(id, message);
+			_Deliver(id, InputBuilder::MouseExited((float)x, (float)y,
+				SdlInput::ButtonsFromMask(state),
+				SdlInput::Modifiers(SDL_GetModState())));
 			break;
 		}
 		default:

@@ -1,11 +1,11 @@
 #include "TextEngine.h"
 
-#include <Font.h>
-
 #include <glib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace bekit {
@@ -86,28 +86,53 @@ TextEngine::Context()
 }
 
 PangoFontDescription*
-TextEngine::Describe(const BFont& font)
+TextEngine::Describe(const TextFont& font)
 {
 	InitEngine();
 	// Faces are looked up once per family and style.
 	static std::map<std::pair<std::string, std::string>, PangoFontDescription*> faces;
-	auto key = std::make_pair(std::string(font.Family()), std::string(font.Style()));
+	auto key = std::make_pair(font.family, font.style);
 	auto found = faces.find(key);
 	if (found == faces.end()) {
 		PangoFontDescription* face = nullptr;
-		if (PangoFontFace* known = FindFace(font.Family(), font.Style()))
+		if (PangoFontFace* known = FindFace(font.family.c_str(), font.style.c_str()))
 			face = pango_font_face_describe(known);
 		else
 			face = pango_font_description_new();
 		// Keep the asked-for family name, so that for an unknown face
 		// fontconfig picks the nearest one of the family.
-		pango_font_description_set_family(face, font.Family());
+		pango_font_description_set_family(face, font.family.c_str());
 		found = faces.emplace(key, face).first;
 	}
 	PangoFontDescription* description = pango_font_description_copy(found->second);
 	pango_font_description_set_absolute_size(description,
-		(double)font.Size() * PANGO_SCALE);
+		(double)font.size * PANGO_SCALE);
 	return description;
+}
+
+TextMetrics
+TextEngine::Metrics(const TextFont& font)
+{
+	// Metrics are asked often (every line of every list); keep them.
+	using Key = std::tuple<std::string, std::string, float>;
+	static std::map<Key, TextMetrics> cache;
+	auto lock = Lock();
+	Key key{font.family, font.style, font.size};
+	auto found = cache.find(key);
+	if (found != cache.end())
+		return found->second;
+	PangoFontDescription* description = Describe(font);
+	PangoFontMetrics* metrics = pango_context_get_metrics(Context(),
+		description, pango_language_from_string("en"));
+	TextMetrics result;
+	result.ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+	result.descent = (float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
+	float lineHeight = (float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
+	result.leading = std::max(0.0f, lineHeight - result.ascent - result.descent);
+	pango_font_metrics_unref(metrics);
+	pango_font_description_free(description);
+	cache.emplace(key, result);
+	return result;
 }
 
 std::string

@@ -7,7 +7,7 @@
 
 namespace bekit {
 
-TextLayout::TextLayout(const BFont& font)
+TextLayout::TextLayout(const TextFont& font)
 	:
 	fFont(font)
 {
@@ -23,7 +23,7 @@ TextLayout::~TextLayout()
 }
 
 void
-TextLayout::SetFont(const BFont& font)
+TextLayout::SetFont(const TextFont& font)
 {
 	fFont = font;
 	_Update();
@@ -46,8 +46,7 @@ TextLayout::SetWrapWidth(float width)
 void
 TextLayout::_Update()
 {
-	font_height height;
-	fFont.GetHeight(&height);
+	TextMetrics height = TextEngine::Metrics(fFont);
 	fAscent = std::ceil(height.ascent);
 	fLineHeight = fAscent + std::ceil(height.descent) + std::ceil(height.leading);
 
@@ -136,7 +135,7 @@ TextLayout::Height() const
 }
 
 int32
-TextLayout::OffsetAt(BPoint point) const
+TextLayout::OffsetAt(TextPoint point) const
 {
 	auto lock = TextEngine::Lock();
 	int32 count = pango_layout_get_line_count(fLayout);
@@ -155,13 +154,13 @@ TextLayout::OffsetAt(BPoint point) const
 	return std::min((int32)(at - text), std::max(lineEnd, (int32)line->start_index));
 }
 
-BPoint
+TextPoint
 TextLayout::CaretAt(int32 offset) const
 {
 	auto lock = TextEngine::Lock();
 	int line = 0, x = 0;
 	pango_layout_index_to_line_x(fLayout, _Clamp(offset), FALSE, &line, &x);
-	return BPoint((float)x / PANGO_SCALE, line * fLineHeight);
+	return TextPoint{(float)x / PANGO_SCALE, line * fLineHeight};
 }
 
 int32

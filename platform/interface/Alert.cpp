@@ -81,7 +81,7 @@ public:
 		:
 		BView(frame, "alert", B_FOLLOW_ALL, B_WILL_DRAW),
 		fType(type),
-		fLayout(*be_plain_font)
+		fLayout(bekit::text_font(*be_plain_font))
 	{
 		SetViewColor(ControlLook::PanelBackground());
 		SetLowColor(ControlLook::PanelBackground());

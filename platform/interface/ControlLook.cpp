@@ -21,6 +21,19 @@ constexpr rgb_color kFrame = {96, 96, 96, 255};
 constexpr rgb_color kDefaultRing = {48, 48, 48, 255};
 constexpr rgb_color kMarkDot = {0, 0, 0, 255};
 constexpr rgb_color kTextSelection = {178, 200, 232, 255};
+constexpr rgb_color kRowSelection = {178, 178, 178, 255};
+constexpr rgb_color kRowDisabledText = {128, 128, 128, 255};
+constexpr rgb_color kTrough = {192, 192, 192, 255};
+constexpr rgb_color kTroughDisabled = {228, 228, 228, 255};
+constexpr rgb_color kArrowPressed = {176, 176, 176, 255};
+constexpr rgb_color kArrowDisabled = {160, 160, 160, 255};
+// The Open panel's pictures.
+constexpr rgb_color kFolderFace = {240, 200, 100, 255};
+constexpr rgb_color kFolderEdge = {150, 110, 30, 255};
+constexpr rgb_color kVolumeFace = {176, 180, 192, 255};
+constexpr rgb_color kVolumeEdge = {80, 84, 96, 255};
+constexpr rgb_color kPageEdge = {110, 110, 110, 255};
+constexpr rgb_color kPageLines = {170, 170, 170, 255};
 
 // Padding between a button's bevel and its label, each side, in pixels.
 constexpr float kButtonVerticalPadding = 3;
@@ -116,6 +129,19 @@ rgb_color ControlLook::DocumentBackground() { return kWhite; }
 rgb_color ControlLook::AlertStripColor() { return Tint(kPanel, 1.147f); }
 rgb_color ControlLook::TextSelectionColor() { return kTextSelection; }
 rgb_color ControlLook::CaretColor() { return kText; }
+rgb_color ControlLook::RowSelectionBackground() { return kRowSelection; }
+rgb_color ControlLook::RowText(bool enabled)
+	{ return enabled ? kText : kRowDisabledText; }
+rgb_color ControlLook::MenuBackground() { return kPanel; }
+rgb_color ControlLook::MenuHighlight() { return Tint(kPanel, 1.3f); }
+rgb_color ControlLook::ScrollTrough(bool enabled)
+	{ return enabled ? kTrough : kTroughDisabled; }
+rgb_color ControlLook::ScrollArrowPressed() { return kArrowPressed; }
+rgb_color ControlLook::ScrollArrow(bool enabled)
+	{ return enabled ? kText : kArrowDisabled; }
+rgb_color ControlLook::HeaderPressed() { return Tint(kPanel, 1.147f); }
+rgb_color ControlLook::SortKeyColor(bool first)
+	{ return first ? kText : Tint(kPanel, 1.588f); }
 
 rgb_color
 ControlLook::Mix(rgb_color color, rgb_color other, float amount)
@@ -621,6 +647,214 @@ ControlLook::DrawAlertIcon(BView* view, BRect rect, int32 type)
 			break;
 	}
 	view->SetDrawingMode(B_OP_COPY);
+}
+
+// #pragma mark - menu fields
+
+void
+ControlLook::DrawPopUpControl(BView* view, BRect frame, const char* text,
+	BPoint textOrigin, BRect marker, rgb_color background, uint32 flags)
+{
+	bool enabled = !disabled_flag(flags);
+	bool open = (flags & kPressed) != 0;
+	auto look = [&](rgb_color color) {
+		return enabled ? color : Disabled(color, background);
+	};
+	rgb_color face = ButtonFace();
+	if (open)
+		face = Tint(face, 1.15f);
+	rgb_color lit = open ? Shadow() : Shine();
+	rgb_color shaded = open ? Shine() : Shadow();
+
+	fill(view, frame.InsetByCopy(1, 1), look(face));
+	view->SetHighColor(look(kFrame));
+	view->StrokeRect(frame);
+	if (frame.Width() >= 3 && frame.Height() >= 3) {
+		BRect inner = frame.InsetByCopy(1, 1);
+		line(view, inner.left, inner.bottom, inner.left, inner.top, look(lit));
+		line(view, inner.left, inner.top, inner.right, inner.top, look(lit));
+		line(view, inner.right, inner.top, inner.right, inner.bottom,
+			look(shaded));
+		line(view, inner.right, inner.bottom, inner.left, inner.bottom,
+			look(shaded));
+	}
+
+	view->SetHighColor(look(kText));
+	if (!is_empty(text))
+		view->DrawString(text, textOrigin);
+	BPoint points[3] = {marker.LeftTop(), marker.RightTop(),
+		BPoint((marker.left + marker.right) / 2, marker.bottom)};
+	view->FillPolygon(points, 3);
+}
+
+// #pragma mark - rows
+
+void
+ControlLook::DrawRowBackground(BView* view, BRect frame, uint32 flags,
+	bool complete)
+{
+	bool selected = (flags & kOn) != 0;
+	rgb_color background = selected ? kRowSelection : view->ViewColor();
+	view->SetDrawingMode(B_OP_COPY);
+	view->SetLowColor(background);
+	if (selected || complete)
+		fill(view, frame, background);
+	view->SetHighColor(RowText(!disabled_flag(flags)));
+}
+
+// #pragma mark - the column header
+
+void
+ControlLook::DrawHeaderCell(BView* view, BRect cell, const char* label,
+	BPoint labelOrigin, BRect indicator, bool ascending, bool firstKey,
+	uint32 flags)
+{
+	bool pressed = (flags & kPressed) != 0;
+	rgb_color face = pressed ? HeaderPressed() : kPanel;
+	fill(view, cell, face);
+	// Raised: light top and left, dark bottom and right (the right edge is
+	// the separator to the next label).
+	line(view, cell.left, cell.top, cell.right - 1, cell.top,
+		pressed ? Shadow() : Shine());
+	line(view, cell.left, cell.top, cell.left, cell.bottom - 1,
+		pressed ? Shadow() : Shine());
+	line(view, cell.left, cell.bottom, cell.right, cell.bottom, Shadow());
+	line(view, cell.right, cell.top, cell.right, cell.bottom, Shadow());
+
+	view->SetLowColor(face);
+	if (!is_empty(label)) {
+		view->SetHighColor(kText);
+		view->DrawString(label, labelOrigin);
+	}
+	if (!indicator.IsValid())
+		return;
+	view->SetHighColor(SortKeyColor(firstKey));
+	BPoint points[3];
+	float middle = indicator.left + std::floor(indicator.Width() / 2);
+	if (ascending) {
+		points[0] = BPoint(indicator.left, indicator.bottom);
+		points[1] = BPoint(indicator.right, indicator.bottom);
+		points[2] = BPoint(middle, indicator.top);
+	} else {
+		points[0] = BPoint(indicator.left, indicator.top);
+		points[1] = BPoint(indicator.right, indicator.top);
+		points[2] = BPoint(middle, indicator.bottom);
+	}
+	view->FillPolygon(points, 3);
+}
+
+void
+ControlLook::DrawHeaderEnd(BView* view, BRect bounds, float left)
+{
+	line(view, left, bounds.top, bounds.right, bounds.top, Shine());
+	line(view, left, bounds.bottom, bounds.right, bounds.bottom, Shadow());
+}
+
+// #pragma mark - menus
+
+void
+ControlLook::DrawMenuFrame(BView* view, BRect bounds, BRect update)
+{
+	fill(view, update, MenuBackground());
+	view->SetHighColor(kFrame);
+	view->StrokeRect(bounds);
+	BRect inner = bounds.InsetByCopy(1, 1);
+	line(view, inner.left, inner.bottom, inner.left, inner.top, Shine());
+	line(view, inner.left, inner.top, inner.right, inner.top, Shine());
+	line(view, inner.right, inner.top, inner.right, inner.bottom, Shadow());
+	line(view, inner.right, inner.bottom, inner.left, inner.bottom, Shadow());
+}
+
+void
+ControlLook::DrawMenuEntry(BView* view, BRect frame, const char* label,
+	const char* shortcut, float markWidth, float baseline,
+	float shortcutRight, uint32 flags)
+{
+	rgb_color background = (flags & kPressed) != 0 ? MenuHighlight()
+		: MenuBackground();
+	fill(view, frame, background);
+	view->SetLowColor(background);
+	rgb_color text = disabled_flag(flags) ? Disabled(kText, background)
+		: kText;
+	if ((flags & kOn) != 0) {
+		// A check in the mark column, centred on the entry's text line.
+		float x = frame.left + 4;
+		float y = std::floor((frame.top + frame.bottom) / 2);
+		view->SetHighColor(text);
+		view->SetPenSize(2);
+		view->StrokeLine(BPoint(x, y), BPoint(x + 3, y + 3));
+		view->StrokeLine(BPoint(x + 3, y + 3), BPoint(x + 9, y - 4));
+		view->SetPenSize(1);
+	}
+	view->SetHighColor(text);
+	if (!is_empty(label))
+		view->DrawString(label, BPoint(frame.left + markWidth, baseline));
+	if (!is_empty(shortcut)) {
+		float width = view->StringWidth(shortcut);
+		view->DrawString(shortcut, BPoint(shortcutRight - width, baseline));
+	}
+}
+
+void
+ControlLook::DrawMenuSeparator(BView* view, BRect frame)
+{
+	float y = std::floor((frame.top + frame.bottom) / 2);
+	line(view, frame.left + 1, y, frame.right - 1, y, Shadow());
+	line(view, frame.left + 1, y + 1, frame.right - 1, y + 1, Shine());
+}
+
+// #pragma mark - the Open panel's pictures
+
+void
+ControlLook::DrawEntryIcon(BView* view, BRect box, EntryIcon icon,
+	bool linkMark)
+{
+	switch (icon) {
+		case kFolderIcon: {
+			BRect tab(box.left, box.top + 1, box.left + 5, box.top + 3);
+			BRect body(box.left, box.top + 3, box.right, box.bottom - 1);
+			fill(view, tab, kFolderFace);
+			view->FillRect(body);
+			view->SetHighColor(kFolderEdge);
+			view->StrokeRect(tab);
+			view->StrokeRect(body);
+			break;
+		}
+		case kVolumeIcon: {
+			BRect body(box.left, box.top + 3, box.right, box.bottom - 2);
+			view->SetHighColor(kVolumeFace);
+			view->FillRoundRect(body, 2, 2);
+			view->SetHighColor(kVolumeEdge);
+			view->StrokeRoundRect(body, 2, 2);
+			view->StrokeLine(BPoint(box.right - 4, body.bottom - 3),
+				BPoint(box.right - 3, body.bottom - 3));
+			break;
+		}
+		case kFileIcon:
+		case kBlankPageIcon: {
+			// A page, with lines of text unless it is blank.
+			BRect page(box.left + 2, box.top, box.right - 2, box.bottom);
+			fill(view, page, kWhite);
+			view->SetHighColor(kPageEdge);
+			view->StrokeRect(page);
+			if (icon == kFileIcon) {
+				view->SetHighColor(kPageLines);
+				for (float y = page.top + 3; y <= page.bottom - 3; y += 2)
+					view->StrokeLine(BPoint(page.left + 2, y),
+						BPoint(page.right - 2, y));
+			}
+			break;
+		}
+	}
+	if (linkMark) {
+		// The link mark: a small arrow in the left-bottom corner.
+		BRect mark(box.left, box.bottom - 5, box.left + 5, box.bottom);
+		fill(view, mark, kWhite);
+		view->SetHighColor(kText);
+		view->StrokeRect(mark);
+		view->StrokeLine(BPoint(mark.left + 2, mark.bottom - 2),
+			BPoint(mark.right - 1, mark.top + 1));
+	}
 }
 
 }  // namespace bekit

@@ -1,7 +1,7 @@
 #include "FilePanelRow.h"
 
+#include <ControlLook.h>
 #include <Font.h>
-#include <StringItem.h>
 #include <View.h>
 
 #include <algorithm>
@@ -17,15 +17,6 @@ const float kInset = 4;
 const float kGlyphSize = 13;
 const float kGlyphGap = 5;
 const float kTextLeft = kInset + kGlyphSize + 1 + kGlyphGap;
-
-const rgb_color kFolderFace = {240, 200, 100, 255};
-const rgb_color kFolderEdge = {150, 110, 30, 255};
-const rgb_color kVolumeFace = {176, 180, 192, 255};
-const rgb_color kVolumeEdge = {80, 84, 96, 255};
-const rgb_color kPageFace = {255, 255, 255, 255};
-const rgb_color kPageEdge = {110, 110, 110, 255};
-const rgb_color kPageLines = {170, 170, 170, 255};
-const rgb_color kMark = {0, 0, 0, 255};
 
 }  // namespace
 
@@ -60,23 +51,16 @@ void FilePanelRow::DrawItem(BView* owner, BRect frame, bool complete)
 {
 	if (owner == nullptr)
 		return;
-	rgb_color background = IsSelected() ? BStringItem::kSelectedBackground
-		: owner->ViewColor();
-	owner->SetDrawingMode(B_OP_COPY);
-	owner->SetLowColor(background);
-	if (IsSelected() || complete) {
-		owner->SetHighColor(background);
-		owner->FillRect(frame);
-	}
+	bool broken = fEntry.kind == PanelEntryKind::kLink
+		&& fEntry.leadsTo == PanelEntryKind::kLink;
+	ControlLook::DrawRowBackground(owner, frame,
+		IsSelected() ? ControlLook::kOn : 0, complete);
 
 	float top = std::floor((frame.top + frame.bottom - kGlyphSize) / 2);
 	_DrawGlyph(owner, BRect(frame.left + kInset, top,
 		frame.left + kInset + kGlyphSize, top + kGlyphSize));
 
-	bool broken = fEntry.kind == PanelEntryKind::kLink
-		&& fEntry.leadsTo == PanelEntryKind::kLink;
-	owner->SetHighColor(broken ? BStringItem::kDisabledText
-		: BStringItem::kText);
+	owner->SetHighColor(ControlLook::RowText(!broken));
 	owner->DrawString(fEntry.name.c_str(), BPoint(frame.left + kTextLeft,
 		frame.top + fBaselineOffset));
 }
@@ -85,55 +69,15 @@ void FilePanelRow::_DrawGlyph(BView* owner, BRect box) const
 {
 	PanelEntryKind shape = fEntry.kind == PanelEntryKind::kLink
 		? fEntry.leadsTo : fEntry.kind;
+	ControlLook::EntryIcon icon = ControlLook::kFileIcon;
 	switch (shape) {
-		case PanelEntryKind::kFolder: {
-			BRect tab(box.left, box.top + 1, box.left + 5, box.top + 3);
-			BRect body(box.left, box.top + 3, box.right, box.bottom - 1);
-			owner->SetHighColor(kFolderFace);
-			owner->FillRect(tab);
-			owner->FillRect(body);
-			owner->SetHighColor(kFolderEdge);
-			owner->StrokeRect(tab);
-			owner->StrokeRect(body);
-			break;
-		}
-		case PanelEntryKind::kVolume: {
-			BRect body(box.left, box.top + 3, box.right, box.bottom - 2);
-			owner->SetHighColor(kVolumeFace);
-			owner->FillRoundRect(body, 2, 2);
-			owner->SetHighColor(kVolumeEdge);
-			owner->StrokeRoundRect(body, 2, 2);
-			owner->StrokeLine(BPoint(box.right - 4, body.bottom - 3),
-				BPoint(box.right - 3, body.bottom - 3));
-			break;
-		}
-		case PanelEntryKind::kFile:
-		case PanelEntryKind::kLink: {
-			// A page, with lines of text; a broken link's page is blank.
-			BRect page(box.left + 2, box.top, box.right - 2, box.bottom);
-			owner->SetHighColor(kPageFace);
-			owner->FillRect(page);
-			owner->SetHighColor(kPageEdge);
-			owner->StrokeRect(page);
-			if (shape == PanelEntryKind::kFile) {
-				owner->SetHighColor(kPageLines);
-				for (float y = page.top + 3; y <= page.bottom - 3; y += 2)
-					owner->StrokeLine(BPoint(page.left + 2, y),
-						BPoint(page.right - 2, y));
-			}
-			break;
-		}
+		case PanelEntryKind::kFolder: icon = ControlLook::kFolderIcon; break;
+		case PanelEntryKind::kVolume: icon = ControlLook::kVolumeIcon; break;
+		case PanelEntryKind::kFile: icon = ControlLook::kFileIcon; break;
+		case PanelEntryKind::kLink: icon = ControlLook::kBlankPageIcon; break;
 	}
-	if (fEntry.kind == PanelEntryKind::kLink) {
-		// The link mark: a small arrow in the left-bottom corner.
-		BRect mark(box.left, box.bottom - 5, box.left + 5, box.bottom);
-		owner->SetHighColor(kPageFace);
-		owner->FillRect(mark);
-		owner->SetHighColor(kMark);
-		owner->StrokeRect(mark);
-		owner->StrokeLine(BPoint(mark.left + 2, mark.bottom - 2),
-			BPoint(mark.right - 1, mark.top + 1));
-	}
+	ControlLook::DrawEntryIcon(owner, box, icon,
+		fEntry.kind == PanelEntryKind::kLink);
 }
 
 }  // namespace bekit

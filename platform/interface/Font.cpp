@@ -1,7 +1,9 @@
 #include "Font.h"
 
+#include <Painter.h>
 #include <ScreenDpi.h>
 #include <TextEngine.h>
+#include <TextFont.h>
 
 #include <atomic>
 #include <cmath>
@@ -13,6 +15,16 @@
 #include <tuple>
 
 using bekit::TextEngine;
+
+namespace bekit {
+
+TextFont
+text_font(const BFont& font)
+{
+	return TextFont{font.Family(), font.Style(), font.Size()};
+}
+
+}  // namespace bekit
 
 namespace {
 
@@ -191,7 +203,7 @@ uint16
 BFont::Face() const
 {
 	auto lock = TextEngine::Lock();
-	PangoFontDescription* d = TextEngine::Describe(*this);
+	PangoFontDescription* d = TextEngine::Describe(bekit::text_font(*this));
 	uint16 face = 0;
 	if (pango_font_description_get_weight(d) >= PANGO_WEIGHT_SEMIBOLD)
 		face |= B_BOLD_FACE;
@@ -225,7 +237,7 @@ BFont::StringWidth(const char* string, int32 length) const
 		return 0.0f;
 	auto lock = TextEngine::Lock();
 	PangoLayout* layout = pango_layout_new(TextEngine::Context());
-	PangoFontDescription* description = TextEngine::Describe(*this);
+	PangoFontDescription* description = TextEngine::Describe(bekit::text_font(*this));
 	pango_layout_set_font_description(layout, description);
 	pango_layout_set_text(layout, text.data(), (int)text.size());
 	PangoRectangle logical;
@@ -248,28 +260,10 @@ BFont::GetHeight(font_height* height) const
 {
 	if (height == nullptr)
 		return;
-	// Metrics are asked often (every line of every list); keep them.
-	using Key = std::tuple<std::string, std::string, float>;
-	static std::map<Key, font_height> cache;
-	auto lock = TextEngine::Lock();
-	Key key{fFamily, fStyle, fSize};
-	auto found = cache.find(key);
-	if (found != cache.end()) {
-		*height = found->second;
-		return;
-	}
-	PangoFontDescription* description = TextEngine::Describe(*this);
-	PangoFontMetrics* metrics = pango_context_get_metrics(TextEngine::Context(),
-		description, pango_language_from_string("en"));
-	font_height result;
-	result.ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
-	result.descent = (float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
-	float lineHeight = (float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
-	result.leading = std::max(0.0f, lineHeight - result.ascent - result.descent);
-	pango_font_metrics_unref(metrics);
-	pango_font_description_free(description);
-	cache.emplace(key, result);
-	*height = result;
+	bekit::TextMetrics metrics = TextEngine::Metrics(bekit::text_font(*this));
+	height->ascent = metrics.ascent;
+	height->descent = metrics.descent;
+	height->leading = metrics.leading;
 }
 
 bool

@@ -25,37 +25,6 @@ constexpr float kVerticalPadding = 1;  // above and below the text
 
 using bekit::ControlLook;
 
-// The control: a raised face in a dark frame, lit from the left-top; open
-// (its menu showing) the face darkens and the bevel turns round. Disabled,
-// every colour is mixed towards the background.
-void
-draw_control(BView* view, BRect frame, rgb_color background, bool enabled,
-	bool open)
-{
-	auto look = [&](rgb_color color) {
-		return enabled ? color : ControlLook::Disabled(color, background);
-	};
-	rgb_color face = ControlLook::ButtonFace();
-	if (open)
-		face = ControlLook::Tint(face, 1.15f);
-	rgb_color lit = open ? ControlLook::Shadow() : ControlLook::Shine();
-	rgb_color shaded = open ? ControlLook::Shine() : ControlLook::Shadow();
-
-	view->SetHighColor(look(face));
-	view->FillRect(frame.InsetByCopy(1, 1));
-	view->SetHighColor(look(ControlLook::FrameColor()));
-	view->StrokeRect(frame);
-	if (frame.Width() < 3 || frame.Height() < 3)
-		return;
-	BRect inner = frame.InsetByCopy(1, 1);
-	view->SetHighColor(look(lit));
-	view->StrokeLine(inner.LeftBottom(), inner.LeftTop());
-	view->StrokeLine(inner.LeftTop(), inner.RightTop());
-	view->SetHighColor(look(shaded));
-	view->StrokeLine(inner.RightTop(), inner.RightBottom());
-	view->StrokeLine(inner.RightBottom(), inner.LeftBottom());
-}
-
 }  // namespace
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label,
@@ -89,16 +58,7 @@ BMenuField::AttachedToWindow()
 {
 	// Stand on the parent's colour, as the controls do; on the panel grey
 	// when added to the window itself.
-	rgb_color color = ControlLook::PanelBackground();
-	if (BView* parent = Parent()) {
-		rgb_color parentColor = parent->ViewColor();
-		if (parentColor != B_TRANSPARENT_COLOR) {
-			color = parentColor;
-			color.alpha = 255;
-		}
-	}
-	SetViewColor(color);
-	SetLowColor(color);
+	ControlLook::StandOnParent(this);
 }
 
 void
@@ -127,22 +87,12 @@ BMenuField::Draw(BRect)
 	BRect control = _ControlFrame();
 	if (!control.IsValid())
 		return;
-	draw_control(this, control, background, fEnabled, fMenuOpen);
-
-	rgb_color text = fEnabled ? ControlLook::PanelText()
-		: ControlLook::Disabled(ControlLook::PanelText(), background);
-	SetHighColor(text);
-	DrawString(fShownItem->Label(),
-		BPoint(control.left + kTextInset, baseline));
-
-	// The pop-up marker: a small triangle pointing down.
 	float right = control.right - kMarkerInset;
-	float left = right - kMarkerWidth + 1;
 	float top = std::floor((control.top + control.bottom) / 2) - 1;
-	BPoint marker[3] = {BPoint(left, top), BPoint(right, top),
-		BPoint((left + right) / 2, top + 3)};
-	SetHighColor(text);
-	FillPolygon(marker, 3);
+	ControlLook::DrawPopUpControl(this, control, fShownItem->Label(),
+		BPoint(control.left + kTextInset, baseline),
+		BRect(right - kMarkerWidth + 1, top, right, top + 3), background,
+		state | (fMenuOpen ? ControlLook::kPressed : 0));
 
 	if (fEnabled && IsFocus() && Window() != nullptr && Window()->IsActive()) {
 		ControlLook::DrawFocusMark(this,

@@ -83,31 +83,6 @@ ContentWidth(const std::vector<MenuEntry>& entries, float minWidth)
 	return std::ceil(std::max(width, minWidth));
 }
 
-rgb_color
-MenuBackground()
-{
-	return ControlLook::PanelBackground();
-}
-
-rgb_color
-MenuHighlight()
-{
-	return ControlLook::Tint(ControlLook::PanelBackground(), 1.3f);
-}
-
-void
-DrawCheckMark(BView* view, BRect frame, rgb_color color)
-{
-	// A check in the mark column, centred on the entry's text line.
-	float x = frame.left + 4;
-	float y = std::floor((frame.top + frame.bottom) / 2);
-	view->SetHighColor(color);
-	view->SetPenSize(2);
-	view->StrokeLine(BPoint(x, y), BPoint(x + 3, y + 3));
-	view->StrokeLine(BPoint(x + 3, y + 3), BPoint(x + 9, y - 4));
-	view->SetPenSize(1);
-}
-
 }  // namespace
 
 // #pragma mark - entries and geometry
@@ -338,28 +313,22 @@ void
 MenuWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	switch (message->what) {
-		case B_MOUSE_MOVED:
 		case B_MOUSE_DOWN:
-		case B_MOUSE_UP:
 		{
+			// A press outside the pop-up (the display tells a pop-up of
+			// presses elsewhere too, and the pointer held for the menus
+			// brings others): the user went elsewhere. Presses on the
+			// pop-up itself, moves and releases take the window's own way
+			// to the entries' view, which keeps the mouse from a press
+			// until the release.
 			BPoint where(message->GetFloat("where_x", -1),
 				message->GetFloat("where_y", -1));
-			// The display tells a pop-up of a press outside it too
-			// ("be:outside").
-			bool inside = Bounds().Contains(where)
-				&& !message->GetBool("be:exited", false)
-				&& !message->GetBool("be:outside", false);
-			if (message->what == B_MOUSE_MOVED) {
-				_MouseMoved(where, inside);
-			} else if (message->what == B_MOUSE_DOWN) {
-				fPressedHere = inside;
-				_MouseDown(where, inside);
-			} else {
-				if (!fPressedHere)
-					_ReleaseOwnersMouse(message);
-				fPressedHere = false;
-				_MouseUp(where, inside);
+			if (message->GetBool("be:outside", false)
+				|| !Bounds().Contains(where)) {
+				_Finish(-1);
+				return;
 			}
+			BWindow::DispatchMessage(message, handler);
 			return;
 		}
 		case B_KEY_DOWN:
@@ -408,6 +377,7 @@ MenuWindow::_MouseMoved(BPoint where, bool inside)
 void
 MenuWindow::_MouseDown(BPoint where, bool inside)
 {
+	fPressedHere = inside;
 	if (!inside) {
 		_Finish(-1);
 		return;
@@ -418,6 +388,13 @@ MenuWindow::_MouseDown(BPoint where, bool inside)
 void
 MenuWindow::_MouseUp(BPoint where, bool inside)
 {
+	// A release that ends a press begun in the window the menu opened
+	// from: that window keeps the mouse for its view until it hears of it.
+	if (!fPressedHere) {
+		if (BMessage* release = CurrentMessage())
+			_ReleaseOwnersMouse(release);
+	}
+	fPressedHere = false;
 	if (!inside)
 		return;
 	int32 index = _EntryAt(where);
@@ -544,7 +521,30 @@ MenuView::MenuView(MenuWindow* window, BRect frame)
 	BView(frame, "menu items", B_FOLLOW_ALL, B_WILL_DRAW),
 	fMenuWindow(window)
 {
-	SetViewColor(MenuBackground());
+	SetViewColor(ControlLook::MenuBackground());
+}
+
+// The entries' view has the pop-up's mouse as any view has its window's:
+// the window hit-tests, gives local coordinates (the view fills the window,
+// so they are the window's) and keeps the mouse here from a press until
+// the release.
+void
+MenuView::MouseDown(BPoint where)
+{
+	fMenuWindow->_MouseDown(where, Bounds().Contains(where));
+}
+
+void
+MenuView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
+{
+	bool inside = transit == B_ENTERED_VIEW || transit == B_INSIDE_VIEW;
+	fMenuWindow->_MouseMoved(where, inside && Bounds().Contains(where));
+}
+
+void
+MenuView::MouseUp(BPoint where)
+{
+	fMenuWindow->_MouseUp(where, Bounds().Contains(where));
 }
 
 void
@@ -555,55 +555,23 @@ MenuView::Draw(BRect updateRect)
 	GetFontHeight(&height);
 	float ascent = std::ceil(height.ascent);
 
-	// The frame: a dark outline, lit top-left and shaded bottom-right.
-	SetHighColor(MenuBackground());
-	FillRect(updateRect);
-	SetHighColor(ControlLook::FrameColor());
-	StrokeRect(bounds);
-	BRect inner = bounds.InsetByCopy(1, 1);
-	SetHighColor(ControlLook::Shine());
-	StrokeLine(inner.LeftBottom(), inner.LeftTop());
-	StrokeLine(inner.LeftTop(), inner.RightTop());
-	SetHighColor(ControlLook::Shadow());
-	StrokeLine(inner.RightTop(), inner.RightBottom());
-	StrokeLine(inner.RightBottom(), inner.LeftBottom());
-
+	ControlLook::DrawMenuFrame(this, bounds, updateRect);
 	for (int32 i = 0; i < fMenuWindow->CountEntries(); i++) {
 		BRect frame = fMenuWindow->ItemFrame(i);
 		if (!frame.Intersects(updateRect))
 			continue;
 		const MenuEntry& entry = fMenuWindow->EntryAt(i);
 		if (entry.separator) {
-			float y = std::floor((frame.top + frame.bottom) / 2);
-			SetHighColor(ControlLook::Shadow());
-			StrokeLine(BPoint(frame.left + 1, y), BPoint(frame.right - 1, y));
-			SetHighColor(ControlLook::Shine());
-			StrokeLine(BPoint(frame.left + 1, y + 1),
-				BPoint(frame.right - 1, y + 1));
+			ControlLook::DrawMenuSeparator(this, frame);
 			continue;
 		}
-		bool highlighted = i == fMenuWindow->Highlighted();
-		rgb_color background = highlighted
-			? MenuHighlight()
-			: MenuBackground();
-		SetHighColor(background);
-		FillRect(frame);
-		SetLowColor(background);
-
-		rgb_color text = entry.enabled ? ControlLook::PanelText()
-			: ControlLook::Disabled(ControlLook::PanelText(), background);
-		if (entry.marked)
-			DrawCheckMark(this, BRect(frame.left, frame.top,
-				frame.left + kMarkColumn - 1, frame.bottom), text);
-		SetHighColor(text);
-		float baseline = frame.top + kEntryPadding + ascent;
-		DrawString(entry.label.c_str(),
-			BPoint(frame.left + kMarkColumn, baseline));
-		if (!entry.shortcut.empty()) {
-			float width = StringWidth(entry.shortcut.c_str());
-			DrawString(entry.shortcut.c_str(),
-				BPoint(frame.right - kRightPadding + kBorder - width, baseline));
-		}
+		uint32 flags = (i == fMenuWindow->Highlighted() ? ControlLook::kPressed : 0)
+			| (entry.marked ? ControlLook::kOn : 0)
+			| (entry.enabled ? 0 : ControlLook::kDisabled);
+		ControlLook::DrawMenuEntry(this, frame, entry.label.c_str(),
+			entry.shortcut.c_str(), kMarkColumn,
+			frame.top + kEntryPadding + ascent,
+			frame.right - kRightPadding + kBorder, flags);
 	}
 }
 

@@ -611,7 +611,7 @@ Painter::DrawString(const char* text, int32 length, BPoint baseline,
 		return 0.0f;
 	auto lock = TextEngine::Lock();
 	PangoLayout* layout = pango_layout_new(TextEngine::Context());
-	PangoFontDescription* description = TextEngine::Describe(font);
+	PangoFontDescription* description = TextEngine::Describe(text_font(font));
 	pango_layout_set_font_description(layout, description);
 	pango_font_description_free(description);
 	pango_layout_set_text(layout, clean.data(), (int)clean.size());

@@ -45,7 +45,7 @@ DrawTrough(BView* view, BRect frame, bool enabled)
 	if (!frame.IsValid())
 		return;
 	view->SetDrawingMode(B_OP_COPY);
-	view->SetHighColor(enabled ? kTrough : kTroughDisabled);
+	view->SetHighColor(ControlLook::ScrollTrough(enabled));
 	view->FillRect(frame);
 	view->SetHighColor(shadow_color());
 	// A shadow along the top and left, as if the trough were sunken.
@@ -59,8 +59,8 @@ DrawArrow(BView* view, BRect frame, ArrowDirection direction, bool enabled,
 {
 	if (!frame.IsValid())
 		return;
-	bevel(view, frame, !(pressed && enabled), pressed && enabled ? kPressed
-		: panel_color());
+	bevel(view, frame, !(pressed && enabled), pressed && enabled
+		? ControlLook::ScrollArrowPressed() : panel_color());
 
 	// A triangle in the middle: its base a third of the box plus one, odd,
 	// so the tip sits on a pixel centre.
@@ -92,7 +92,7 @@ DrawArrow(BView* view, BRect frame, ArrowDirection direction, bool enabled,
 			points[2] = BPoint(cx - half / 2, cy + half);
 			break;
 	}
-	view->SetHighColor(enabled ? kArrow : kArrowDisabled);
+	view->SetHighColor(ControlLook::ScrollArrow(enabled));
 	view->FillPolygon(points, 3);
 }
 
@@ -176,6 +176,27 @@ DrawCorner(BView* view, BRect frame)
 	if (!frame.IsValid())
 		return;
 	bevel(view, frame, true, panel_color());
+}
+
+void
+DrawResizeCorner(BView* view, BRect frame)
+{
+	if (!frame.IsValid())
+		return;
+	DrawCorner(view, frame);
+	// Three ridges, each a shadow line with a highlight line below it.
+	float right = frame.right - 2;
+	float bottom = frame.bottom - 2;
+	for (float offset = 3; offset <= 9; offset += 3) {
+		if (offset + 1 > frame.Width() - 3 || offset + 1 > frame.Height() - 3)
+			break;
+		view->SetHighColor(shadow_color());
+		view->StrokeLine(BPoint(right - offset, bottom),
+			BPoint(right, bottom - offset));
+		view->SetHighColor(shine_color());
+		view->StrokeLine(BPoint(right - offset + 1, bottom),
+			BPoint(right, bottom - offset + 1));
+	}
 }
 
 }  // namespace bekit::scroll_look

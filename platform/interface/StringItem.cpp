@@ -1,5 +1,6 @@
 #include <StringItem.h>
 
+#include <ControlLook.h>
 #include <Font.h>
 #include <View.h>
 
@@ -45,15 +46,10 @@ BStringItem::DrawItem(BView* owner, BRect frame, bool complete)
 {
 	if (owner == nullptr)
 		return;
-	rgb_color background = IsSelected() ? kSelectedBackground
-		: owner->ViewColor();
-	owner->SetDrawingMode(B_OP_COPY);
-	owner->SetLowColor(background);
-	if (IsSelected() || complete) {
-		owner->SetHighColor(background);
-		owner->FillRect(frame);
-	}
-	owner->SetHighColor(IsEnabled() ? kText : kDisabledText);
+	bekit::ControlLook::DrawRowBackground(owner, frame,
+		(IsSelected() ? bekit::ControlLook::kOn : 0)
+			| (IsEnabled() ? 0 : bekit::ControlLook::kDisabled),
+		complete);
 	float indent = kTextInset + kOutlineIndent * OutlineLevel();
 	owner->DrawString(fText.c_str(), BPoint(frame.left + indent,
 		frame.top + fBaselineOffset));

@@ -32,9 +32,6 @@ public:
 	// Distance from the row's top to the text's baseline, as Update set it.
 	float BaselineOffset() const { return fBaselineOffset; }
 
-	static constexpr rgb_color kSelectedBackground = {178, 178, 178, 255};
-	static constexpr rgb_color kText = {0, 0, 0, 255};
-	static constexpr rgb_color kDisabledText = {128, 128, 128, 255};
 	static constexpr float kTextInset = 4;
 	static constexpr float kOutlineIndent = 12;
 

@@ -127,7 +127,7 @@ public:
 			return static_cast<int32>(text.size());
 		bekit::TextLayout::Line info = fLayout.LineAt(line);
 		int32 target = fLayout.OffsetAt(
-			BPoint(*goal, info.top + fLayout.LineHeight() / 2));
+			{*goal, info.top + fLayout.LineHeight() / 2});
 		if (line + 1 < count && target >= info.end)
 			target = std::max(info.start, fLayout.PreviousOffset(info.end));
 		return target;
@@ -178,7 +178,7 @@ BTextView::_Init(BRect textRect, const BFont* font, const rgb_color* color)
 	fTextFont = font != nullptr ? *font : *be_plain_font;
 	fTextColor = color != nullptr ? *color : bekit::ControlLook::PanelText();
 	fTextRect = textRect;
-	fLayout = std::make_unique<bekit::TextLayout>(fTextFont);
+	fLayout = std::make_unique<bekit::TextLayout>(bekit::text_font(fTextFont));
 	fNavigator = std::make_unique<Navigator>(*fLayout);
 	BView::SetFont(&fTextFont);
 	fLayout->SetWrapWidth(fWordWrap ? fTextRect.Width() : -1);
@@ -250,7 +250,7 @@ void
 BTextView::_DrawCaret(bekit::Painter* painter, int32 offset)
 {
 	BPoint origin = _TextOrigin();
-	BPoint caret = fLayout->CaretAt(offset);
+	bekit::TextPoint caret = fLayout->CaretAt(offset);
 	float x = std::floor(origin.x + caret.x);
 	// A caret at the right end of the text rectangle stays inside it.
 	if (fSingleLine)
@@ -582,7 +582,7 @@ BTextView::PointAt(int32 offset, float* height) const
 	if (height != nullptr)
 		*height = fLayout->LineHeight();
 	BPoint origin = _TextOrigin();
-	BPoint caret = fLayout->CaretAt(offset);
+	bekit::TextPoint caret = fLayout->CaretAt(offset);
 	return BPoint(origin.x + caret.x, origin.y + caret.y);
 }
 
@@ -596,7 +596,7 @@ int32
 BTextView::_OffsetAtPoint(BPoint point) const
 {
 	BPoint origin = _TextOrigin();
-	return fLayout->OffsetAt(BPoint(point.x - origin.x, point.y - origin.y));
+	return fLayout->OffsetAt({point.x - origin.x, point.y - origin.y});
 }
 
 BPoint
@@ -623,7 +623,7 @@ BTextView::ScrollToSelection()
 void
 BTextView::_ScrollToShow(int32 offset)
 {
-	BPoint caret = fLayout->CaretAt(offset);
+	bekit::TextPoint caret = fLayout->CaretAt(offset);
 	if (fSingleLine || !fWordWrap) {
 		// Lines that do not wrap may run past the right side: the caret's
 		// column comes into the text rectangle's width.
@@ -741,7 +741,7 @@ BTextView::SetFontAndColor(const BFont* font, uint32 mode,
 		if (changed != fTextFont) {
 			fTextFont = changed;
 			BView::SetFont(&fTextFont);
-			fLayout->SetFont(fTextFont);
+			fLayout->SetFont(bekit::text_font(fTextFont));
 			_ClampScroll();
 			Invalidate();
 		}

@@ -31,6 +31,8 @@
 #include <DisplayServer.h>
 #include <Errors.h>
 #include <Font.h>
+#include <InputCodes.h>
+#include <KeyDefs.h>
 #include <Menu.h>
 #include <MenuField.h>
 #include <MenuItem.h>
@@ -53,6 +55,42 @@
 #include <shared_mutex>
 #include <unistd.h>
 #include <unordered_map>
+
+// The display names the input codes itself; they must be the kit's.
+static_assert(uint32(B_SHIFT_KEY) == uint32(bekit::input::kShiftKey));
+static_assert(uint32(B_COMMAND_KEY) == uint32(bekit::input::kCommandKey));
+static_assert(uint32(B_CONTROL_KEY) == uint32(bekit::input::kControlKey));
+static_assert(uint32(B_CAPS_LOCK) == uint32(bekit::input::kCapsLock));
+static_assert(uint32(B_SCROLL_LOCK) == uint32(bekit::input::kScrollLock));
+static_assert(uint32(B_NUM_LOCK) == uint32(bekit::input::kNumLock));
+static_assert(uint32(B_OPTION_KEY) == uint32(bekit::input::kOptionKey));
+static_assert(uint32(B_LEFT_SHIFT_KEY) == uint32(bekit::input::kLeftShiftKey));
+static_assert(uint32(B_RIGHT_SHIFT_KEY) == uint32(bekit::input::kRightShiftKey));
+static_assert(uint32(B_LEFT_COMMAND_KEY) == uint32(bekit::input::kLeftCommandKey));
+static_assert(uint32(B_RIGHT_COMMAND_KEY) == uint32(bekit::input::kRightCommandKey));
+static_assert(uint32(B_LEFT_CONTROL_KEY) == uint32(bekit::input::kLeftControlKey));
+static_assert(uint32(B_RIGHT_CONTROL_KEY) == uint32(bekit::input::kRightControlKey));
+static_assert(uint32(B_LEFT_OPTION_KEY) == uint32(bekit::input::kLeftOptionKey));
+static_assert(uint32(B_RIGHT_OPTION_KEY) == uint32(bekit::input::kRightOptionKey));
+static_assert(uint32(B_PRIMARY_MOUSE_BUTTON) == uint32(bekit::input::kPrimaryButton));
+static_assert(uint32(B_SECONDARY_MOUSE_BUTTON) == uint32(bekit::input::kSecondaryButton));
+static_assert(uint32(B_TERTIARY_MOUSE_BUTTON) == uint32(bekit::input::kTertiaryButton));
+static_assert(uint32(B_BACKSPACE) == uint32(bekit::input::kBackspace));
+static_assert(uint32(B_RETURN) == uint32(bekit::input::kReturn));
+static_assert(uint32(B_TAB) == uint32(bekit::input::kTab));
+static_assert(uint32(B_ESCAPE) == uint32(bekit::input::kEscape));
+static_assert(uint32(B_SPACE) == uint32(bekit::input::kSpace));
+static_assert(uint32(B_LEFT_ARROW) == uint32(bekit::input::kLeftArrow));
+static_assert(uint32(B_RIGHT_ARROW) == uint32(bekit::input::kRightArrow));
+static_assert(uint32(B_UP_ARROW) == uint32(bekit::input::kUpArrow));
+static_assert(uint32(B_DOWN_ARROW) == uint32(bekit::input::kDownArrow));
+static_assert(uint32(B_INSERT) == uint32(bekit::input::kInsert));
+static_assert(uint32(B_DELETE) == uint32(bekit::input::kDelete));
+static_assert(uint32(B_HOME) == uint32(bekit::input::kHome));
+static_assert(uint32(B_END) == uint32(bekit::input::kEnd));
+static_assert(uint32(B_PAGE_UP) == uint32(bekit::input::kPageUp));
+static_assert(uint32(B_PAGE_DOWN) == uint32(bekit::input::kPageDown));
+static_assert(uint32(B_FUNCTION_KEY) == uint32(bekit::input::kFunctionKey));
 
 namespace {
 

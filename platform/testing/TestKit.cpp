@@ -1,5 +1,5 @@
-// The test library. Every event is built as the display builds it and
-// handed to OffscreenDisplay::Inject; points at views are converted to
+// The test library. Every event is built by the display's InputBuilder,
+// as the SDL backend builds a real one, and handed to OffscreenDisplay::Inject; points at views are converted to
 // window coordinates with the view's window locked, and the lock is given
 // back before injecting (the sink only queues, but the window's thread must
 // be free to handle what follows).
@@ -8,6 +8,7 @@
 #include <AlertHook.h>
 #include <AppDefs.h>
 #include <DisplayServer.h>
+#include <InputBuilder.h>
 #include <KeyDefs.h>
 #include <Message.h>
 #include <OffscreenDisplay.h>
@@ -120,26 +121,6 @@ center_of(BView* view)
 	return center;
 }
 
-// The left/right bits the display adds to each modifier held.
-int32
-with_sides(int32 modifiers)
-{
-	struct Side {
-		int32 key, left, right;
-	} sides[] = {
-		{B_SHIFT_KEY, B_LEFT_SHIFT_KEY, B_RIGHT_SHIFT_KEY},
-		{B_COMMAND_KEY, B_LEFT_COMMAND_KEY, B_RIGHT_COMMAND_KEY},
-		{B_CONTROL_KEY, B_LEFT_CONTROL_KEY, B_RIGHT_CONTROL_KEY},
-		{B_OPTION_KEY, B_LEFT_OPTION_KEY, B_RIGHT_OPTION_KEY},
-	};
-	for (const Side& side : sides) {
-		if ((modifiers & side.key) != 0
-			&& (modifiers & (side.left | side.right)) == 0)
-			modifiers |= side.left;
-	}
-	return modifiers;
-}
-
 void
 inject(int32 id, BMessage* message)
 {
@@ -160,62 +141,28 @@ void
 mouse_event(int32 id, uint32 what, BPoint where, int32 buttons,
 	int32 modifiers, int32 clicks)
 {
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddFloat("where_x", where.x);
-	message->AddFloat("where_y", where.y);
-	message->AddInt32("buttons", buttons);
-	message->AddInt32("modifiers", with_sides(modifiers));
-	if (what == B_MOUSE_DOWN)
-		message->AddInt32("clicks", clicks);
-	inject(id, message);
-}
-
-// The position code of the keys that have one worth knowing (USB HID).
-int32
-key_code(char byte)
-{
-	switch (byte) {
-		case B_RETURN: return 0x28;
-		case B_ESCAPE: return 0x29;
-		case B_BACKSPACE: return 0x2a;
-		case B_TAB: return 0x2b;
-		case B_SPACE: return 0x2c;
-		case B_INSERT: return 0x49;
-		case B_HOME: return 0x4a;
-		case B_PAGE_UP: return 0x4b;
-		case B_DELETE: return 0x4c;
-		case B_END: return 0x4d;
-		case B_PAGE_DOWN: return 0x4e;
-		case B_RIGHT_ARROW: return 0x4f;
-		case B_LEFT_ARROW: return 0x50;
-		case B_DOWN_ARROW: return 0x51;
-		case B_UP_ARROW: return 0x52;
+	uint32 held = InputBuilder::WithSides((uint32)modifiers);
+	switch (what) {
+		case B_MOUSE_DOWN:
+			inject(id, InputBuilder::MouseDown(where.x, where.y,
+				(uint32)buttons, held, clicks));
+			break;
+		case B_MOUSE_UP:
+			inject(id, InputBuilder::MouseUp(where.x, where.y,
+				(uint32)buttons, held));
+			break;
 		default:
+			inject(id, InputBuilder::MouseMoved(where.x, where.y,
+				(uint32)buttons, held));
 			break;
 	}
-	unsigned char c = (unsigned char)std::tolower((unsigned char)byte);
-	if (c >= 'a' && c <= 'z')
-		return 0x04 + (c - 'a');
-	if (c >= '1' && c <= '9')
-		return 0x1e + (c - '1');
-	if (c == '0')
-		return 0x27;
-	return 0;
 }
 
 void
 key_event(int32 id, uint32 what, const std::string& bytes, int32 modifiers)
 {
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddString("bytes", bytes.c_str());
-	unsigned char first = bytes.empty() ? 0 : (unsigned char)bytes[0];
-	int32 raw = first < 0x80 ? (int32)std::tolower(first) : 0;
-	message->AddInt32("key", first < 0x80 ? key_code((char)first) : 0);
-	message->AddInt32("raw_char", raw);
-	message->AddInt32("modifiers", with_sides(modifiers));
-	inject(id, message);
+	inject(id, InputBuilder::KeyForText(what, bytes,
+		InputBuilder::WithSides((uint32)modifiers)));
 }
 
 }  // namespace
@@ -293,14 +240,8 @@ Wheel(BView* view, BPoint where, float dx, float dy, int32 modifiers)
 	BPoint point;
 	if (!at_view(view, where, &id, &point))
 		return;
-	BMessage* message = new BMessage(B_MOUSE_WHEEL_CHANGED);
-	message->AddInt64("when", system_time());
-	message->AddFloat("be:wheel_delta_x", dx);
-	message->AddFloat("be:wheel_delta_y", dy);
-	message->AddFloat("where_x", point.x);
-	message->AddFloat("where_y", point.y);
-	message->AddInt32("modifiers", with_sides(modifiers));
-	inject(id, message);
+	inject(id, InputBuilder::Wheel(point.x, point.y, dx, dy,
+		InputBuilder::WithSides((uint32)modifiers)));
 	WaitUntilIdle(view->Window());
 }
 

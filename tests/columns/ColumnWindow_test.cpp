@@ -385,7 +385,7 @@ TEST_F(ColumnWindowTest, SelectedRowHighlightedAndTextsInTheirCells)
 	const rgb_color white = {255, 255, 255, 255};
 	// Selected row D: the selection colour in a cell's empty inset.
 	EXPECT_EQ(Pixel(fList, BPoint(typeRight - 1, rowD)),
-		CLVEasyItem::kSelectedColor);
+		bekit::ControlLook::RowSelectionBackground());
 	EXPECT_EQ(Pixel(fList, BPoint(typeRight - 1, rowC)), white);
 
 	// Rows A and B: text in column 0, none across the boundary to
@@ -436,7 +436,7 @@ TEST_F(ColumnWindowTest, CornerPieceBetweenTheBars)
 	fWindow->Unlock();
 	// A ridge of the grip, darker than the panel the bare square shows.
 	rgb_color ridge = Pixel(corner, BPoint(9, 10));
-	rgb_color panel = bekit::scroll_look::kPanel;
+	rgb_color panel = bekit::ControlLook::PanelBackground();
 	EXPECT_LT(ridge.red, panel.red - 30) << describe(ridge);
 }
 

@@ -256,5 +256,43 @@ INSTANTIATE_TEST_SUITE_P(Alignments, StringViewAlignment, testing::Values(
 	AlignmentCase{B_ALIGN_RIGHT, false, true},
 	AlignmentCase{B_ALIGN_CENTER, false, false}));
 
+// The palette: the colour of every role the rows, bars, header and menus
+// take, as the classic look has them.
+TEST(Palette, RolesHaveTheClassicColours)
+{
+	struct Role {
+		const char* name;
+		rgb_color color;
+		rgb_color expected;
+	} const kRoles[] = {
+		{"panel", ControlLook::PanelBackground(), {216, 216, 216, 255}},
+		{"shadow", ControlLook::Shadow(), {152, 152, 152, 255}},
+		{"frame", ControlLook::FrameColor(), {96, 96, 96, 255}},
+		{"row selection", ControlLook::RowSelectionBackground(),
+			{178, 178, 178, 255}},
+		{"row text", ControlLook::RowText(true), {0, 0, 0, 255}},
+		{"disabled row text", ControlLook::RowText(false),
+			{128, 128, 128, 255}},
+		{"menu", ControlLook::MenuBackground(), {216, 216, 216, 255}},
+		{"menu highlight", ControlLook::MenuHighlight(),
+			ControlLook::Tint(ControlLook::PanelBackground(), 1.3f)},
+		{"trough", ControlLook::ScrollTrough(true), {192, 192, 192, 255}},
+		{"disabled trough", ControlLook::ScrollTrough(false),
+			{228, 228, 228, 255}},
+		{"pressed arrow box", ControlLook::ScrollArrowPressed(),
+			{176, 176, 176, 255}},
+		{"disabled arrow", ControlLook::ScrollArrow(false),
+			{160, 160, 160, 255}},
+		{"pressed header", ControlLook::HeaderPressed(),
+			ControlLook::AlertStripColor()},
+		{"first sort key", ControlLook::SortKeyColor(true), {0, 0, 0, 255}},
+	};
+	for (const Role& role : kRoles) {
+		EXPECT_EQ(role.color, role.expected) << role.name;
+	}
+	EXPECT_LT(ControlLook::SortKeyColor(false).red,
+		ControlLook::HeaderPressed().red) << "further keys are darker";
+}
+
 }  // namespace
 }  // namespace controls_test

@@ -227,14 +227,14 @@ TEST(TextLayout, CaretAndOffsetsRoundTrip)
 	const int32 boundaries[] = {0, 1, 3, 6, 7};
 	float lastX = -1;
 	for (int32 offset : boundaries) {
-		BPoint caret = layout.CaretAt(offset);
+		bekit::TextPoint caret = layout.CaretAt(offset);
 		EXPECT_GT(caret.x, lastX) << offset;
 		lastX = caret.x;
-		EXPECT_EQ(layout.OffsetAt(BPoint(caret.x + 0.2f, 5)), offset) << offset;
+		EXPECT_EQ(layout.OffsetAt({caret.x + 0.2f, 5}), offset) << offset;
 	}
 	EXPECT_FLOAT_EQ(layout.CaretAt(7).x, be_plain_font->StringWidth(text));
-	EXPECT_EQ(layout.OffsetAt(BPoint(-50, 5)), 0);
-	EXPECT_EQ(layout.OffsetAt(BPoint(500, -20)), 7);
+	EXPECT_EQ(layout.OffsetAt({-50, 5}), 0);
+	EXPECT_EQ(layout.OffsetAt({500, -20}), 7);
 
 	for (size_t i = 0; i + 1 < std::size(boundaries); i++) {
 		EXPECT_EQ(layout.NextOffset(boundaries[i]), boundaries[i + 1]);
@@ -248,8 +248,8 @@ TEST(TextLayout, OffsetsOnLaterLines)
 {
 	TextLayout layout;
 	layout.SetText("first\nsecond");
-	EXPECT_EQ(layout.OffsetAt(BPoint(0, 14)), 6);
-	EXPECT_EQ(layout.OffsetAt(BPoint(500, 5)), 5);  // before the line break
+	EXPECT_EQ(layout.OffsetAt({0, 14}), 6);
+	EXPECT_EQ(layout.OffsetAt({500, 5}), 5);  // before the line break
 	EXPECT_EQ(layout.LineForOffset(8), 1);
 	EXPECT_FLOAT_EQ(layout.CaretAt(6).y, 13.0f);
 }

@@ -4,6 +4,7 @@
 // get drawn; and a few pixels of the rows and the focus border.
 #include <AppDefs.h>
 #include <Button.h>
+#include <ControlLook.h>
 #include <DisplayServer.h>
 #include <Font.h>
 #include <ListView.h>
@@ -589,7 +590,7 @@ TEST_F(ListWindowTest, SelectedRowsAndTheFocusBorderArePainted)
 	};
 	const rgb_color white = {255, 255, 255, 255};
 	EXPECT_EQ(rowPixel(0), white);
-	EXPECT_EQ(rowPixel(1), BStringItem::kSelectedBackground);
+	EXPECT_EQ(rowPixel(1), bekit::ControlLook::RowSelectionBackground());
 	EXPECT_EQ(rowPixel(2), white);
 	// The border's inner line, left of the list, shows the focus.
 	BPoint inner = InWindow(fScrollView, BPoint(1, 40));
@@ -597,7 +598,7 @@ TEST_F(ListWindowTest, SelectedRowsAndTheFocusBorderArePainted)
 
 	test::Click(fList, RowPoint(2));
 	EXPECT_EQ(rowPixel(1), white);
-	EXPECT_EQ(rowPixel(2), BStringItem::kSelectedBackground);
+	EXPECT_EQ(rowPixel(2), bekit::ControlLook::RowSelectionBackground());
 
 	ASSERT_TRUE(fWindow->Lock());
 	fOther->MakeFocus(true);

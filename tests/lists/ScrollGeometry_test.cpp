@@ -158,16 +158,10 @@ TEST(ScrollViewTest, WithoutATarget)
 	EXPECT_EQ(scrollView.ScrollBar(B_VERTICAL)->Target(), nullptr);
 }
 
-TEST(ScrollLookTest, SharesTheColoursOfTheControls)
+TEST(ScrollLookTest, StandsOnThePanelOfThePalette)
 {
-	using bekit::ControlLook;
-	namespace look = bekit::scroll_look;
-	EXPECT_EQ(look::kPanel, ControlLook::PanelBackground());
-	EXPECT_EQ(look::Panel(), ControlLook::PanelBackground());
-	EXPECT_EQ(look::kHighlight, ControlLook::Shine());
-	EXPECT_EQ(look::kShadow, ControlLook::Shadow());
-	EXPECT_EQ(look::kDarkShadow, ControlLook::FrameColor());
-	EXPECT_EQ(look::kFocus, ControlLook::NavigationColor());
+	EXPECT_EQ(bekit::scroll_look::Panel(),
+		bekit::ControlLook::PanelBackground());
 }
 
 }  // namespace

@@ -217,6 +217,7 @@ class MenuMouseChoice : public MenuPopUp,
 protected:
 	MenuWindow* OpenWith(BMenuField* field)
 	{
+		fField = field;
 		if (GetParam() == Gesture::kClickThenClick)
 			ClickField(field);
 		else {
@@ -232,19 +233,33 @@ protected:
 			ClickEntry(popUp, index);
 			return;
 		}
-		// The press began in the field; the pointer moves over the pop-up
-		// with the button held and is released on the entry.
-		BView* items = popUp->ChildAt(0);
-		BPoint where = EntryCentre(popUp, index);
-		test::MouseMove(items, where, B_PRIMARY_MOUSE_BUTTON);
+		// The press began in the field, so the screen keeps sending the
+		// pointer's events to the field's window: the pointer moves over
+		// the pop-up with the button held and is released on the entry,
+		// and the display hands both to the pop-up.
+		BPoint screen;
+		{
+			Locked guard(popUp);
+			screen = popUp->ChildAt(0)->ConvertToScreen(
+				EntryCentre(popUp, index));
+		}
+		BPoint where;
+		{
+			Locked guard(fWindow);
+			where = fField->ConvertFromScreen(screen);
+		}
+		test::MouseMove(fField, where, B_PRIMARY_MOUSE_BUTTON);
+		test::WaitUntilIdle(fWindow);
 		test::WaitUntilIdle(popUp);
 		{
 			Locked guard(popUp);
 			EXPECT_EQ(popUp->Highlighted(), index);
 		}
-		test::MouseUp(items, where);
+		test::MouseUp(fField, where);
 		WaitUntilClosed();
 	}
+
+	BMenuField* fField = nullptr;
 };
 
 TEST_P(MenuMouseChoice, ACommandReachesTheWindowAndTheNameStays)

@@ -191,6 +191,28 @@ protected:
 	// Whether input to the window is blocked by a shown modal window.
 	bool _BlockedByModal(int32 id) const;
 
+	// The pointer over a shown pop-up belongs to the pop-up. While a button
+	// is held the screen keeps sending the pointer's events to the window
+	// where it was pressed, even over a menu opened from that press; both
+	// backends hand such events to the pop-up, in its own coordinates.
+	// Returns the window that takes mouse input at (x, y) of window `id`
+	// (rewriting x, y for a pop-up), or `id` itself.
+	int32 _RouteMouse(int32 id, float* x, float* y);
+	// The shown pop-up that holds the screen point, or -1.
+	int32 _PopUpAt(int32 screenX, int32 screenY);
+	// A press that lands outside every shown pop-up is told to the pop-ups
+	// too (InputBuilder::OutsidePress, in their coordinates), so a menu can
+	// close when the user clicks elsewhere; `except` is the window that
+	// took the press (-1: none of ours).
+	void _TellPopUpsOfOutsidePress(int32 except, int32 screenX,
+		int32 screenY, uint32 buttons, uint32 modifiers);
+	// Delivers a mouse message made for window `id` (B_MOUSE_DOWN, _UP,
+	// _MOVED; where_x/where_y in its coordinates) the way the pointer goes:
+	// routed to a pop-up under it, held back by a modal window, and a
+	// press told to the other pop-ups once it is queued. Returns where it
+	// went, or -1 (held back or gone).
+	int32 _DeliverMouse(int32 id, BMessage* message);
+
 	mutable std::mutex fWindowsLock;
 	std::map<int32, std::shared_ptr<WindowBase>> fWindows;
 	int32 fNextId = 1;

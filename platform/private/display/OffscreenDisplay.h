@@ -4,8 +4,10 @@
 // the pixels last presented, and lets a test read them back, wait for a
 // frame and write it to a PNG file. Events are made by the test: Inject()
 // hands a message to the window's sink on the calling thread, exactly as the
-// SDL display thread would, under the same rules (a shown modal window holds
-// back input to the others; nothing reaches a destroyed window).
+// SDL display thread would, under the same rules (the pointer over a shown
+// pop-up is the pop-up's, a press elsewhere is told to the pop-ups, a shown
+// modal window holds back input to the others; nothing reaches a destroyed
+// window).
 //
 // Showing a window makes it the active one: it is sent B_WINDOW_ACTIVATED
 // (active true) and the window active before it B_WINDOW_ACTIVATED (false),

@@ -96,13 +96,6 @@ private:
 	void _Shown();
 	void _UpdateFrame(const std::shared_ptr<Window>& window);
 	int32 _IdForSdl(uint32 sdlWindowId) const;
-	// The shown pop-up window that holds the screen point, or -1.
-	int32 _PopUpAt(int x, int y);
-	// Routes a mouse position given in the SDL window's coordinates: to a
-	// shown pop-up under it (rewriting x, y into the pop-up's coordinates),
-	// else to the window itself. -1 for a window that is not ours.
-	int32 _RouteMouse(uint32 sdlWindowId, int* x, int* y);
-	void _TellPopUpsOfOutsidePress(int32 except, int screenX, int screenY);
 	void _RaiseModal();
 	// While a pop-up is shown the pointer is held (see PointerGrab.h), so
 	// that a press anywhere, outside the application too, reaches the

@@ -17,14 +17,14 @@
 // Internal to the layer (it includes pango); not for the program.
 #pragma once
 
+#include "TextFont.h"
+
 #include <SupportDefs.h>
 
 #include <pango/pangocairo.h>
 
 #include <mutex>
 #include <string>
-
-class BFont;
 
 namespace bekit {
 
@@ -35,7 +35,10 @@ public:
 	static PangoContext* Context();
 	// A new description of the font (free it with
 	// pango_font_description_free).
-	static PangoFontDescription* Describe(const BFont& font);
+	static PangoFontDescription* Describe(const TextFont& font);
+	// The font's ascent, descent and leading (kept once measured; takes
+	// the lock itself).
+	static TextMetrics Metrics(const TextFont& font);
 
 	// Valid UTF-8 of the first `length` bytes of `text` (all of it when
 	// length < 0): invalid bytes become U+FFFD, a sequence cut at the end is

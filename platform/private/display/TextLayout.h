@@ -13,8 +13,8 @@
 // A layout may be used from any thread, one thread at a time.
 #pragma once
 
-#include <Font.h>
-#include <Point.h>
+#include "TextFont.h"
+
 #include <SupportDefs.h>
 
 #include <string>
@@ -33,13 +33,13 @@ public:
 		float width = 0;   // logical width of the line's text
 	};
 
-	explicit TextLayout(const BFont& font = BFont());
+	explicit TextLayout(const TextFont& font = TextFont());
 	~TextLayout();
 	TextLayout(const TextLayout&) = delete;
 	TextLayout& operator=(const TextLayout&) = delete;
 
-	void SetFont(const BFont& font);
-	const BFont& Font() const { return fFont; }
+	void SetFont(const TextFont& font);
+	const TextFont& Font() const { return fFont; }
 	// Invalid UTF-8 is stored with U+FFFD in place of the bad bytes.
 	void SetText(const char* text, int32 length = -1);
 	const std::string& Text() const { return fText; }
@@ -61,10 +61,10 @@ public:
 	// The character boundary nearest to `point`; points above the first
 	// line or below the last go to that line, left or right of a line to
 	// its start or end.
-	int32 OffsetAt(BPoint point) const;
+	int32 OffsetAt(TextPoint point) const;
 	// Where the caret stands before the byte at `offset`: x, and the top of
 	// its line.
-	BPoint CaretAt(int32 offset) const;
+	TextPoint CaretAt(int32 offset) const;
 	// The boundary after / before `offset` (one character, not one byte).
 	int32 NextOffset(int32 offset) const;
 	int32 PreviousOffset(int32 offset) const;
@@ -77,7 +77,7 @@ private:
 	void _Update();
 	int32 _Clamp(int32 offset) const;
 
-	BFont fFont;
+	TextFont fFont;
 	std::string fText;
 	float fWrapWidth = -1;
 	PangoLayout* fLayout = nullptr;

@@ -1,8 +1,10 @@
 // ControlLook: the classic look of the controls, in one place.
 //
 // Every colour, bevel, border, mark and size that the controls draw with is
-// here, so the controls themselves only decide what state they are in and
-// ask ControlLook to draw it. The drawing functions draw into a view through
+// here: the palette (the colour roles below) and the painter of controls,
+// list rows, the column header, menus and the Open panel's rows; the scroll
+// bars (ScrollLook.h) draw with this palette too. The views themselves only
+// decide what state they are in and ask ControlLook to draw it. The drawing functions draw into a view through
 // its own drawing calls (inside the view's Draw), in the view's coordinates;
 // they change the view's high and low colour, drawing mode and pen size, and
 // leave them changed.
@@ -36,10 +38,14 @@ public:
 	// State bits of the drawing functions.
 	enum {
 		kDisabled = 0x01,
-		kPressed = 0x02,   // held down by the user
+		// Held down by the user (also: a menu field whose menu is open, a
+		// header label held, the highlighted entry of a menu).
+		kPressed = 0x02,
 		kFocused = 0x04,   // draws the focus mark
 		kDefault = 0x08,   // the window's default button
-		kOn = 0x10,        // a radio button or check box that is on
+		// A radio button or check box that is on (also: a selected row, a
+		// marked menu entry).
+		kOn = 0x10,
 	};
 
 	// Alert icons (alert_type values).
@@ -70,6 +76,26 @@ public:
 	static rgb_color AlertStripColor();        // the band behind an alert's icon
 	static rgb_color TextSelectionColor();     // behind selected text
 	static rgb_color CaretColor();             // black
+	// Rows of lists (BListView, column lists, the Open panel): the
+	// background of a selected row (178 grey) and the text of a row,
+	// enabled (black) or not (128 grey).
+	static rgb_color RowSelectionBackground();
+	static rgb_color RowText(bool enabled);
+	// Menus: the background of an open menu (the panel grey) and of its
+	// highlighted entry (one tint darker, 1.3).
+	static rgb_color MenuBackground();
+	static rgb_color MenuHighlight();
+	// Scroll bars: the trough (192 grey, 228 when the bar is disabled), an
+	// arrow box held down (176 grey) and the arrow itself (black, 160 grey
+	// when disabled).
+	static rgb_color ScrollTrough(bool enabled);
+	static rgb_color ScrollArrowPressed();
+	static rgb_color ScrollArrow(bool enabled);
+	// The column header: a label held down (the panel one tint darker,
+	// 1.147), and the triangle of the first sort key (black) and of the
+	// further ones (1.588).
+	static rgb_color HeaderPressed();
+	static rgb_color SortKeyColor(bool first);
 	// `color` mixed towards `other` by `amount` (0: color, 1: other).
 	static rgb_color Mix(rgb_color color, rgb_color other, float amount);
 	// Darker (> 1) or lighter (< 1), as the classic tint factors: 1.0 leaves
@@ -142,6 +168,55 @@ public:
 		rgb_color background, uint32 flags);
 	// An alert icon filling `rect` (32 x 32 pixels is its own size).
 	static void DrawAlertIcon(BView* view, BRect rect, int32 type);
+	// The control of a menu field: a raised face in a dark frame, lit from
+	// the left-top, with the shown text at `textOrigin` and the pop-up
+	// marker, a triangle pointing down, across the top of `marker`. Open
+	// (kPressed) the face darkens and the bevel turns round; disabled,
+	// every colour is mixed towards the background.
+	static void DrawPopUpControl(BView* view, BRect frame, const char* text,
+		BPoint textOrigin, BRect marker, rgb_color background,
+		uint32 flags);
+
+	// Rows. Fills a row's frame with its background (the selection colour
+	// when kOn is set, else the view colour; an unselected row only when
+	// `complete`), makes that the low colour and leaves the high colour at
+	// the row's text colour (kDisabled: the disabled one) and the drawing
+	// mode at B_OP_COPY, for the row's own text.
+	static void DrawRowBackground(BView* view, BRect frame, uint32 flags,
+		bool complete);
+
+	// The column header. A label's cell, raised (kPressed: held down and
+	// sunken) with its label (empty: none) at `labelOrigin`, and, for a
+	// sort key, its triangle in `indicator` (an invalid rect: none),
+	// pointing up when `ascending`; `firstKey` picks its colour.
+	static void DrawHeaderCell(BView* view, BRect cell, const char* label,
+		BPoint labelOrigin, BRect indicator, bool ascending, bool firstKey,
+		uint32 flags);
+	// The raised empty cell after the last column, from x = left on.
+	static void DrawHeaderEnd(BView* view, BRect bounds, float left);
+
+	// Menus. The frame of an open menu (a dark outline, lit top-left and
+	// shaded bottom-right) over its background, filling `update`.
+	static void DrawMenuFrame(BView* view, BRect bounds, BRect update);
+	// An entry: its background (highlighted with kPressed), a check mark in
+	// the first `markWidth` pixels with kOn, the label from there and the
+	// shortcut ending at `shortcutRight`, on the baseline; kDisabled greys
+	// the text.
+	static void DrawMenuEntry(BView* view, BRect frame, const char* label,
+		const char* shortcut, float markWidth, float baseline,
+		float shortcutRight, uint32 flags);
+	// A separator: an etched line across the middle of `frame`.
+	static void DrawMenuSeparator(BView* view, BRect frame);
+
+	// The little pictures of the Open panel's rows, filling `box`.
+	enum EntryIcon {
+		kFolderIcon,
+		kVolumeIcon,
+		kFileIcon,
+		kBlankPageIcon,  // a link that leads nowhere
+	};
+	static void DrawEntryIcon(BView* view, BRect box, EntryIcon icon,
+		bool linkMark);
 };
 
 }  // namespace bekit

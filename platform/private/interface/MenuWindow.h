@@ -10,7 +10,11 @@
 // (a menu field posts it back to its own window, which marks and invokes
 // the item; BPopUpMenu::Go hands it to the waiting caller).
 //
-// Input. The pointer highlights the enabled entry under it; releasing a
+// Input. The mouse reaches the entries through the window's own way, as in
+// any window: the display hands the pointer over a shown pop-up to the
+// pop-up (also while a button pressed elsewhere is held), the window
+// hit-tests and its entries' view keeps the mouse from a press until the
+// release. The pointer highlights the enabled entry under it; releasing a
 // button over an enabled entry chooses it, whether the press began in the
 // pop-up or in the field that opened it (a press-drag-release; the pop-up
 // then passes the release on to that window, which would otherwise keep
@@ -171,6 +175,10 @@ class MenuView : public BView {
 public:
 	explicit MenuView(MenuWindow* window, BRect frame);
 	void Draw(BRect updateRect) override;
+	void MouseDown(BPoint where) override;
+	void MouseMoved(BPoint where, uint32 transit,
+		const BMessage* dragMessage) override;
+	void MouseUp(BPoint where) override;
 
 private:
 	MenuWindow* fMenuWindow;

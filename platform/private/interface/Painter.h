@@ -43,6 +43,7 @@
 #include <Point.h>
 #include <Rect.h>
 #include <SupportDefs.h>
+#include <TextFont.h>
 
 #include <vector>
 
@@ -52,6 +53,9 @@ namespace bekit {
 
 class Canvas;
 class TextLayout;
+
+// The display's description of a font (defined with BFont).
+TextFont text_font(const BFont& font);
 
 class Painter {
 public:

@@ -1,9 +1,9 @@
-// The classic look of scroll bars and scroll views, in one place beside the
-// controls' ControlLook, whose colours it shares: the bevelled arrow boxes, the trough, the thumb, the border
-// styles and the corner piece between two bars. Everything draws through a
-// view's ordinary drawing calls into the rectangle it is given (the view's
-// own coordinates) and leaves the view's high colour and drawing mode as it
-// set them.
+// The classic look of scroll bars and scroll views beside the controls'
+// ControlLook, whose palette gives every colour: the bevelled arrow boxes,
+// the trough, the thumb, the border styles and the corner piece between two
+// bars. Everything draws through a view's ordinary drawing calls into the
+// rectangle it is given (the view's own coordinates) and leaves the view's
+// high colour and drawing mode as it set them.
 #pragma once
 
 #include <GraphicsDefs.h>
@@ -13,20 +13,6 @@
 class BView;
 
 namespace bekit::scroll_look {
-
-// The panel, bevel, outline and focus colours are the controls' own
-// (ControlLook's, which the drawing below takes), here as constants for
-// code that needs them at compile time; the rest are the scroll bar's.
-inline constexpr rgb_color kPanel = {216, 216, 216, 255};
-inline constexpr rgb_color kHighlight = {255, 255, 255, 255};
-inline constexpr rgb_color kShadow = {152, 152, 152, 255};
-inline constexpr rgb_color kDarkShadow = {96, 96, 96, 255};
-inline constexpr rgb_color kFocus = {0, 0, 229, 255};
-inline constexpr rgb_color kTrough = {192, 192, 192, 255};
-inline constexpr rgb_color kTroughDisabled = {228, 228, 228, 255};
-inline constexpr rgb_color kPressed = {176, 176, 176, 255};
-inline constexpr rgb_color kArrow = {0, 0, 0, 255};
-inline constexpr rgb_color kArrowDisabled = {160, 160, 160, 255};
 
 enum ArrowDirection { kArrowUp, kArrowDown, kArrowLeft, kArrowRight };
 
@@ -43,5 +29,7 @@ void DrawBorder(BView* view, BRect bounds, border_style border,
 	bool highlighted);
 // The square between a vertical and a horizontal bar.
 void DrawCorner(BView* view, BRect frame);
+// The same square with three ridges across its lower right, as a grip.
+void DrawResizeCorner(BView* view, BRect frame);
 
 }  // namespace bekit::scroll_look
