@@ -161,6 +161,7 @@ private:
 	// The frames of the last read and their messages, kept to reuse memory.
 	std::vector<Frame> fFrames;
 	std::vector<Ready> fMessages;
+	std::vector<Port::Entry> fEntries;
 };
 
 status_t
@@ -517,22 +518,45 @@ Listener::_Deliver(pid_t source)
 			}
 			fMessages.push_back(std::move(ready));
 		}
-		for (Ready& ready : fMessages) {
+		// The messages for one queue in a row go in together, with one
+		// wake-up of its looper.
+		size_t at = 0;
+		while (at < fMessages.size()) {
 			// A looper named by its token, or the one we serve.
-			std::shared_ptr<Port> port = ready.envelope.looperToken != 0
-				? BLooper::_PortForToken(ready.envelope.looperToken) : fPort;
-			if (!port)
-				continue;
-			Port::Entry entry;
-			entry.message = std::move(ready.message);
-			entry.handlerToken = ready.envelope.handlerToken;
-			entry.bytes = fFrames[ready.frame].size;
-			while (port->TryPush(entry, kPushSlice) == B_TIMED_OUT
-				&& !fStopping) {
-				// Still full: keep waiting, but look whether to stop.
+			int32 token = fMessages[at].envelope.looperToken;
+			size_t run = at + 1;
+			while (run < fMessages.size()
+				&& fMessages[run].envelope.looperToken == token)
+				run++;
+			std::shared_ptr<Port> port = token != 0
+				? BLooper::_PortForToken(token) : fPort;
+			if (port) {
+				fEntries.clear();
+				for (size_t i = at; i < run; i++) {
+					Ready& ready = fMessages[i];
+					Port::Entry entry;
+					entry.message = std::move(ready.message);
+					entry.handlerToken = ready.envelope.handlerToken;
+					entry.bytes = fFrames[ready.frame].size;
+					fEntries.push_back(std::move(entry));
+				}
+				size_t queued = 0;
+				while (queued < fEntries.size()) {
+					size_t pushed;
+					status_t status = port->TryPushAll(fEntries.data() + queued,
+						fEntries.size() - queued, &pushed, kPushSlice);
+					queued += pushed;
+					// Still full: keep waiting, but look whether to stop.
+					if (status != B_TIMED_OUT || fStopping)
+						break;
+				}
+				// What a closed queue refused goes (a waiting sender hears
+				// B_NO_REPLY).
+				fEntries.clear();
 			}
 			if (fStopping)
 				return;
+			at = run;
 		}
 	}
 }

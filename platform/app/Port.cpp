@@ -47,6 +47,53 @@ Port::TryPush(Entry& entry, bigtime_t timeout)
 }
 
 status_t
+Port::TryPushAll(Entry* entries, size_t count, size_t* pushed,
+	bigtime_t timeout)
+{
+	*pushed = 0;
+	std::unique_lock<std::mutex> lock(fMutex);
+	size_t done = 0;
+	size_t told = 0;	// entries the reader was woken for
+	status_t status = B_OK;
+	while (done < count) {
+		Entry& entry = entries[done];
+		if (!entry.message) {
+			status = B_BAD_VALUE;
+			break;
+		}
+		size_t bytes = entry.bytes;
+		auto fits = [this, bytes] {
+			return fClosed || (static_cast<int32>(fQueue.size()) < fCapacity
+				&& (fBytes == 0 || fBytes + bytes <= fByteCapacity));
+		};
+		if (!fits()) {
+			// The reader must know of what is queued, or it sleeps on a
+			// full queue while we wait for it to make room.
+			if (told < done) {
+				fNotEmpty.notify_all();
+				told = done;
+			}
+			if (!WaitFor(fNotFull, lock, timeout, fits)) {
+				status = timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+				break;
+			}
+		}
+		if (fClosed) {
+			status = B_BAD_PORT_ID;
+			break;
+		}
+		fBytes += bytes;
+		fQueue.push_back(std::move(entry));
+		done++;
+	}
+	// Notified under the mutex, as in TryPush.
+	if (told < done)
+		fNotEmpty.notify_all();
+	*pushed = done;
+	return status;
+}
+
+status_t
 Port::Push(std::unique_ptr<BMessage> message, BHandler* handler,
 	bigtime_t timeout)
 {
