@@ -87,6 +87,18 @@ BMessenger::IsValid() const
 	return fRemote && fRemote->IsAlive();
 }
 
+team_id
+BMessenger::Team() const
+{
+	// A remote target follows its application to a live instance when the
+	// one it was made for has gone.
+	if (fRemote && !fAddress) {
+		if (std::shared_ptr<bekit::Connection> live = fRemote->Live())
+			return live->Pid();
+	}
+	return fTeam;
+}
+
 bool
 BMessenger::IsTargetLocal() const
 {
