@@ -724,7 +724,9 @@ constexpr size_t kInboxClients = 64;
 
 class Inbox {
 public:
-	~Inbox() { _Close(true); }
+	// A forked child's copy closes its descriptors but leaves the parent's
+	// socket file alone.
+	~Inbox() { _Close(fOwner == getpid()); }
 
 	status_t Open(std::string* name);
 	void AddPollEntries(std::vector<struct pollfd>* entries) const;
