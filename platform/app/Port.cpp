@@ -1,7 +1,8 @@
 // The queue is a deque under one mutex, with one condition for readers and
 // one for writers. Every notification is sent with the mutex held: a woken
 // thread may destroy the port as soon as it can take the mutex, and by then
-// the notifying thread has let go of it for good.
+// the notifying thread has let go of it for good. TryPushAll, whose callers
+// hold the port alive, notifies after the unlock instead.
 #include <Port.h>
 
 #include <Handler.h>
@@ -86,7 +87,10 @@ Port::TryPushAll(Entry* entries, size_t count, size_t* pushed,
 		fQueue.push_back(std::move(entry));
 		done++;
 	}
-	// Notified under the mutex, as in TryPush.
+	// Notified after the unlock (the caller keeps the port alive), so the
+	// woken reader finds the mutex free instead of waking only to wait
+	// for it.
+	lock.unlock();
 	if (told < done)
 		fNotEmpty.notify_all();
 	*pushed = done;

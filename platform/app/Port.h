@@ -83,7 +83,9 @@ public:
 	// some). Each wait for room lasts up to `timeout`. *pushed tells how
 	// many were queued; those after them are left to the caller as they
 	// were. B_OK when all were queued, else what TryPush would return for
-	// the first one left.
+	// the first one left. The caller must keep the port alive through the
+	// call (hold a shared_ptr to it): the reader is woken after the mutex
+	// is let go.
 	status_t TryPushAll(Entry* entries, size_t count, size_t* pushed,
 		bigtime_t timeout);
 	// The same, for `handler` (read for its token now; it must be alive).
