@@ -220,6 +220,29 @@ TEST_F(ReplyTest, ThreadsWaitingAtOnceEachGetTheirOwnReplies)
 		EXPECT_EQ(wrong[t], "") << "thread " << t;
 }
 
+TEST_F(ReplyTest, AReplyAfterItsWaitEndedIsNotTakenForTheNext)
+{
+	auto receiver = StartAnswerer();
+	ASSERT_TRUE(receiver);
+	BMessenger messenger(kSignature);
+	BMessage held = Numbered(1, 'HOLD');
+	BMessage reply;
+	EXPECT_EQ(messenger.SendMessage(&held, &reply, 5000000, 100000),
+		B_TIMED_OUT);
+	// The held message is answered now, ahead of the next one.
+	BMessage late('LATE');
+	ASSERT_EQ(messenger.SendMessage(&late), B_OK);
+	BMessage echo = Numbered(2, 'ECHO');
+	ASSERT_EQ(messenger.SendMessage(&echo, &reply, 5000000, 5000000), B_OK);
+	EXPECT_EQ(reply.what, 'RPLY');
+	EXPECT_EQ(reply.GetInt32("seq", -1), 2);
+	EXPECT_STREQ(reply.GetString("answer", ""), "echo");
+
+	std::string line;
+	ASSERT_TRUE(receiver->ReadLine(&line));
+	EXPECT_EQ(line, Seen(held, true));
+}
+
 TEST_F(ReplyTest, OneReplyToAWaitingSender)
 {
 	auto receiver = StartAnswerer();
