@@ -23,6 +23,7 @@
 #include <Message.h>
 #include <String.h>
 
+#include <malloc.h>
 #include <string>
 
 PBKWindow::PBKWindow(BRect frame)
@@ -41,6 +42,10 @@ PBKWindow::PBKWindow(BRect frame)
 	recallMsgSettings();
 	createFilePanel();
 	loadSettings();
+	// The archive just read lay below the restored entries in the heap,
+	// and the window draws from another thread's heap: hand the freed pages
+	// back instead of keeping them for the whole session.
+	malloc_trim(0);
 	Unlock();
 }
 

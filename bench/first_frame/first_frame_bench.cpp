@@ -4,7 +4,8 @@
 //   first_frame_bench [--runs N] [--timeout SECONDS] [--verbose]
 //                     [COMMAND [ARGS...] [--- COMMAND [ARGS...]]...]
 //
-// It starts its own Xvfb (so every run sees the same empty X server), then
+// It starts its own Xvfb (so every run sees the same empty X server; see
+// tests/xvfbserver), then
 // runs the commands N times in turns (first, second, ..., first, second,
 // ...), so that a drift of the machine's load during the benchmark falls on
 // all of them alike. A command reports its
@@ -28,6 +29,8 @@
 // reference: the table gives every other command's median time and peak
 // memory as a multiple of it, and whether that is within the goal
 // (--goal, 1.5 by default).
+#include "XvfbServer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -88,52 +91,6 @@ ReadLine(int fd, std::string& buffer, std::string& line, int64_t deadlineNs)
 		buffer.append(chunk, (size_t)got);
 	}
 }
-
-struct Xvfb {
-	pid_t pid = -1;
-	std::string display;
-
-	bool Start(double timeoutSeconds)
-	{
-		int fds[2];
-		if (pipe(fds) != 0)
-			return false;
-		pid = fork();
-		if (pid < 0)
-			return false;
-		if (pid == 0) {
-			close(fds[0]);
-			int devnull = open("/dev/null", O_RDWR);
-			dup2(devnull, STDIN_FILENO);
-			dup2(devnull, STDOUT_FILENO);
-			dup2(devnull, STDERR_FILENO);
-			std::string fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-				"1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-			_exit(127);
-		}
-		close(fds[1]);
-		std::string buffer, line;
-		bool ok = ReadLine(fds[0], buffer, line,
-			MonotonicNs() + (int64_t)(timeoutSeconds * 1e9));
-		close(fds[0]);
-		if (!ok || line.empty()) {
-			Stop();
-			return false;
-		}
-		display = ":" + line;
-		return true;
-	}
-
-	void Stop()
-	{
-		if (pid > 0) {
-			kill(pid, SIGTERM);
-			waitpid(pid, nullptr, 0);
-			pid = -1;
-		}
-	}
-};
 
 struct Run {
 	bool ok = false;
@@ -340,10 +297,14 @@ main(int argc, char** argv)
 		fprintf(stderr, "first_frame_bench: could not make private folders\n");
 		return 1;
 	}
-	Xvfb xvfb;
-	if (!xvfb.Start(10)) {
-		fprintf(stderr, "first_frame_bench: could not start Xvfb "
-			"(is the xvfb package installed?)\n");
+	xtest::XvfbOptions screen;
+	screen.width = 1280;
+	screen.height = 1024;
+	screen.startTimeout = std::chrono::seconds(10);
+	xtest::XvfbServer xvfb(screen);
+	if (!xvfb.Start()) {
+		fprintf(stderr, "first_frame_bench: could not start Xvfb: %s\n",
+			xvfb.Error().c_str());
 		return 1;
 	}
 	signal(SIGPIPE, SIG_IGN);
@@ -359,7 +320,7 @@ main(int argc, char** argv)
 			Results& result = results[c];
 			if (!result.failure.empty())
 				continue;
-			Run run = RunOnce(commands[c], xvfb.display, folders.root, timeout,
+			Run run = RunOnce(commands[c], xvfb.Display(), folders.root, timeout,
 				verbose);
 			if (!run.ok) {
 				result.failure = run.failure;
@@ -371,12 +332,13 @@ main(int argc, char** argv)
 			}
 		}
 	}
+	std::string display = xvfb.Display();
 	xvfb.Stop();
 
 	int failures = 0;
 	printf("first frame on Xvfb %s, %d runs each in turns after one warm-up "
 		"run; ratios to the first command, goal %.2fx\n",
-		xvfb.display.c_str(), runs, goal);
+		display.c_str(), runs, goal);
 	printf("%-10s %-9s %-9s %-12s %-8s %-8s %-6s  %s\n", "median ms", "min ms",
 		"max ms", "peak RSS MB", "time x", "RSS x", "goal", "command");
 	double referenceTime = 0, referenceRss = 0;

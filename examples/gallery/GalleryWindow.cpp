@@ -66,6 +66,8 @@ const float kColumnGap = 10;
 const float kLeftWidth = 290;
 const float kBoxTop = 8;
 const float kStatusHeight = 16;
+// The box of long lines, across the window below the other two.
+const float kLongLinesHeight = 100;
 
 const char* kText =
 	"This text view is read-only and wraps its words at the edge of its "
@@ -74,6 +76,55 @@ const char* kText =
 	"the mouse wheel to read the rest.\n\n"
 	"Everything in this window reports what it sees in the status line "
 	"below and on standard output.";
+
+// Lines longer than the view is wide, for the view without word wrap.
+const char* kLongLines =
+	"Word wrap is off in this view: every line runs on past its right edge. "
+	"Click into a line and press End, and the text slides sideways to keep "
+	"the caret in sight; Home brings it back.\n"
+	"/home/user/projects/long/path/to/a/folder/with/many/levels/that/does/not/"
+	"fit/into/the/view/at/all/and/still/goes/on/README.txt\n"
+	"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
+	"28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 END\n"
+	"A short line.";
+
+// An editable text view that reports where its caret is after each key and
+// click (see GalleryWindow.h: "caret").
+class CaretReportingView : public BTextView {
+public:
+	using BTextView::BTextView;
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		BTextView::KeyDown(bytes, numBytes);
+		_ReportCaret();
+	}
+	void MouseDown(BPoint where) override
+	{
+		BTextView::MouseDown(where);
+		_ReportCaret();
+	}
+
+private:
+	void _ReportCaret()
+	{
+		int32 start = 0, end = 0;
+		GetSelection(&start, &end);
+		float height = 0;
+		BPoint caret = PointAt(end, &height);
+		// Where the caret's line begins: the offset after the line break
+		// before the caret.
+		int32 lineStart = end;
+		while (lineStart > 0 && ByteAt(lineStart - 1) != '\n')
+			lineStart--;
+		BPoint lineLeft = PointAt(lineStart);
+		BPoint offset = WindowFrameOf(this).LeftTop() - Bounds().LeftTop();
+		Report("caret %s %d %d %d %d", Name(),
+			(int)std::floor(offset.x + caret.x), (int)std::lround(offset.y + caret.y),
+			(int)std::lround(offset.y + caret.y + height - 1),
+			(int)std::floor(offset.x + lineLeft.x));
+	}
+};
 
 struct Row {
 	const char* name;
@@ -139,7 +190,8 @@ BRect
 WindowFrame()
 {
 	bekit::ApplyScreenTextScale();
-	return BRect(60, 60, 60 + S(kWindowWidth) - 1, 60 + S(kWindowHeight) - 1);
+	return BRect(60, 60, 60 + S(kWindowWidth) - 1,
+		60 + S(kWindowHeight) + S(kLongLinesHeight) + S(kSpacing) - 1);
 }
 
 // A button as wide as its label needs, but at least `minWidth`.
@@ -168,6 +220,7 @@ GalleryWindow::GalleryWindow()
 
 	_BuildControls(panel);
 	_BuildLists(panel);
+	_BuildLongLines(panel);
 
 	BRect bounds = Bounds();
 	fStatus = new BStringView(BRect(S(kMargin), bounds.bottom - S(kMargin)
@@ -195,9 +248,8 @@ GalleryWindow::~GalleryWindow()
 void
 GalleryWindow::_BuildControls(BView* panel)
 {
-	BRect bounds = Bounds();
 	BBox* box = new BBox(BRect(S(kMargin), S(kBoxTop), S(kMargin) + S(kLeftWidth) - 1,
-		bounds.bottom - S(kMargin) - S(kStatusHeight) - S(kSpacing)), "controls");
+		_UpperBoxesBottom()), "controls");
 	box->SetLabel("Controls");
 	panel->AddChild(box);
 	BRect inner = box->InnerFrame();
@@ -287,7 +339,7 @@ GalleryWindow::_BuildLists(BView* panel)
 	BRect bounds = Bounds();
 	float boxLeft = S(kMargin) + S(kLeftWidth) + S(kColumnGap);
 	BBox* box = new BBox(BRect(boxLeft, S(kBoxTop), bounds.right - S(kMargin),
-		bounds.bottom - S(kMargin) - S(kStatusHeight) - S(kSpacing)), "lists");
+		_UpperBoxesBottom()), "lists");
 	box->SetLabel("Lists and menus");
 	panel->AddChild(box);
 	BRect inner = box->InnerFrame();
@@ -372,6 +424,40 @@ GalleryWindow::_BuildLists(BView* panel)
 	BButton* alert = MakeButton(BPoint(open->Frame().right + S(kSpacing), y),
 		"alert", "Alert\xE2\x80\xA6", new BMessage(kMsgAlert), S(90));
 	box->AddChild(alert);
+}
+
+float
+GalleryWindow::_UpperBoxesBottom() const
+{
+	return Bounds().bottom - S(kMargin) - S(kStatusHeight) - S(kSpacing)
+		- S(kLongLinesHeight) - S(kSpacing);
+}
+
+void
+GalleryWindow::_BuildLongLines(BView* panel)
+{
+	BRect bounds = Bounds();
+	float top = _UpperBoxesBottom() + S(kSpacing) + 1;
+	BBox* box = new BBox(BRect(S(kMargin), top, bounds.right - S(kMargin),
+		top + S(kLongLinesHeight) - 1), "long_lines_box");
+	box->SetLabel("Long lines");
+	panel->AddChild(box);
+	BRect inner = box->InnerFrame();
+	const float border = BScrollView::BorderSize(B_FANCY_BORDER);
+
+	// An editable view with word wrap off. It keeps its caret in sight by
+	// scrolling its text sideways itself; the kit's scroll bars follow
+	// lists only, so its scroll view has a border and no bars.
+	BRect textFrame(inner.left + S(kSpacing) + border,
+		inner.top + S(kSpacing) + border,
+		inner.right - S(kSpacing) - border, inner.bottom - S(kSpacing) - border);
+	BRect textRect = textFrame.OffsetToCopy(0, 0).InsetByCopy(3, 3);
+	fLongLines = new CaretReportingView(textFrame, "long_lines", textRect,
+		B_FOLLOW_ALL, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	fLongLines->SetWordWrap(false);
+	fLongLines->SetText(kLongLines);
+	box->AddChild(new BScrollView("long_lines_scroll", fLongLines,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, false, B_FANCY_BORDER));
 }
 
 void

@@ -2,8 +2,10 @@
 // grey, laid out in two boxes: the controls at the left (buttons, radio
 // buttons, a check box, text controls, a read-only text view), lists and
 // menus at the right (a list in a scroll view, a column list, two menu
-// fields, the Open panel and an alert), and a status line at the bottom that
-// says what the window last saw ("Clicked: OK", "Text: abc", ...).
+// fields, the Open panel and an alert), below them across the window an
+// editable text view with word wrap off and lines longer than it is wide,
+// and a status line at the bottom that says what the window last saw
+// ("Clicked: OK", "Text: abc", ...).
 //
 // What it sees it also writes on standard output, one line each, flushed at
 // once (Report.h), so that a test in another process can drive it and wait
@@ -34,6 +36,13 @@
 //   open panel shown                   the Open panel was asked to show
 //   refs: PATH                         a file picked in the Open panel
 //   alert: INDEX                       the alert's button that was pressed
+//   caret NAME X TOP BOTTOM LINE_X     after each key and click in the view
+//                                      of long lines: the caret's column
+//                                      and its line's top and bottom, and
+//                                      the column where the caret's line
+//                                      begins (left of the view's frame
+//                                      when the text is scrolled sideways),
+//                                      all in window coordinates
 //   quit                               the window was closed
 #pragma once
 
@@ -60,6 +69,9 @@ public:
 private:
 	void _BuildControls(BView* panel);
 	void _BuildLists(BView* panel);
+	void _BuildLongLines(BView* panel);
+	// Where the controls' and the lists' boxes end.
+	float _UpperBoxesBottom() const;
 	void _ReportFrames();
 	// Shows `text` in the status line.
 	void _Status(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -71,6 +83,7 @@ private:
 	BTextControl* fCode = nullptr;
 	BTextControl* fLocked = nullptr;
 	BTextView* fText = nullptr;
+	BTextView* fLongLines = nullptr;
 	BCheckBox* fWrap = nullptr;
 	BListView* fList = nullptr;
 	ColumnListView* fColumns = nullptr;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 CLVEasyItem::CLVEasyItem(uint32 level, bool superitem, bool expanded,
 	float minHeight)
@@ -21,59 +23,106 @@ CLVEasyItem::~CLVEasyItem()
 {
 }
 
+namespace {
+
+constexpr char kTruncates = 1;
+constexpr char kRightJustified = 2;
+
+// The end of the column that starts at `at`: its flags byte, text and NUL.
+size_t
+ColumnEnd(const char* contents, size_t at)
+{
+	return at + 1 + strlen(contents + at + 1) + 1;
+}
+
+}  // namespace
+
 void
 CLVEasyItem::SetColumnContent(int column, const char* text, bool truncate,
 	bool rightJustify)
 {
-	if (column < 0)
+	if (column < 0 || column >= std::numeric_limits<uint16>::max())
 		return;
-	if (static_cast<size_t>(column) >= fColumns.size()) {
-		// Exactly as many columns as set so far: a row filled column by
-		// column keeps no spare room.
-		fColumns.reserve(column + 1);
-		fColumns.resize(column + 1);
-	}
-	Content& content = fColumns[column];
-	content.text = text != nullptr ? text : "";
-	content.truncate = truncate;
-	content.rightJustify = rightJustify;
+	if (text == nullptr)
+		text = "";
+	// The block is rebuilt: the columns before this one, this one, then the
+	// rest. Columns up to this one that had no text get an empty one.
+	const char* old = fContents.get();
+	size_t before = 0;
+	int index = 0;
+	for (; index < column && index < fColumnCount; index++)
+		before = ColumnEnd(old, before);
+	size_t after = before;
+	if (index < fColumnCount)
+		after = ColumnEnd(old, before);
+	size_t padding = static_cast<size_t>(column - index) * 2;
+	size_t length = strlen(text);
+	size_t size = before + padding + 1 + length + 1 + (fContentsSize - after);
+	if (size > std::numeric_limits<uint32>::max())
+		return;
+
+	std::unique_ptr<char[]> contents(new char[size]);
+	char* out = contents.get();
+	if (before > 0)
+		memcpy(out, old, before);
+	out += before;
+	memset(out, 0, padding);
+	out += padding;
+	*out++ = static_cast<char>((truncate ? kTruncates : 0)
+		| (rightJustify ? kRightJustified : 0));
+	memcpy(out, text, length + 1);
+	out += length + 1;
+	if (fContentsSize > after)
+		memcpy(out, old + after, fContentsSize - after);
+
+	fContents = std::move(contents);
+	fContentsSize = static_cast<uint32>(size);
+	fColumnCount = std::max<uint16>(fColumnCount,
+		static_cast<uint16>(column + 1));
 }
 
-const CLVEasyItem::Content*
-CLVEasyItem::_ContentAt(int column) const
+bool
+CLVEasyItem::_ContentAt(int column, Content* content) const
 {
-	if (column < 0 || static_cast<size_t>(column) >= fColumns.size())
-		return nullptr;
-	return &fColumns[column];
+	if (column < 0 || column >= fColumnCount)
+		return false;
+	size_t at = 0;
+	for (int i = 0; i < column; i++)
+		at = ColumnEnd(fContents.get(), at);
+	char flags = fContents[at];
+	content->text = fContents.get() + at + 1;
+	content->truncate = (flags & kTruncates) != 0;
+	content->rightJustify = (flags & kRightJustified) != 0;
+	return true;
 }
 
 const char*
 CLVEasyItem::GetColumnContentText(int column) const
 {
-	const Content* content = _ContentAt(column);
-	return content != nullptr ? content->text.c_str() : "";
+	Content content;
+	return _ContentAt(column, &content) ? content.text : "";
 }
 
 bool
 CLVEasyItem::ColumnTruncates(int column) const
 {
-	const Content* content = _ContentAt(column);
-	return content != nullptr && content->truncate;
+	Content content;
+	return _ContentAt(column, &content) && content.truncate;
 }
 
 bool
 CLVEasyItem::ColumnRightJustified(int column) const
 {
-	const Content* content = _ContentAt(column);
-	return content != nullptr && content->rightJustify;
+	Content content;
+	return _ContentAt(column, &content) && content.rightJustify;
 }
 
 bool
 CLVEasyItem::ColumnTextPlacement(int column, const BFont& font, float left,
 	float right, std::string* text, float* x) const
 {
-	const Content* content = _ContentAt(column);
-	if (content == nullptr || content->text.empty())
+	Content content;
+	if (!_ContentAt(column, &content) || content.text[0] == '\0')
 		return false;
 	float innerLeft = left + kTextInset;
 	// The inner right edge is the boundary after the last pixel text may
@@ -82,13 +131,13 @@ CLVEasyItem::ColumnTextPlacement(int column, const BFont& font, float left,
 	float width = innerRight - innerLeft;
 	if (width <= 0)
 		return false;
-	std::string shown = content->truncate
-		? bekit::TruncateWithEllipsis(font, content->text.c_str(), width)
-		: bekit::CutToWidth(font, content->text.c_str(), width);
+	std::string shown = content.truncate
+		? bekit::TruncateWithEllipsis(font, content.text, width)
+		: bekit::CutToWidth(font, content.text, width);
 	if (shown.empty())
 		return false;
 	float start = innerLeft;
-	if (content->rightJustify)
+	if (content.rightJustify)
 		start = innerRight - font.StringWidth(shown.c_str());
 	if (text != nullptr)
 		*text = std::move(shown);

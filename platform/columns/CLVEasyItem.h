@@ -20,8 +20,8 @@
 #include <GraphicsDefs.h>
 #include <ListItem.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 class CLVEasyItem : public BListItem {
 public:
@@ -30,7 +30,7 @@ public:
 	~CLVEasyItem() override;
 
 	// Sets the text of one column (index 0 and up); null counts as "".
-	// A negative index is ignored.
+	// A negative index is ignored, as is one of 65,535 or more.
 	virtual void SetColumnContent(int column, const char* text,
 		bool truncate = true, bool rightJustify = false);
 	// The column's text; "" for a column that has none. Never null.
@@ -41,7 +41,7 @@ public:
 	// One more than the highest column index that was ever given a text.
 	int CountColumnContents() const
 	{
-		return static_cast<int>(fColumns.size());
+		return fColumnCount;
 	}
 
 	bool IsSuperItem() const { return fSuperItem; }
@@ -70,14 +70,20 @@ public:
 	static constexpr rgb_color kDisabledTextColor = {128, 128, 128, 255};
 
 private:
+	// One column's text and how it is drawn, as kept in fContents.
 	struct Content {
-		std::string text;
-		bool truncate = false;
-		bool rightJustify = false;
+		const char* text;
+		bool truncate;
+		bool rightJustify;
 	};
-	const Content* _ContentAt(int column) const;
+	bool _ContentAt(int column, Content* content) const;
 
-	std::vector<Content> fColumns;
+	// Every column's text in one block, so that a row costs one allocation
+	// however many columns it has: for each column in turn a flags byte
+	// (kTruncates, kRightJustified), then its text and a NUL.
+	std::unique_ptr<char[]> fContents;
+	uint32 fContentsSize = 0;
+	uint16 fColumnCount = 0;
 	bool fSuperItem;
 	float fMinHeight;
 };

@@ -138,8 +138,9 @@ public:
 	virtual status_t SetWindowFlags(int32 id, uint32 flags) = 0;
 	// Hands over a frame: `pixels` is the window's whole image (premultiplied
 	// ARGB32 in native byte order, as cairo makes it), `dirty` the part that
-	// changed since the last present. Only `dirty` is copied (all of it when
-	// the size changed); the call returns before the pixels reach the screen.
+	// changed since the last present. Only `dirty` is taken (all of it when
+	// the size changed); once the call returns the window may draw into its
+	// image again.
 	virtual status_t Present(int32 id, const void* pixels, int32 width,
 		int32 height, int32 stride, const DisplayRect& dirty) = 0;
 	// Where the window's content area is on the screen, as last known.

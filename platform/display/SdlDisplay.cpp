@@ -22,16 +22,16 @@ struct SdlDisplay::Window : DisplayServer::WindowBase {
 	// Guards everything below but `sdl` and `surface`.
 	std::mutex lock;
 	DisplayRect frame;             // where SDL last said the window is
-	std::vector<uint32> pixels;    // the frame buffer
-	int32 width = 0;
+	int32 width = 0;               // of the last frame presented
 	int32 height = 0;
-	DisplayRect pending;           // changed since the last flush
-	bool flushQueued = false;
 
 	// Display thread only.
 	SDL_Window* sdl = nullptr;
-	SDL_Surface* source = nullptr;  // wraps `pixels` for blitting
 	bool visible = false;
+	// The window surface that holds a whole frame of the window's present
+	// size, or null while it holds none (nothing presented since it was
+	// made).
+	SDL_Surface* framed = nullptr;
 };
 
 // A key press that may still be followed by the text it types.
@@ -311,9 +311,13 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 		_RunCommands();
 	}
 
+	{
+		// Whoever still waits for a command is answered: it will not run.
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		fStopped = true;
+		fQueue.clear();
+	}
 	for (auto& [id, window] : fLive) {
-		if (window->source != nullptr)
-			SDL_FreeSurface(window->source);
 		if (window->sdl != nullptr)
 			SDL_DestroyWindow(window->sdl);
 	}
@@ -327,6 +331,9 @@ SdlDisplay::_Queue(std::function<void()> command)
 {
 	{
 		std::lock_guard<std::mutex> guard(fQueueLock);
+		// Once the display thread has stopped a command would never run.
+		if (fStopped)
+			return;
 		fQueue.push_back(std::move(command));
 	}
 	if (!fWakePending.exchange(true)) {
@@ -342,10 +349,16 @@ SdlDisplay::_Call(std::function<status_t()> command)
 {
 	if (std::this_thread::get_id() == fThreadId)
 		return command();
-	std::promise<status_t> done;
-	std::future<status_t> result = done.get_future();
-	_Queue([&] { done.set_value(command()); });
-	return result.get();
+	// Shared with the command, which the display thread drops unrun when
+	// it stops first.
+	auto done = std::make_shared<std::promise<status_t>>();
+	std::future<status_t> result = done->get_future();
+	_Queue([done, &command] { done->set_value(command()); });
+	try {
+		return result.get();
+	} catch (const std::future_error&) {
+		return B_NO_INIT;
+	}
 }
 
 void
@@ -518,9 +531,7 @@ SdlDisplay::DestroyWindow(int32 id)
 		std::shared_ptr<Window> window = found->second;
 		fLive.erase(found);
 		fIdsBySdl.erase(SDL_GetWindowID(window->sdl));
-		if (window->source != nullptr)
-			SDL_FreeSurface(window->source);
-		window->source = nullptr;
+		window->framed = nullptr;
 		SDL_DestroyWindow(window->sdl);
 		window->sdl = nullptr;
 		if (window->popup)
@@ -542,7 +553,7 @@ SdlDisplay::ShowWindow(int32 id)
 		SDL_ShowWindow(window->sdl);
 		SDL_RaiseWindow(window->sdl);
 		window->visible = true;
-		_Flush(window, true);
+		_Reshow(window);
 		if (window->popup)
 			_HoldPointerForPopUps();
 	});
@@ -671,20 +682,10 @@ SdlDisplay::Present(int32 id, const void* pixels, int32 width, int32 height,
 	if (!window || pixels == nullptr || width <= 0 || height <= 0
 		|| stride < width * 4)
 		return B_BAD_VALUE;
-	bool queue;
-	{
-		std::lock_guard<std::mutex> guard(window->lock);
-		// A new size replaces the buffer; the display thread drops its
-		// wrapper of the old one before it blits again (the size tells it).
-		DisplayRect area = _CopyPresented(window->pixels, window->width,
-			window->height, pixels, width, height, stride, dirty);
-		window->pending = window->pending.Union(area);
-		queue = !window->flushQueued;
-		window->flushQueued = true;
-	}
-	if (queue)
-		_Queue([this, window] { _Flush(window, false); });
-	return B_OK;
+	return _Call([&]() -> status_t {
+		_Blit(window, pixels, width, height, stride, dirty);
+		return B_OK;
+	});
 }
 
 status_t
@@ -735,56 +736,75 @@ SdlDisplay::_UpdateFrame(const std::shared_ptr<Window>& window)
 }
 
 void
-SdlDisplay::_Flush(const std::shared_ptr<Window>& window, bool all)
+SdlDisplay::_Blit(const std::shared_ptr<Window>& window, const void* pixels,
+	int32 width, int32 height, int32 stride, const DisplayRect& dirty)
 {
-	if (window->sdl == nullptr)
-		return;
-	SDL_Rect rect;
-	bool missing = false;
+	bool resized;
 	{
 		std::lock_guard<std::mutex> guard(window->lock);
-		window->flushQueued = false;
-		DisplayRect area = all ? DisplayRect{0, 0, window->width, window->height}
-			: window->pending;
-		window->pending = DisplayRect{};
-		if (window->width == 0 || window->height == 0) {
-			missing = true;
-		} else if (window->visible && !area.IsEmpty()) {
-			if (window->source != nullptr && (window->source->w != window->width
-					|| window->source->h != window->height
-					|| window->source->pixels != window->pixels.data())) {
-				SDL_FreeSurface(window->source);
-				window->source = nullptr;
-			}
-			if (window->source == nullptr) {
-				window->source = SDL_CreateRGBSurfaceWithFormatFrom(
-					window->pixels.data(), window->width, window->height, 32,
-					window->width * 4, SDL_PIXELFORMAT_ARGB8888);
-				if (window->source != nullptr)
-					SDL_SetSurfaceBlendMode(window->source, SDL_BLENDMODE_NONE);
-			}
-			SDL_Surface* target = SDL_GetWindowSurface(window->sdl);
-			if (window->source == nullptr || target == nullptr)
-				return;
-			rect = SDL_Rect{area.left, area.top, area.width, area.height};
-			SDL_Rect to = rect;
-			SDL_BlitSurface(window->source, &rect, target, &to);
-			// The blit clips `to` to the window surface.
-			rect = to;
-		} else {
-			return;
-		}
+		resized = window->width != width || window->height != height;
+		window->width = width;
+		window->height = height;
 	}
-	if (missing) {
-		_Deliver(window->id, new BMessage(kMsgDisplayUpdate));
+	if (window->sdl == nullptr)
+		return;
+	// A hidden window's surface takes the frame too, for when it is shown.
+	SDL_Surface* target = SDL_GetWindowSurface(window->sdl);
+	SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+		const_cast<void*>(pixels), width, height, 32, stride,
+		SDL_PIXELFORMAT_ARGB8888);
+	if (target == nullptr || source == nullptr) {
+		if (source != nullptr)
+			SDL_FreeSurface(source);
+		window->framed = nullptr;
 		return;
 	}
-	if (rect.w > 0 && rect.h > 0
-		&& SDL_UpdateWindowSurfaceRects(window->sdl, &rect, 1) == 0
-		&& !fMarkerWritten) {
+	DisplayRect whole{0, 0, width, height};
+	DisplayRect area = resized ? whole : dirty.Intersect(whole);
+	SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+	SDL_Rect rect{area.left, area.top, area.width, area.height};
+	SDL_Rect to = rect;
+	if (!area.IsEmpty())
+		SDL_BlitSurface(source, &rect, target, &to);
+	SDL_FreeSurface(source);
+
+	// A surface made anew (SDL makes one after a resize) holds a whole
+	// frame only once a whole frame of its size went into it.
+	bool fits = target->w == width && target->h == height;
+	if (!fits)
+		window->framed = nullptr;
+	else if (area.left == 0 && area.top == 0 && area.width == width
+			&& area.height == height)
+		window->framed = target;
+	else if (window->framed != target)
+		window->framed = nullptr;
+
+	// The blit clipped `to` to the window surface.
+	if (window->visible && to.w > 0 && to.h > 0 && !area.IsEmpty()
+		&& SDL_UpdateWindowSurfaceRects(window->sdl, &to, 1) == 0)
+		_Shown();
+}
+
+void
+SdlDisplay::_Shown()
+{
+	if (!fMarkerWritten) {
 		fMarkerWritten = true;
 		write_first_frame_marker();
 	}
+}
+
+void
+SdlDisplay::_Reshow(const std::shared_ptr<Window>& window)
+{
+	if (window->sdl == nullptr || !window->visible)
+		return;
+	SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+	if (surface != nullptr && surface == window->framed) {
+		if (SDL_UpdateWindowSurface(window->sdl) == 0)
+			_Shown();
+	} else
+		_Deliver(window->id, new BMessage(kMsgDisplayUpdate));
 }
 
 void
@@ -1045,7 +1065,7 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		}
 		case SDL_WINDOWEVENT_EXPOSED:
 		case SDL_WINDOWEVENT_SHOWN:
-			_Flush(window, true);
+			_Reshow(window);
 			break;
 		case SDL_WINDOWEVENT_ENTER:
 			// SDL lets every pointer grab go when the pointer enters one

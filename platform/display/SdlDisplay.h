@@ -5,17 +5,19 @@
 // other thread calls SDL, apart from SDL_PushEvent, with which the other
 // threads wake the display thread when they have queued a command for it.
 // Commands run in the order they were queued; the ones that return a value
-// (creating a window, the clipboard) wait for their result, the others
-// (show, move, present, ...) return at once.
+// (creating a window, the clipboard, presenting a frame) wait for their
+// result, the others (show, move, ...) return at once. Once the display
+// thread has stopped, the ones that wait fail with B_NO_INIT.
 //
-// Frames: Present() copies the changed rectangle into the window's frame
-// buffer here, marks it, and queues one flush per window; however many
-// presents come before the display thread gets to it, it blits the union
-// of their rectangles into the SDL window surface once and updates those
-// rectangles on the screen. The frame buffer stays, so exposures are
-// repaired from it without asking the window; only when it does not match
-// the window's size (nothing presented yet, or a resize) is the window sent
-// kMsgDisplayUpdate to render afresh.
+// Frames: Present() blits the changed rectangle of the window's image
+// straight into the SDL window surface, on the display thread while the
+// window waits, and updates that rectangle on the screen; no other copy of
+// the frame is kept. The window surface holds the last frame, so exposures
+// are repaired from it without asking the window; only when it holds no
+// whole frame of the window's size (nothing presented since it was made, or
+// a resize) is the window sent kMsgDisplayUpdate to render afresh. A hidden
+// window's surface takes its frames too, so a window shown after its first
+// present shows that frame at once.
 //
 // Framebuffer acceleration is switched off: with it SDL backs the window
 // surface with an OpenGL renderer, which costs about 110 ms and 90 MB at
@@ -83,7 +85,15 @@ private:
 	void _HandleKey(const SDL_Event& event);
 	void _HandleText(const SDL_Event& event);
 	void _FlushPendingKey();
-	void _Flush(const std::shared_ptr<Window>& window, bool all);
+	// Puts the dirty part of a presented image into the window surface and,
+	// while the window is shown, on the screen (all of it when the size
+	// changed).
+	void _Blit(const std::shared_ptr<Window>& window, const void* pixels,
+		int32 width, int32 height, int32 stride, const DisplayRect& dirty);
+	// Puts the last frame on the screen again, or asks the window for one.
+	void _Reshow(const std::shared_ptr<Window>& window);
+	// A frame reached the screen (writes the first-frame marker once).
+	void _Shown();
 	void _UpdateFrame(const std::shared_ptr<Window>& window);
 	int32 _IdForSdl(uint32 sdlWindowId) const;
 	// The shown pop-up window that holds the screen point, or -1.
@@ -104,6 +114,7 @@ private:
 	std::thread fThread;
 	std::mutex fQueueLock;
 	std::deque<std::function<void()>> fQueue;
+	bool fStopped = false;  // guarded by fQueueLock
 	std::atomic<bool> fWakePending{false};
 	std::atomic<bool> fQuit{false};
 	uint32 fWakeEvent = 0;

@@ -162,7 +162,7 @@ AttributeIndex::~AttributeIndex()
 	if (fDB == nullptr || fOwner != getpid())
 		return;
 	for (sqlite3_stmt* statement : {fLookup, fContains, fPut, fRemove,
-			fRemovePath, fScan})
+			fRemovePath, fScan, fLogWrite})
 		sqlite3_finalize(statement);
 	sqlite3_close(fDB);
 }
@@ -245,6 +245,17 @@ status_t AttributeIndex::_CheckMeta(bool* missing)
 	return B_OK;
 }
 
+// The log of writes: one entry per sync, numbered in the order of the
+// transactions that made them.
+#define WRITE_LOG_SCHEMA \
+	"CREATE TABLE IF NOT EXISTS written(seq INTEGER PRIMARY KEY AUTOINCREMENT," \
+	" path BLOB NOT NULL, name BLOB NOT NULL, at INTEGER NOT NULL);"
+
+// How long the log keeps an entry: a reindex whose walk takes longer may
+// undo a write made early in it (the next sync or query of that file
+// mends it).
+static const int64 kWriteLogSeconds = 3600;
+
 status_t AttributeIndex::_CreateSchema()
 {
 	// Switching to WAL is done outside a transaction; once set it stays.
@@ -260,7 +271,8 @@ status_t AttributeIndex::_CreateSchema()
 		" name BLOB NOT NULL, value BLOB NOT NULL,"
 		" PRIMARY KEY(path, name)) WITHOUT ROWID;"
 		"CREATE INDEX IF NOT EXISTS attrs_by_value ON attrs(name, value, path);"
-		"CREATE INDEX IF NOT EXISTS attrs_by_name ON attrs(name, path, value);",
+		"CREATE INDEX IF NOT EXISTS attrs_by_name ON attrs(name, path, value);"
+		WRITE_LOG_SCHEMA,
 		nullptr, nullptr, nullptr);
 	if (code != SQLITE_OK) {
 		status_t status = _Error(code);
@@ -315,6 +327,13 @@ status_t AttributeIndex::_EnsureNameIndex()
 	return B_OK;
 }
 
+// Databases made before the log of writes get it now; one that cannot be
+// written now works without it (syncs are then not logged).
+void AttributeIndex::_EnsureWriteLog()
+{
+	sqlite3_exec(fDB, WRITE_LOG_SCHEMA, nullptr, nullptr, nullptr);
+}
+
 status_t AttributeIndex::_Open()
 {
 	MakeFolders(IndexFolder());
@@ -355,6 +374,7 @@ status_t AttributeIndex::_Open()
 		status = _EnsureNameIndex();
 	if (status != B_OK)
 		return status;
+	_EnsureWriteLog();
 	struct stat st;
 	if (stat(fPath.c_str(), &st) != 0) {
 		sLastError = strerror(errno);
@@ -568,9 +588,6 @@ status_t AttributeIndex::_RemovePath(const std::string& path)
 
 status_t AttributeIndex::Sync(const std::string& path, const std::string& name)
 {
-	std::string xattrName;
-	if (XattrName(name.c_str(), &xattrName) != B_OK)
-		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> guard(fLock);
 	// BEGIN IMMEDIATE takes the database's write lock, which orders this
 	// process's reading of the file after every other writer's reading
@@ -578,6 +595,25 @@ status_t AttributeIndex::Sync(const std::string& path, const std::string& name)
 	int code = sqlite3_exec(fDB, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 	if (code != SQLITE_OK)
 		return _Error(code);
+	status_t status = _Resync(path, name);
+	if (status == B_OK)
+		_LogWrite(path, name);
+	if (status == B_OK) {
+		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
+		if (code != SQLITE_OK)
+			status = _Error(code);
+	}
+	if (status != B_OK)
+		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	return status;
+}
+
+status_t AttributeIndex::_Resync(const std::string& path,
+	const std::string& name)
+{
+	std::string xattrName;
+	if (XattrName(name.c_str(), &xattrName) != B_OK)
+		return B_BAD_VALUE;
 	std::string bytes;
 	status_t status = ReadXattr(path, xattrName, &bytes);
 	if (status == B_OK)
@@ -593,25 +629,89 @@ status_t AttributeIndex::Sync(const std::string& path, const std::string& name)
 		// as it is.
 		status = B_OK;
 	}
-	if (status == B_OK) {
-		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
-		if (code != SQLITE_OK)
-			status = _Error(code);
+	return status;
+}
+
+void AttributeIndex::_LogWrite(const std::string& path, const std::string& name)
+{
+	int64 now = time(nullptr);
+	if (_Prepare(&fLogWrite,
+			"INSERT INTO written(path, name, at) VALUES(?1, ?2, ?3)") != B_OK)
+		return;
+	{
+		StatementUse use(fLogWrite);
+		BindBytes(fLogWrite, 1, path);
+		BindBytes(fLogWrite, 2, name);
+		sqlite3_bind_int64(fLogWrite, 3, now);
+		sqlite3_step(fLogWrite);
 	}
-	if (status != B_OK)
-		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	if (fWritesLogged++ % 256 != 0)
+		return;
+	sqlite3_stmt* prune = nullptr;
+	if (sqlite3_prepare_v2(fDB, "DELETE FROM written WHERE at < ?1", -1, &prune,
+			nullptr) == SQLITE_OK) {
+		sqlite3_bind_int64(prune, 1, now - kWriteLogSeconds);
+		sqlite3_step(prune);
+	}
+	sqlite3_finalize(prune);
+}
+
+status_t AttributeIndex::_RedoWritesSince(int64 since, const std::string& tree,
+	const std::string& low, const std::string& high)
+{
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB, "SELECT DISTINCT path, name FROM written"
+		" WHERE seq > ?1 AND (path = ?2 OR (path >= ?3 AND path < ?4))", -1,
+		&statement, nullptr);
+	if (code != SQLITE_OK) {
+		sqlite3_finalize(statement);
+		// A database without the log (it could not be given one) has no
+		// writes to redo.
+		return strstr(sqlite3_errmsg(fDB), "no such table") != nullptr
+			? B_OK : _Error(code);
+	}
+	sqlite3_bind_int64(statement, 1, since);
+	BindBytes(statement, 2, tree);
+	BindBytes(statement, 3, low);
+	BindBytes(statement, 4, high);
+	std::vector<std::pair<std::string, std::string>> written;
+	while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+		written.emplace_back(ColumnBytes(statement, 0), ColumnBytes(statement, 1));
+	status_t status = code == SQLITE_DONE ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
+	for (size_t i = 0; status == B_OK && i < written.size(); i++)
+		status = _Resync(written[i].first, written[i].second);
+	return status;
+}
+
+status_t AttributeIndex::LastWrite(int64* mark)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	*mark = 0;
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB, "SELECT coalesce(max(seq), 0) FROM written",
+		-1, &statement, nullptr);
+	if (code == SQLITE_OK) {
+		code = sqlite3_step(statement);
+		if (code == SQLITE_ROW) {
+			*mark = sqlite3_column_int64(statement, 0);
+			code = SQLITE_OK;
+		}
+	}
+	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
 	return status;
 }
 
 status_t AttributeIndex::ReplaceTree(const std::string& tree,
-	const std::vector<IndexRow>& rows)
+	const std::vector<IndexRow>& rows, int64 since)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	return _ReplaceTree(tree, rows);
+	return _ReplaceTree(tree, rows, since);
 }
 
 status_t AttributeIndex::_ReplaceTree(const std::string& tree,
-	const std::vector<IndexRow>& rows)
+	const std::vector<IndexRow>& rows, int64 since)
 {
 	int code = sqlite3_exec(fDB, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 	if (code != SQLITE_OK)
@@ -650,6 +750,8 @@ status_t AttributeIndex::_ReplaceTree(const std::string& tree,
 	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
 	sqlite3_finalize(remove);
 	sqlite3_finalize(insert);
+	if (status == B_OK && since >= 0)
+		status = _RedoWritesSince(since, tree, low, high);
 	if (status == B_OK) {
 		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
 		if (code != SQLITE_OK)
@@ -695,7 +797,7 @@ status_t AttributeIndex::Rebuild(const std::string& root,
 		AttributeIndex building(root, fresh);
 		status = building._Open();
 		if (status == B_OK)
-			status = building._ReplaceTree(root, rows);
+			status = building._ReplaceTree(root, rows, -1);
 	}
 	// Closing the only connection folded its journal into the file.
 	struct stat st;
@@ -864,8 +966,12 @@ status_t ReindexTree(const VolumeInfo& volume,
 			walker.otherRoots.insert(other.root);
 	}
 	if (!damaged) {
+		// Writes logged from here on are redone after the walk's rows.
+		int64 mark = -1;
+		if (index->LastWrite(&mark) != B_OK)
+			mark = -1;
 		walker.Walk(tree);
-		status = index->ReplaceTree(tree, walker.rows);
+		status = index->ReplaceTree(tree, walker.rows, mark);
 		// A database that fails while it is written is damaged too.
 		damaged = status == B_BAD_DATA;
 		if (damaged) {

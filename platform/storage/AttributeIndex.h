@@ -102,10 +102,18 @@ public:
 	// Makes the row of (path, name) hold what the file holds now, read
 	// inside the write transaction: the value, no row when the attribute
 	// is gone, no rows of the path when the file is gone.
+	// Every sync is also noted in the database's log of writes (kept for
+	// an hour), so that a reindex can redo the writes made while it walked.
 	status_t Sync(const std::string& path, const std::string& name);
-	// Replaces every row of `tree` and below by `rows`, in one transaction.
+	// The newest entry of the log of writes (0 when there is none).
+	status_t LastWrite(int64* mark);
+	// Replaces every row of `tree` and below by `rows`, in one transaction,
+	// then syncs again, in the same transaction, every (path, name) of the
+	// tree whose write was logged after `since`: rows read by a walk that
+	// started at `since` do not undo a write made during the walk. A
+	// negative `since` syncs nothing again.
 	status_t ReplaceTree(const std::string& tree,
-		const std::vector<IndexRow>& rows);
+		const std::vector<IndexRow>& rows, int64 since = -1);
 	// SQLite's own consistency check of the database file: the quick one
 	// (structure only), or the full one, which also compares every index
 	// with its table. B_BAD_DATA when it finds damage.
@@ -124,7 +132,16 @@ private:
 	status_t _Remove(const std::string& path, const std::string& name);
 	status_t _RemovePath(const std::string& path);
 	status_t _ReplaceTree(const std::string& tree,
-		const std::vector<IndexRow>& rows);
+		const std::vector<IndexRow>& rows, int64 since);
+	// Sync's work inside a write transaction the caller holds.
+	status_t _Resync(const std::string& path, const std::string& name);
+	// Notes a write in the log; prunes entries over an hour old now and then.
+	void _LogWrite(const std::string& path, const std::string& name);
+	// Resyncs every (path, name) of the tree (`tree` itself, or a path in
+	// [low, high)) logged after `since`.
+	status_t _RedoWritesSince(int64 since, const std::string& tree,
+		const std::string& low, const std::string& high);
+	void _EnsureWriteLog();
 	status_t _Open();
 	status_t _CheckMeta(bool* missing);
 	status_t _EnsureNameIndex();
@@ -146,6 +163,8 @@ private:
 	sqlite3_stmt* fRemove = nullptr;
 	sqlite3_stmt* fRemovePath = nullptr;
 	sqlite3_stmt* fScan = nullptr;
+	sqlite3_stmt* fLogWrite = nullptr;
+	uint32 fWritesLogged = 0;
 
 	friend struct IndexCache;
 };

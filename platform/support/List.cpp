@@ -21,8 +21,21 @@ BList::operator=(const BList& other) = default;
 bool
 BList::AddItem(void* item)
 {
-	if (fItems.size() == fItems.capacity())
-		fItems.reserve(fItems.size() + fBlockSize);
+	if (fItems.size() == fItems.capacity()) {
+		// A short list starts with room for a few items and doubles up to
+		// one block, so that the many small lists a program keeps (such as
+		// one per row) do not each hold a whole block. Past a block the
+		// room grows in whole blocks, and by at least half of what the list
+		// holds, so that a long list is not copied once per block.
+		size_t size = fItems.size();
+		size_t block = static_cast<size_t>(fBlockSize);
+		size_t room;
+		if (size < block)
+			room = std::min(block, std::max<size_t>(4, size * 2));
+		else
+			room = (size + std::max(block, size / 2) + block - 1) / block * block;
+		fItems.reserve(room);
+	}
 	fItems.push_back(item);
 	return true;
 }

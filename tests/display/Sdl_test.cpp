@@ -3,6 +3,7 @@
 // messages at the right window coordinates. Skipped when Xvfb or xdotool
 // is not installed.
 #include "PixelTesting.h"
+#include "XServer.h"
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
@@ -11,130 +12,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace bekit;
 
 namespace {
-
-bool
-InPath(const char* program)
-{
-	const char* path = getenv("PATH");
-	std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-	size_t start = 0;
-	while (start <= dirs.size()) {
-		size_t end = dirs.find(':', start);
-		if (end == std::string::npos)
-			end = dirs.size();
-		std::string candidate = dirs.substr(start, end - start) + "/" + program;
-		if (access(candidate.c_str(), X_OK) == 0)
-			return true;
-		start = end + 1;
-	}
-	return false;
-}
-
-// Runs a command to its end, for at most `seconds`; its output is returned.
-int
-RunCommand(const std::vector<std::string>& command, std::string* output = nullptr,
-	int seconds = 20)
-{
-	int fds[2];
-	if (pipe(fds) != 0)
-		return -1;
-	pid_t pid = fork();
-	if (pid == 0) {
-		dup2(fds[1], STDOUT_FILENO);
-		close(fds[0]);
-		close(fds[1]);
-		std::vector<char*> argv;
-		for (const std::string& word : command)
-			argv.push_back(const_cast<char*>(word.c_str()));
-		argv.push_back(nullptr);
-		execvp(argv[0], argv.data());
-		_exit(127);
-	}
-	close(fds[1]);
-	std::string text;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-	for (;;) {
-		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
-		pollfd p = {fds[0], POLLIN, 0};
-		if (left <= 0 || poll(&p, 1, left) <= 0)
-			break;
-		char chunk[256];
-		ssize_t got = read(fds[0], chunk, sizeof(chunk));
-		if (got <= 0)
-			break;
-		text.append(chunk, (size_t)got);
-	}
-	close(fds[0]);
-	if (std::chrono::steady_clock::now() >= deadline)
-		kill(pid, SIGKILL);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	if (output != nullptr)
-		*output = text;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An Xvfb server of this test's own, on a display number it picks itself.
-class Xvfb {
-public:
-	bool Start()
-	{
-		int fds[2];
-		if (pipe(fds) != 0)
-			return false;
-		fPid = fork();
-		if (fPid == 0) {
-			close(fds[0]);
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, STDOUT_FILENO);
-			dup2(null, STDERR_FILENO);
-			std::string fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-				"800x600x24", "-nolisten", "tcp", (char*)nullptr);
-			_exit(127);
-		}
-		close(fds[1]);
-		// Watchdog: a server that does not answer in 15 s counts as failed.
-		std::string number;
-		pollfd p = {fds[0], POLLIN, 0};
-		while (poll(&p, 1, 15000) > 0) {
-			char c;
-			if (read(fds[0], &c, 1) != 1 || c == '\n')
-				break;
-			number += c;
-		}
-		close(fds[0]);
-		if (number.empty())
-			return false;
-		fDisplay = ":" + number;
-		return true;
-	}
-	~Xvfb()
-	{
-		if (fPid > 0) {
-			kill(fPid, SIGTERM);
-			waitpid(fPid, nullptr, 0);
-		}
-	}
-	const std::string& Display() const { return fDisplay; }
-
-private:
-	pid_t fPid = -1;
-	std::string fDisplay;
-};
 
 class WaitingSink : public EventSink {
 public:
@@ -160,6 +44,15 @@ public:
 			return false;
 		});
 	}
+	bool Received(uint32 what)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		for (const auto& message : fMessages) {
+			if (message->what == what)
+				return true;
+		}
+		return false;
+	}
 	std::vector<std::string> KeyBytesSoFar()
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -182,12 +75,13 @@ class SdlDisplayTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		if (!InPath("Xvfb"))
+		if (!xtest::InPath("Xvfb"))
 			GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-		if (!InPath("xdotool"))
+		if (!xtest::InPath("xdotool"))
 			GTEST_SKIP() << "xdotool is not installed (package xdotool)";
-		ASSERT_TRUE(fXvfb.Start()) << "Xvfb did not start";
-		setenv("DISPLAY", fXvfb.Display().c_str(), 1);
+		fX.SetScreenSize(800, 600);
+		ASSERT_TRUE(fX.Start()) << fX.Error();
+		setenv("DISPLAY", fX.Display().c_str(), 1);
 		unsetenv("WAYLAND_DISPLAY");
 		DisplayServer::Shutdown();
 		ASSERT_TRUE(DisplayServer::UseOffscreen(false));
@@ -206,11 +100,10 @@ protected:
 	}
 	int Xdotool(std::vector<std::string> arguments, std::string* output = nullptr)
 	{
-		arguments.insert(arguments.begin(), "xdotool");
-		return RunCommand(arguments, output);
+		return fX.Xdotool(std::move(arguments), output, 20000);
 	}
 
-	Xvfb fXvfb;
+	xtest::XServer fX;
 	DisplayServer* fServer = nullptr;
 };
 
@@ -265,6 +158,50 @@ TEST_F(SdlDisplayTest, ClicksArriveAtWindowCoordinates)
 	}, &down));
 	EXPECT_EQ(down.FindFloat("where_x", &x), B_OK);
 	EXPECT_EQ(x, 150.0f);
+
+	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
+}
+
+// A frame presented before the window is shown is on the screen when it
+// appears; a later present changes only its dirty rectangle; a window
+// hidden and shown again shows its last frame from the display's own
+// surface, without being asked to draw it again.
+TEST_F(SdlDisplayTest, FramesReachTheScreenAndSurviveHideAndShow)
+{
+	WaitingSink sink;
+	WindowSpec spec;
+	spec.title = "bekit frames test";
+	spec.frame = DisplayRect{40, 30, 160, 100};
+	spec.flags = kNotResizable;
+	int32 id = -1;
+	ASSERT_EQ(fServer->CreateWindow(spec, &sink, &id), B_OK);
+	Canvas red(160, 100), blue(160, 100);
+	red.Fill(argb(kRed));
+	blue.Fill(argb(kBlue));
+	ASSERT_EQ(fServer->Present(id, red.Data(), 160, 100, red.Stride(),
+		DisplayRect{0, 0, 160, 100}), B_OK);
+	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
+	Barrier();
+	DisplayRect frame;
+	ASSERT_EQ(fServer->WindowFrame(id, &frame), B_OK);
+	const xtest::Pixel onRed{255, 0, 0}, onBlue{0, 0, 255};
+	auto at = [&](int x, int y) { return fX.PixelAt(frame.left + x, frame.top + y); };
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 80, frame.top + 50, onRed), onRed);
+
+	ASSERT_EQ(fServer->Present(id, blue.Data(), 160, 100, blue.Stride(),
+		DisplayRect{0, 0, 50, 40}), B_OK);
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 10, frame.top + 10, onBlue), onBlue);
+	EXPECT_EQ(at(49, 39), onBlue);
+	EXPECT_EQ(at(50, 39), onRed);
+	EXPECT_EQ(at(100, 70), onRed);
+
+	ASSERT_EQ(fServer->HideWindow(id), B_OK);
+	Barrier();
+	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
+	Barrier();
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 10, frame.top + 10, onBlue), onBlue);
+	EXPECT_EQ(fX.WaitForPixel(frame.left + 100, frame.top + 70, onRed), onRed);
+	EXPECT_FALSE(sink.Received(kMsgDisplayUpdate));
 
 	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
 }

@@ -203,7 +203,7 @@ protected:
 	// Starts the editor and waits for its first frame on the screen.
 	void StartEditor()
 	{
-		ASSERT_TRUE(fServer.Start()) << "Xvfb did not start";
+		ASSERT_TRUE(fServer.Start()) << fServer.Error();
 		ASSERT_TRUE(fEditor.Start(PELBROOK_PATH, fServer.Display()));
 		ASSERT_TRUE(fEditor.WaitForPrefix(
 			std::string(GalleryProcess::kFirstFrame) + " ", 20000))

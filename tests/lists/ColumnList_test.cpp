@@ -263,6 +263,36 @@ TEST(CLVEasyItemTest, KeepsItsOwnCopyOfEachText)
 	EXPECT_EQ(row.CountColumnContents(), 3);
 }
 
+// A column set again, shorter or longer, leaves the columns around it, and
+// their drawing flags, as they were.
+TEST(CLVEasyItemTest, ResettingOneColumnKeepsTheOthers)
+{
+	CLVEasyItem row(0, false, false, 0);
+	row.SetColumnContent(0, "Int32", true, false);
+	row.SetColumnContent(1, "name", false, true);
+	row.SetColumnContent(2, "12", true, true);
+	const char* texts[] = {"a much longer name than before", "", "n"};
+	for (const char* text : texts) {
+		row.SetColumnContent(1, text, true, false);
+		EXPECT_STREQ(row.GetColumnContentText(0), "Int32");
+		EXPECT_STREQ(row.GetColumnContentText(1), text);
+		EXPECT_STREQ(row.GetColumnContentText(2), "12");
+		EXPECT_TRUE(row.ColumnTruncates(0));
+		EXPECT_FALSE(row.ColumnRightJustified(0));
+		EXPECT_TRUE(row.ColumnTruncates(1));
+		EXPECT_FALSE(row.ColumnRightJustified(1));
+		EXPECT_TRUE(row.ColumnTruncates(2));
+		EXPECT_TRUE(row.ColumnRightJustified(2));
+		EXPECT_EQ(row.CountColumnContents(), 3);
+	}
+	row.SetColumnContent(0, "", false, false);
+	EXPECT_STREQ(row.GetColumnContentText(0), "");
+	EXPECT_STREQ(row.GetColumnContentText(1), "n");
+	// A column index beyond what a row keeps changes nothing.
+	row.SetColumnContent(1 << 20, "ignored", true, false);
+	EXPECT_EQ(row.CountColumnContents(), 3);
+}
+
 TEST(CLVEasyItemTest, ConstructionArguments)
 {
 	CLVEasyItem plain(0, false, false, 0);

@@ -209,6 +209,51 @@ TEST_F(IndexFaultTest, RacingWritersLeaveTheIndexHoldingTheFilesValue)
 	EXPECT_EQ(0, disagreeing) << "of " << kFiles << " files";
 }
 
+// A reindex walks without holding the index, so writers go on meanwhile.
+// Rows its walk read before a write (the old value, or no attribute yet)
+// must not replace what that write put in the index.
+TEST_F(IndexFaultTest, AReindexKeepsTheWritesMadeDuringItsWalk)
+{
+	// More files than the walk reports progress after, so that the writes
+	// come in the middle of the walk: some files are walked before them,
+	// some after.
+	const int kFiles = 1500;
+	std::vector<fs::path> files;
+	for (int i = 0; i < kFiles; i++) {
+		files.push_back(MakeFile(fVolume / "many" / ("m" + std::to_string(i)), "x"));
+		if (i % 2 == 0) {
+			ASSERT_EQ(4, BNode(files.back().c_str()).WriteAttr("C",
+				B_STRING_TYPE, 0, "red", 4));
+		}
+	}
+	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
+	ASSERT_EQ(1u, volumes.size());
+	bool written = false;
+	auto writeAll = [&](const bekit::ReindexProgress& progress) {
+		if (written || progress.done)
+			return;
+		written = true;
+		for (const fs::path& file : files)
+			ASSERT_EQ(5, BNode(file.c_str()).WriteAttr("C", B_STRING_TYPE, 0,
+				"blue", 5));
+	};
+	bekit::ReindexProgress progress;
+	ASSERT_EQ(B_OK, bekit::ReindexTree(volumes[0], volumes,
+		(fVolume / "many").string(), writeAll, &progress));
+	ASSERT_TRUE(written);
+	ASSERT_FALSE(progress.rebuilt);
+
+	std::shared_ptr<bekit::AttributeIndex> index;
+	ASSERT_EQ(B_OK, bekit::AttributeIndex::Get(fVolume.string(), &index));
+	std::vector<bekit::IndexRow> rows;
+	ASSERT_EQ(B_OK, index->Scan("C", "", 10 * kFiles, &rows));
+	int blue = 0;
+	for (const bekit::IndexRow& row : rows)
+		blue += row.value == "blue";
+	EXPECT_EQ(kFiles, static_cast<int>(rows.size()));
+	EXPECT_EQ(kFiles, blue);
+}
+
 // #pragma mark - the volumes file
 
 struct VolumesFileCase {

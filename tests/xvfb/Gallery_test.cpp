@@ -5,8 +5,10 @@
 // or xdotool is not installed.
 //
 // With BEKIT_SCREENSHOT_DIR set, the tests also write what the screen
-// shows there: gallery.png (the window after its first frame) and
-// openpanel.png (the Open panel).
+// shows there: gallery.png (the window after its first frame),
+// openpanel.png (the Open panel), and textview-before.png and
+// textview-after.png (the window before and after End in a long line of
+// the text view without word wrap).
 #include "GalleryProcess.h"
 #include "TempEnv.h"
 #include "XServer.h"
@@ -22,6 +24,25 @@ namespace {
 
 const Pixel kPanelGrey = {216, 216, 216};
 const Pixel kWhite = {255, 255, 255};
+const Pixel kBlack = {0, 0, 0};
+
+// What the gallery reports after a key or a click in its view of long
+// lines: "caret NAME X TOP BOTTOM LINE_X", window coordinates.
+struct Caret {
+	int x = 0, top = 0, bottom = 0, lineX = 0;
+};
+
+std::optional<Caret>
+ParseCaret(const std::string& line)
+{
+	std::istringstream words(line);
+	std::string kind, name;
+	Caret caret;
+	if (!(words >> kind >> name >> caret.x >> caret.top >> caret.bottom
+			>> caret.lineX) || kind != "caret")
+		return std::nullopt;
+	return caret;
+}
 
 class GalleryOnX : public ::testing::Test {
 protected:
@@ -35,8 +56,8 @@ protected:
 		std::ofstream(fEnv.Home() / "hello.txt") << "hello\n";
 
 		if (!Resources().empty())
-			fServer.SetScreenSize(1600, 1000);
-		ASSERT_TRUE(fServer.Start()) << "Xvfb did not start";
+			fServer.SetScreenSize(1600, 1200);
+		ASSERT_TRUE(fServer.Start()) << fServer.Error();
 		if (!Resources().empty()) {
 			ASSERT_TRUE(fServer.SetResources(Resources()));
 		}
@@ -184,6 +205,55 @@ TEST_F(GalleryOnX, TypedTextReachesTheTextControls)
 	ASSERT_TRUE(fGallery.WaitFor("clicked Apply")) << Output();
 	for (const std::string& line : fGallery.Lines())
 		EXPECT_EQ(line.find("Cannot be editedx"), std::string::npos) << line;
+}
+
+// The view of long lines does not wrap: End on its first line takes the
+// caret past the view's right edge, and the text scrolls sideways to keep
+// it in sight; Home scrolls back.
+TEST_F(GalleryOnX, TextWithoutWordWrapScrollsSidewaysToKeepTheCaret)
+{
+	std::optional<Frame> view = FrameOf("long_lines");
+	ASSERT_TRUE(view.has_value()) << Output();
+	// The text rectangle is inset by 3 pixels in the view.
+	const int textLeft = view->left + 3;
+	auto nextCaret = [&]() {
+		std::optional<std::string> line = fGallery.WaitForPrefix("caret long_lines ");
+		return line ? ParseCaret(*line) : std::nullopt;
+	};
+
+	// A click into the first line (13 pixels high), near its start.
+	ASSERT_TRUE(fServer.ClickAt(fGeometry.x + textLeft + 40,
+		fGeometry.y + view->top + 3 + 6));
+	std::optional<Caret> clicked = nextCaret();
+	ASSERT_TRUE(clicked.has_value()) << Output();
+	EXPECT_EQ(clicked->lineX, textLeft) << "scrolled before any key";
+	EXPECT_GT(clicked->x, view->left);
+	EXPECT_LT(clicked->x, view->left + 80);
+	WriteScreenshot("textview-before.png", fGeometry);
+
+	ASSERT_TRUE(fServer.Keys({"End"}));
+	std::optional<Caret> end = nextCaret();
+	ASSERT_TRUE(end.has_value()) << Output();
+	// The line starts left of the view now, and the caret at its end is
+	// inside the view...
+	EXPECT_LT(end->lineX, view->left) << "the text did not scroll sideways";
+	EXPECT_GT(end->x, view->left);
+	EXPECT_LE(end->x, view->right);
+	EXPECT_GE(end->top, view->top);
+	EXPECT_LE(end->bottom, view->bottom);
+	// ... and on the screen: a black line as high as the text's line (no
+	// glyph covers its whole height).
+	for (int y = end->top; y <= end->bottom; y++) {
+		EXPECT_EQ(fServer.WaitForPixel(fGeometry.x + end->x, fGeometry.y + y,
+			kBlack), kBlack) << "caret at y " << y;
+	}
+	WriteScreenshot("textview-after.png", fGeometry);
+
+	ASSERT_TRUE(fServer.Keys({"Home"}));
+	std::optional<Caret> home = nextCaret();
+	ASSERT_TRUE(home.has_value()) << Output();
+	EXPECT_EQ(home->lineX, textLeft);
+	EXPECT_EQ(home->x, textLeft);
 }
 
 TEST_F(GalleryOnX, MenuFieldsOpenAndItemsAreChosenByClicks)

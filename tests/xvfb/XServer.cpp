@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <thread>
 
 namespace xtest {
 
@@ -21,56 +22,17 @@ Connection(void* connection)
 
 XServer::~XServer()
 {
+	// The connection goes before the server does.
 	if (fConnection != nullptr)
 		XCloseDisplay(Connection(fConnection));
-	if (fPid > 0) {
-		kill(fPid, SIGTERM);
-		Reap(fPid, Clock::now() + std::chrono::seconds(5));
-	}
 }
 
 bool
 XServer::Start()
 {
-	int fds[2];
-	if (pipe(fds) != 0)
+	if (!fServer.Start())
 		return false;
-	fPid = fork();
-	if (fPid < 0)
-		return false;
-	if (fPid == 0) {
-		close(fds[0]);
-		int null = open("/dev/null", O_RDWR);
-		dup2(null, STDIN_FILENO);
-		dup2(null, STDOUT_FILENO);
-		dup2(null, STDERR_FILENO);
-		std::string fd = std::to_string(fds[1]);
-		std::string screen = std::to_string(fWidth) + "x"
-			+ std::to_string(fHeight) + "x24";
-		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-			screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
-		_exit(127);
-	}
-	close(fds[1]);
-	// Watchdog: the display number must come within 15 s.
-	std::string number;
-	Clock::time_point deadline = Clock::now() + std::chrono::seconds(15);
-	for (;;) {
-		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - Clock::now()).count();
-		pollfd p = {fds[0], POLLIN, 0};
-		if (left <= 0 || poll(&p, 1, left) <= 0)
-			break;
-		char c;
-		if (read(fds[0], &c, 1) != 1 || c == '\n')
-			break;
-		number += c;
-	}
-	close(fds[0]);
-	if (number.empty())
-		return false;
-	fDisplay = ":" + number;
-	fConnection = XOpenDisplay(fDisplay.c_str());
+	fConnection = XOpenDisplay(fServer.Display().c_str());
 	return fConnection != nullptr;
 }
 
@@ -79,7 +41,7 @@ XServer::Xdotool(std::vector<std::string> arguments, std::string* output,
 	int timeoutMs)
 {
 	arguments.insert(arguments.begin(), "xdotool");
-	return Run(arguments, fDisplay, output, timeoutMs);
+	return Run(arguments, fServer.Display(), output, timeoutMs);
 }
 
 std::optional<unsigned long>
