@@ -730,7 +730,9 @@ public:
 
 	status_t Open(std::string* name);
 	void AddPollEntries(std::vector<struct pollfd>* entries) const;
-	void Serve();
+	// Reads what has come: on the descriptors `ready` (ppoll's results for
+	// the entries AddPollEntries gave) says are ready, or on all of them.
+	void Serve(const struct pollfd* ready, size_t count);
 
 private:
 	struct Client {
@@ -826,11 +828,23 @@ Inbox::AddPollEntries(std::vector<struct pollfd>* entries) const
 }
 
 void
-Inbox::Serve()
+Inbox::Serve(const struct pollfd* ready, size_t count)
 {
 	if (fListenFd < 0 || fOwner != getpid())
 		return;
-	while (fClients.size() < kInboxClients) {
+	auto isReady = [ready, count](int fd) {
+		if (ready == nullptr)
+			return true;
+		for (size_t i = 0; i < count; i++) {
+			if (ready[i].fd == fd)
+				return ready[i].revents != 0;
+		}
+		return false;
+	};
+	bool accept = isReady(fListenFd);
+	// The clients there were before accepting: only they can be in `ready`.
+	size_t known = fClients.size();
+	while (accept && fClients.size() < kInboxClients) {
 		int fd = accept4(fListenFd, nullptr, nullptr,
 			SOCK_NONBLOCK | SOCK_CLOEXEC);
 		if (fd < 0) {
@@ -855,6 +869,10 @@ Inbox::Serve()
 		held += client->reader.Pending();
 	for (size_t i = 0; i < fClients.size();) {
 		Client* client = fClients[i].get();
+		if (i < known && !isReady(client->fd)) {
+			i++;
+			continue;
+		}
 		size_t before = client->reader.Pending();
 		held -= before;
 		if (_Read(client, &held)) {
@@ -864,6 +882,8 @@ Inbox::Serve()
 		}
 		close(client->fd);
 		fClients.erase(fClients.begin() + i);
+		if (i < known)
+			known--;
 	}
 }
 
@@ -949,9 +969,9 @@ AddThreadReplyPollEntries(std::vector<struct pollfd>* entries)
 }
 
 void
-ServeThreadReplies()
+ServeThreadReplies(const struct pollfd* ready, size_t count)
 {
-	tInbox.Serve();
+	tInbox.Serve(ready, count);
 }
 
 BLooper*

@@ -285,7 +285,8 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 			*ended = true;
 		for (size_t i = socketsFrom; i < entries.size(); i++) {
 			if (entries[i].revents != 0) {
-				ServeThreadReplies();
+				ServeThreadReplies(entries.data() + socketsFrom,
+					entries.size() - socketsFrom);
 				break;
 			}
 		}

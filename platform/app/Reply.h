@@ -99,10 +99,12 @@ void SyncReplyListener(bigtime_t timeout);
 
 // The calling thread's own reply socket (AppListener.cpp): its name,
 // opening it on first use; its descriptors to wait on; and a pass that
-// reads, without waiting, whatever has come and hands each reply to its
-// waiter.
+// reads, without waiting, whatever has come on those that `ready` (ppoll's
+// results for them) says are ready, or on all of them when it is nullptr,
+// and hands each reply to its waiter.
 status_t ThreadReplySocketName(std::string* name);
 void AddThreadReplyPollEntries(std::vector<struct pollfd>* entries);
-void ServeThreadReplies();
+void ServeThreadReplies(const struct pollfd* ready = nullptr,
+	size_t count = 0);
 
 }  // namespace bekit
