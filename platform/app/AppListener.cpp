@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <mutex>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -81,6 +82,23 @@ constexpr size_t kHeldBudget = 64 * 1024 * 1024;
 constexpr bigtime_t kPushSlice = 50000;
 // Messages unflattened before they are pushed together.
 constexpr size_t kBatch = 64;
+
+// Splits and checks one frame from process `source`: its envelope (a
+// return address that is not the peer's own is dropped) and its message,
+// marked as delivered from `source`. False for a frame to drop.
+bool UnpackFrame(const char* data, size_t size, pid_t source,
+	Envelope* envelope, std::unique_ptr<BMessage>* message);
+
+// The name of a further socket of this process: "app-PID-START-N.sock".
+std::string NewSocketName()
+{
+	std::string socketName = "app-" + std::to_string(getpid()) + "-"
+		+ std::to_string(OwnStartTime());
+	if (uint32 index = sListenerCount++; index > 0)
+		socketName += "-" + std::to_string(index);
+	socketName += ".sock";
+	return socketName;
+}
 
 class Listener final : public AppListener {
 public:
@@ -162,6 +180,7 @@ private:
 	// The frames of the last read and their messages, kept to reuse memory.
 	std::vector<Frame> fFrames;
 	std::vector<Ready> fMessages;
+	std::vector<Port::Entry> fEntries;
 };
 
 status_t
@@ -465,12 +484,19 @@ Listener::_Serve(Client* client)
 bool
 Listener::_Unpack(const Frame& frame, pid_t source, Ready* ready)
 {
+	return UnpackFrame(frame.data, frame.size, source, &ready->envelope,
+		&ready->message);
+}
+
+bool
+UnpackFrame(const char* data, size_t frameSize, pid_t source,
+	Envelope* envelopeOut, std::unique_ptr<BMessage>* messageOut)
+{
 	const char* bytes;
 	size_t size;
-	if (!DecodeEnvelope(frame.data, frame.size, &ready->envelope, &bytes,
-			&size))
+	if (!DecodeEnvelope(data, frameSize, envelopeOut, &bytes, &size))
 		return false;
-	Envelope& envelope = ready->envelope;
+	Envelope& envelope = *envelopeOut;
 	if (envelope.hasReturn) {
 		// Replies go only to the peer itself, on a socket of its own.
 		Registration owner;
@@ -493,7 +519,7 @@ Listener::_Unpack(const Frame& frame, pid_t source, Ready* ready)
 		return false;
 	message->_SetDelivery(true, source);
 	message->_SetReply(std::move(reply), envelope.isReply);
-	ready->message = std::move(message);
+	*messageOut = std::move(message);
 	return true;
 }
 
@@ -518,22 +544,45 @@ Listener::_Deliver(pid_t source)
 			}
 			fMessages.push_back(std::move(ready));
 		}
-		for (Ready& ready : fMessages) {
+		// The messages for one queue in a row go in together, with one
+		// wake-up of its looper.
+		size_t at = 0;
+		while (at < fMessages.size()) {
 			// A looper named by its token, or the one we serve.
-			std::shared_ptr<Port> port = ready.envelope.looperToken != 0
-				? BLooper::_PortForToken(ready.envelope.looperToken) : fPort;
-			if (!port)
-				continue;
-			Port::Entry entry;
-			entry.message = std::move(ready.message);
-			entry.handlerToken = ready.envelope.handlerToken;
-			entry.bytes = fFrames[ready.frame].size;
-			while (port->TryPush(entry, kPushSlice) == B_TIMED_OUT
-				&& !fStopping) {
-				// Still full: keep waiting, but look whether to stop.
+			int32 token = fMessages[at].envelope.looperToken;
+			size_t run = at + 1;
+			while (run < fMessages.size()
+				&& fMessages[run].envelope.looperToken == token)
+				run++;
+			std::shared_ptr<Port> port = token != 0
+				? BLooper::_PortForToken(token) : fPort;
+			if (port) {
+				fEntries.clear();
+				for (size_t i = at; i < run; i++) {
+					Ready& ready = fMessages[i];
+					Port::Entry entry;
+					entry.message = std::move(ready.message);
+					entry.handlerToken = ready.envelope.handlerToken;
+					entry.bytes = fFrames[ready.frame].size;
+					fEntries.push_back(std::move(entry));
+				}
+				size_t queued = 0;
+				while (queued < fEntries.size()) {
+					size_t pushed;
+					status_t status = port->TryPushAll(fEntries.data() + queued,
+						fEntries.size() - queued, &pushed, kPushSlice);
+					queued += pushed;
+					// Still full: keep waiting, but look whether to stop.
+					if (status != B_TIMED_OUT || fStopping)
+						break;
+				}
+				// What a closed queue refused goes (a waiting sender hears
+				// B_NO_REPLY).
+				fEntries.clear();
 			}
 			if (fStopping)
 				return;
+			at = run;
 		}
 	}
 }
@@ -649,12 +698,8 @@ ReplyListener(status_t* error)
 	*error = OpenRuntimeFolder(true, &folder, &why);
 	if (*error != B_OK)
 		return nullptr;
-	std::string socketName = "app-" + std::to_string(getpid()) + "-"
-		+ std::to_string(OwnStartTime());
-	if (uint32 index = sListenerCount++; index > 0)
-		socketName += "-" + std::to_string(index);
-	socketName += ".sock";
-	auto listener = std::make_shared<Listener>(folder, socketName, nullptr);
+	auto listener = std::make_shared<Listener>(folder, NewSocketName(),
+		nullptr);
 	*error = listener->Init(nullptr, &why);
 	if (*error != B_OK)
 		return nullptr;
@@ -664,6 +709,225 @@ ReplyListener(status_t* error)
 	endpoint.folder = RuntimeFolderPath();
 	endpoint.listener = listener;
 	return listener;
+}
+
+// A thread's own reply socket. A thread that waits for the reply to a
+// message sent to another process gives this socket as the return
+// address and reads the reply from it itself while it waits, so the reply
+// wakes the waiting thread at once instead of going through the reply
+// listener's thread. Nothing reads it while the thread does not wait: a
+// late reply stays in the socket until the next wait finds it stale.
+// Its peers are checked as the listener checks them (same user, return
+// addresses, frame limits); it holds at most kInboxClients connections and
+// kHeldBudget bytes of unfinished frames, and closes a connection that
+// would take it past that.
+constexpr size_t kInboxClients = 64;
+
+class Inbox {
+public:
+	// A forked child's copy closes its descriptors but leaves the parent's
+	// socket file alone.
+	~Inbox() { _Close(fOwner == getpid()); }
+
+	status_t Open(std::string* name);
+	void AddPollEntries(std::vector<struct pollfd>* entries) const;
+	// Reads what has come: on the descriptors `ready` (ppoll's results for
+	// the entries AddPollEntries gave) says are ready, or on all of them.
+	void Serve(const struct pollfd* ready, size_t count);
+
+private:
+	struct Client {
+		int fd;
+		pid_t pid;
+		FrameReader reader;
+	};
+
+	bool _Read(Client* client, size_t* held);
+	void _Close(bool own);
+
+	pid_t fOwner = -1;
+	std::string fFolder;
+	std::string fName;
+	int fListenFd = -1;
+	std::vector<std::unique_ptr<Client>> fClients;
+};
+
+thread_local Inbox tInbox;
+
+status_t
+Inbox::Open(std::string* name)
+{
+	std::string folder = RuntimeFolderPath();
+	if (fListenFd >= 0 && fOwner == getpid() && fFolder == folder) {
+		*name = fName;
+		return B_OK;
+	}
+	// After fork the descriptors are the parent's copies, its socket file
+	// is its own: closed here, but not removed.
+	_Close(fOwner == getpid());
+	std::string why;
+	status_t status = OpenRuntimeFolder(true, &folder, &why);
+	if (status != B_OK)
+		return status;
+	std::string socketName = NewSocketName();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (fd < 0)
+		return status_from_errno(errno);
+	std::string path = folder + "/" + socketName;
+	unlink(path.c_str());
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	status = SocketAddress(folder, socketName, &address, &length, &held);
+	if (status == B_OK) {
+		if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), length) != 0)
+			status = status_from_errno(errno);
+		if (held >= 0)
+			close(held);
+	}
+	if (status == B_OK && listen(fd, SOMAXCONN) != 0) {
+		status = status_from_errno(errno);
+		unlink(path.c_str());
+	}
+	if (status != B_OK) {
+		close(fd);
+		return status;
+	}
+	fOwner = getpid();
+	fFolder = folder;
+	fName = socketName;
+	fListenFd = fd;
+	*name = fName;
+	return B_OK;
+}
+
+void
+Inbox::_Close(bool own)
+{
+	for (const auto& client : fClients)
+		close(client->fd);
+	fClients.clear();
+	if (fListenFd >= 0) {
+		close(fListenFd);
+		// The name carries our pid and start time: only ours to remove.
+		if (own)
+			unlink((fFolder + "/" + fName).c_str());
+	}
+	fListenFd = -1;
+	fOwner = -1;
+}
+
+void
+Inbox::AddPollEntries(std::vector<struct pollfd>* entries) const
+{
+	if (fListenFd < 0 || fOwner != getpid())
+		return;
+	if (fClients.size() < kInboxClients)
+		entries->push_back({fListenFd, POLLIN, 0});
+	for (const auto& client : fClients)
+		entries->push_back({client->fd, POLLIN | POLLRDHUP, 0});
+}
+
+void
+Inbox::Serve(const struct pollfd* ready, size_t count)
+{
+	if (fListenFd < 0 || fOwner != getpid())
+		return;
+	auto isReady = [ready, count](int fd) {
+		if (ready == nullptr)
+			return true;
+		for (size_t i = 0; i < count; i++) {
+			if (ready[i].fd == fd)
+				return ready[i].revents != 0;
+		}
+		return false;
+	};
+	bool accept = isReady(fListenFd);
+	// The clients there were before accepting: only they can be in `ready`.
+	size_t known = fClients.size();
+	while (accept && fClients.size() < kInboxClients) {
+		int fd = accept4(fListenFd, nullptr, nullptr,
+			SOCK_NONBLOCK | SOCK_CLOEXEC);
+		if (fd < 0) {
+			if (errno == EINTR || errno == ECONNABORTED)
+				continue;
+			break;
+		}
+		struct ucred peer;
+		socklen_t size = sizeof(peer);
+		if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+			|| size != sizeof(peer) || peer.uid != geteuid()) {
+			close(fd);
+			continue;
+		}
+		auto client = std::make_unique<Client>();
+		client->fd = fd;
+		client->pid = peer.pid;
+		fClients.push_back(std::move(client));
+	}
+	size_t held = 0;
+	for (const auto& client : fClients)
+		held += client->reader.Pending();
+	for (size_t i = 0; i < fClients.size();) {
+		Client* client = fClients[i].get();
+		if (i < known && !isReady(client->fd)) {
+			i++;
+			continue;
+		}
+		size_t before = client->reader.Pending();
+		held -= before;
+		if (_Read(client, &held)) {
+			held += client->reader.Pending();
+			i++;
+			continue;
+		}
+		close(client->fd);
+		fClients.erase(fClients.begin() + i);
+		if (i < known)
+			known--;
+	}
+}
+
+bool
+Inbox::_Read(Client* client, size_t* held)
+{
+	// False when the connection is to be closed. `held` counts the
+	// unfinished bytes of the other connections.
+	size_t budget = kTurnBudget;
+	while (budget > 0) {
+		char* room = client->reader.Reserve(kReadChunk);
+		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
+		if (got < 0) {
+			if (errno == EINTR)
+				continue;
+			return errno == EAGAIN || errno == EWOULDBLOCK;
+		}
+		if (got == 0)
+			return false;
+		client->reader.Commit(got);
+		budget -= std::min<size_t>(budget, got);
+		const char* data;
+		size_t size;
+		FrameReader::Result result;
+		while ((result = client->reader.Next(&data, &size))
+				== FrameReader::kFrame) {
+			Envelope envelope;
+			std::unique_ptr<BMessage> message;
+			// Only replies are taken here; a reply whose waiter is gone
+			// is dropped.
+			if (UnpackFrame(data, size, client->pid, &envelope, &message)
+				&& envelope.replyId != 0)
+				HandReply(envelope.replyId, std::move(message));
+		}
+		if (result == FrameReader::kTooLarge)
+			return false;
+		size_t pending = client->reader.Pending();
+		if (pending > kFreeHold && *held + pending > kHeldBudget)
+			return false;
+		if (size_t(got) < kReadChunk)
+			return true;
+	}
+	return true;
 }
 
 }  // namespace
@@ -691,6 +955,24 @@ SyncReplyListener(bigtime_t timeout)
 	}
 	if (listener)
 		listener->Sync(timeout);
+}
+
+status_t
+ThreadReplySocketName(std::string* name)
+{
+	return tInbox.Open(name);
+}
+
+void
+AddThreadReplyPollEntries(std::vector<struct pollfd>* entries)
+{
+	tInbox.AddPollEntries(entries);
+}
+
+void
+ServeThreadReplies(const struct pollfd* ready, size_t count)
+{
+	tInbox.Serve(ready, count);
 }
 
 BLooper*
@@ -727,13 +1009,8 @@ AppListener::Start(const char* signature, BLooper* target, status_t* error)
 		return nullptr;
 	}
 
-	std::string socketName = "app-" + std::to_string(getpid()) + "-"
-		+ std::to_string(OwnStartTime());
-	if (uint32 index = sListenerCount++; index > 0)
-		socketName += "-" + std::to_string(index);
-	socketName += ".sock";
-
-	auto listener = std::make_unique<Listener>(folder, socketName, target);
+	auto listener = std::make_unique<Listener>(folder, NewSocketName(),
+		target);
 	status = listener->Init(signature, &why);
 	if (status != B_OK) {
 		if (!why.empty())

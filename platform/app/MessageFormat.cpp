@@ -53,6 +53,25 @@ make_crc_table()
 
 constexpr std::array<uint32, 256> kCrcTable = make_crc_table();
 
+// Slices for eight bytes at a time: kCrcSlices[k][i] is the table entry of
+// byte i followed by k zero bytes.
+constexpr std::array<std::array<uint32, 256>, 8>
+make_crc_slices()
+{
+	std::array<std::array<uint32, 256>, 8> slices{};
+	slices[0] = make_crc_table();
+	for (size_t k = 1; k < 8; k++) {
+		for (uint32 i = 0; i < 256; i++) {
+			uint32 previous = slices[k - 1][i];
+			slices[k][i] = (previous >> 8) ^ slices[0][previous & 0xFF];
+		}
+	}
+	return slices;
+}
+
+constexpr std::array<std::array<uint32, 256>, 8> kCrcSlices
+	= make_crc_slices();
+
 }	// namespace
 
 const TypeInfo*
@@ -70,7 +89,19 @@ crc32(const void* data, size_t size)
 {
 	const uint8* bytes = static_cast<const uint8*>(data);
 	uint32 crc = 0xFFFFFFFFu;
-	for (size_t i = 0; i < size; i++)
+	size_t i = 0;
+	// Eight bytes per step, read as two little-endian words.
+	for (; i + 8 <= size; i += 8) {
+		uint32 low = (uint32(bytes[i]) | uint32(bytes[i + 1]) << 8
+			| uint32(bytes[i + 2]) << 16 | uint32(bytes[i + 3]) << 24) ^ crc;
+		uint32 high = uint32(bytes[i + 4]) | uint32(bytes[i + 5]) << 8
+			| uint32(bytes[i + 6]) << 16 | uint32(bytes[i + 7]) << 24;
+		crc = kCrcSlices[7][low & 0xFF] ^ kCrcSlices[6][(low >> 8) & 0xFF]
+			^ kCrcSlices[5][(low >> 16) & 0xFF] ^ kCrcSlices[4][low >> 24]
+			^ kCrcSlices[3][high & 0xFF] ^ kCrcSlices[2][(high >> 8) & 0xFF]
+			^ kCrcSlices[1][(high >> 16) & 0xFF] ^ kCrcSlices[0][high >> 24];
+	}
+	for (; i < size; i++)
 		crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
 	return crc ^ 0xFFFFFFFFu;
 }

@@ -88,6 +88,18 @@ BMessenger::IsValid() const
 	return fRemote && fRemote->IsAlive();
 }
 
+team_id
+BMessenger::Team() const
+{
+	// A remote target follows its application to a live instance when the
+	// one it was made for has gone.
+	if (fRemote && !fAddress) {
+		if (std::shared_ptr<bekit::Connection> live = fRemote->Live())
+			return live->Pid();
+	}
+	return fTeam;
+}
+
 bool
 BMessenger::IsTargetLocal() const
 {
@@ -164,7 +176,17 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 	envelope.waiting = true;
 	bool remote = fLooper == nullptr
 		&& !(fAddress && bekit::IsOwnProcess(*fAddress));
-	status = bekit::OwnAddress(remote, &envelope.returnAddress);
+	// From another process the reply comes to this thread's own reply
+	// socket, which the wait reads itself; to the process's reply listener
+	// when that socket cannot be had.
+	bool ownSocket = false;
+	status = bekit::OwnAddress(false, &envelope.returnAddress);
+	if (status == B_OK && remote) {
+		ownSocket = bekit::ThreadReplySocketName(
+			&envelope.returnAddress.socketName) == B_OK;
+		if (!ownSocket)
+			status = bekit::OwnAddress(true, &envelope.returnAddress);
+	}
 	if (status != B_OK)
 		return status;
 	envelope.returnAddress.replyId = waiter.Id();
@@ -182,7 +204,7 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 		from.startTime = connection->StartTime();
 	} else
 		bekit::OwnAddress(false, &from);
-	return waiter.Wait(replyTimeout, from, reply);
+	return waiter.Wait(replyTimeout, from, reply, ownSocket);
 }
 
 status_t

@@ -34,7 +34,7 @@ public:
 
 	bool IsValid() const;
 	bool IsTargetLocal() const;
-	team_id Team() const { return fTeam; }
+	team_id Team() const;
 	BHandler* Target(BLooper** looper) const;
 	bool LockTarget() const;
 

@@ -1,7 +1,8 @@
 // The queue is a deque under one mutex, with one condition for readers and
 // one for writers. Every notification is sent with the mutex held: a woken
 // thread may destroy the port as soon as it can take the mutex, and by then
-// the notifying thread has let go of it for good.
+// the notifying thread has let go of it for good. TryPushAll, whose callers
+// hold the port alive, notifies after the unlock instead.
 #include <Port.h>
 
 #include <Handler.h>
@@ -44,6 +45,56 @@ Port::TryPush(Entry& entry, bigtime_t timeout)
 	// with it this port, which must not be touched after the unlock.
 	fNotEmpty.notify_one();
 	return B_OK;
+}
+
+status_t
+Port::TryPushAll(Entry* entries, size_t count, size_t* pushed,
+	bigtime_t timeout)
+{
+	*pushed = 0;
+	std::unique_lock<std::mutex> lock(fMutex);
+	size_t done = 0;
+	size_t told = 0;	// entries the reader was woken for
+	status_t status = B_OK;
+	while (done < count) {
+		Entry& entry = entries[done];
+		if (!entry.message) {
+			status = B_BAD_VALUE;
+			break;
+		}
+		size_t bytes = entry.bytes;
+		auto fits = [this, bytes] {
+			return fClosed || (static_cast<int32>(fQueue.size()) < fCapacity
+				&& (fBytes == 0 || fBytes + bytes <= fByteCapacity));
+		};
+		if (!fits()) {
+			// The reader must know of what is queued, or it sleeps on a
+			// full queue while we wait for it to make room.
+			if (told < done) {
+				fNotEmpty.notify_all();
+				told = done;
+			}
+			if (!WaitFor(fNotFull, lock, timeout, fits)) {
+				status = timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+				break;
+			}
+		}
+		if (fClosed) {
+			status = B_BAD_PORT_ID;
+			break;
+		}
+		fBytes += bytes;
+		fQueue.push_back(std::move(entry));
+		done++;
+	}
+	// Notified after the unlock (the caller keeps the port alive), so the
+	// woken reader finds the mutex free instead of waking only to wait
+	// for it.
+	lock.unlock();
+	if (told < done)
+		fNotEmpty.notify_all();
+	*pushed = done;
+	return status;
 }
 
 status_t

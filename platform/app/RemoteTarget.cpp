@@ -161,27 +161,43 @@ Connection::_Connect(bigtime_t deadline)
 		| (remaining <= 0 ? SOCK_NONBLOCK : 0), 0);
 	if (fd < 0)
 		return status_from_errno(errno);
-	if (remaining > 0 && remaining != B_INFINITE_TIMEOUT) {
-		struct timeval limit = {time_t(remaining / 1000000),
-			suseconds_t(remaining % 1000000)};
-		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-	}
+	bool bounded = remaining > 0 && remaining != B_INFINITE_TIMEOUT;
 	struct sockaddr_un address;
 	unsigned length;
 	int held;
 	status_t status = SocketAddress(fFolder, fSocketName, &address, &length,
 		&held);
 	if (status == B_OK) {
+		// The kernel counts a connect's timeout in scheduler ticks and can
+		// give up as much as a tick early: until the deadline has truly
+		// passed, connect again for what is left of it.
 		int result;
-		do {
+		for (;;) {
+			if (bounded) {
+				struct timeval limit = {time_t(remaining / 1000000),
+					suseconds_t(remaining % 1000000)};
+				setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+			}
 			result = connect(fd, reinterpret_cast<struct sockaddr*>(&address),
 				length);
-		} while (result != 0 && errno == EINTR);
+			if (result == 0)
+				break;
+			if (errno == EINTR)
+				continue;
+			if (!bounded || (errno != EAGAIN && errno != EINPROGRESS))
+				break;
+			remaining = deadline - system_time();
+			if (remaining <= 0)
+				break;
+		}
 		if (result != 0) {
-			if (errno == ECONNREFUSED || errno == ENOENT)
+			if (errno == ECONNREFUSED || errno == ENOENT) {
+				// Nobody serves the socket: the instance is gone.
+				fGone.store(true, std::memory_order_relaxed);
 				status = B_ENTRY_NOT_FOUND;
+			}
 			else if (errno == EAGAIN || errno == EINPROGRESS)
-				status = remaining <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
+				status = bounded ? B_TIMED_OUT : B_WOULD_BLOCK;
 			else
 				status = status_from_errno(errno);
 		}
@@ -201,7 +217,7 @@ Connection::_Connect(bigtime_t deadline)
 		close(fd);
 		return status;
 	}
-	if (remaining > 0 && remaining != B_INFINITE_TIMEOUT) {
+	if (bounded) {
 		struct timeval none = {0, 0};
 		setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof(none));
 	}
@@ -227,20 +243,27 @@ Connection::Check()
 	_Close();
 	// Never waits: B_WOULD_BLOCK when the listener's backlog is full, and
 	// then the send connects within its own timeout.
-	return _Connect(0);
+	status_t status = _Connect(0);
+	if (status == B_OK || status == B_WOULD_BLOCK)
+		fGone.store(false, std::memory_order_relaxed);
+	return status;
 }
 
 bool
-Connection::IsOpen()
+Connection::IsServed()
 {
+	// A sender holding the lock is using the connection: it is served.
 	std::unique_lock<std::timed_mutex> guard(fLock, std::try_to_lock);
 	if (!guard.owns_lock())
 		return true;
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
-	if (fFd >= 0 && !_PeerClosed())
+	if (fFd < 0)
+		return !IsGone();
+	if (!_PeerClosed())
 		return true;
 	_Close();
+	fGone.store(true, std::memory_order_relaxed);
 	return false;
 }
 
@@ -298,8 +321,11 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 		}
 		int error = written < 0 ? errno : EPIPE;
 		_Close();
-		if (error == EPIPE || error == ECONNRESET || error == ENOTCONN)
+		if (error == EPIPE || error == ECONNRESET || error == ENOTCONN) {
+			// The peer closed its end: its listener stopped, or it died.
+			fGone.store(true, std::memory_order_relaxed);
 			return B_BUSTED_PIPE;
+		}
 		return status_from_errno(error);
 	}
 	if (sent == size)
@@ -326,7 +352,8 @@ ForgetConnection(Cache& cache, const std::shared_ptr<Connection>& connection)
 }
 
 bool
-UseEntry(const LookupEntry& entry, Resolved* resolved)
+UseEntry(const LookupEntry& entry, Resolved* resolved,
+	const Connection* stale)
 {
 	if (entry.local) {
 		int32 token;
@@ -338,7 +365,10 @@ UseEntry(const LookupEntry& entry, Resolved* resolved)
 		resolved->localLooper = looper;
 		resolved->localToken = token;
 	} else {
-		if (!entry.target->Current()->IsOpen())
+		// No poll of the connection here: a send on a connection whose peer
+		// went fails before writing, and then looks up afresh.
+		std::shared_ptr<Connection> connection = entry.target->Current();
+		if (connection.get() == stale || connection->IsGone())
 			return false;
 		resolved->target = entry.target;
 		resolved->localLooper = nullptr;
@@ -351,7 +381,8 @@ UseEntry(const LookupEntry& entry, Resolved* resolved)
 }  // namespace
 
 status_t
-Resolve(const char* signature, team_id team, Resolved* resolved)
+Resolve(const char* signature, team_id team, Resolved* resolved,
+	const Connection* stale)
 {
 	if (!IsValidSignature(signature))
 		return B_BAD_VALUE;
@@ -373,7 +404,7 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 	if (memo.entry && memo.team == team && memo.signature == signature
 		&& memo.runtimeSet == (runtime != nullptr)
 		&& (runtime == nullptr || memo.runtime == runtime)) {
-		if (UseEntry(*memo.entry, resolved))
+		if (UseEntry(*memo.entry, resolved, stale))
 			return B_OK;
 	}
 	memo.entry.reset();
@@ -401,11 +432,11 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 			cached = found->second;
 	}
 	if (cached) {
-		// The instance found before still serves us while its connection is
-		// open: a listener that stops or dies closes it. (Its peer was
-		// checked when it was made, so nothing in the folder can have
-		// redirected it since.)
-		if (UseEntry(*cached, resolved)) {
+		// The instance found before still serves us until a send finds its
+		// connection closed: a listener that stops or dies closes it. (Its
+		// peer was checked when it was made, so nothing in the folder can
+		// have redirected it since.)
+		if (UseEntry(*cached, resolved, stale)) {
 			remember(cached);
 			return B_OK;
 		}
@@ -465,7 +496,7 @@ Resolve(const char* signature, team_id team, Resolved* resolved)
 			made->target = std::make_shared<RemoteTarget>(signature, team,
 				connection);
 		}
-		if (!UseEntry(*made, resolved))
+		if (!UseEntry(*made, resolved, nullptr))
 			continue;
 		remember(made);
 		std::lock_guard<std::mutex> guard(cache.lock);
@@ -541,10 +572,26 @@ RemoteTarget::Current() const
 	return fConnection;
 }
 
-bool
-RemoteTarget::IsAlive() const
+std::shared_ptr<Connection>
+RemoteTarget::Live()
 {
 	std::shared_ptr<Connection> connection = Current();
+	if (connection->IsServed())
+		return connection;
+	Resolved again;
+	if (Resolve(fSignature.c_str(), fTeam, &again, connection.get()) != B_OK
+		|| !again.target)
+		return nullptr;
+	connection = again.target->Current();
+	std::lock_guard<std::mutex> guard(fLock);
+	fConnection = connection;
+	return connection;
+}
+
+bool
+RemoteTarget::IsAlive()
+{
+	std::shared_ptr<Connection> connection = Live();
 	return connection && IsProcessLive(connection->Pid(),
 		connection->StartTime());
 }
@@ -565,9 +612,10 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 		return status;
 
 	// The connection was dead before any byte went out, so the message is
-	// not half delivered: find the application again and retry once.
+	// not half delivered: find the application again, past the cached
+	// instance, and retry once.
 	Resolved again;
-	if (Resolve(fSignature.c_str(), fTeam, &again) != B_OK)
+	if (Resolve(fSignature.c_str(), fTeam, &again, connection.get()) != B_OK)
 		return B_BAD_PORT_ID;
 	if (again.localLooper != nullptr) {
 		return PostLocal(again.localLooper, again.localToken, nullptr, 0,

@@ -229,7 +229,8 @@ HandReply(uint64 id, std::unique_ptr<BMessage> reply)
 }
 
 status_t
-ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
+ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
+	bool ownSocket)
 {
 	if (fId == 0)
 		return B_NO_MORE_FDS;
@@ -248,6 +249,50 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
 	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT || timeout < 0
 		? B_INFINITE_TIMEOUT : system_time() + timeout;
 
+	// One wait for the slot's signal, the end of the answering process
+	// (pidFd >= 0) and, with `ownSocket`, anything on the thread's reply
+	// socket (read at once, which hands the reply to the slot). Until
+	// `until` at the latest; 0 when that came first, -1 on an error, else
+	// 1 (and *ended when the process ended).
+	std::vector<struct pollfd> entries;
+	auto waitOnce = [&](int pidFd, bigtime_t until, bool* ended) {
+		entries.clear();
+		entries.push_back({fSlot->eventFd, POLLIN, 0});
+		if (pidFd >= 0)
+			entries.push_back({pidFd, POLLIN, 0});
+		size_t socketsFrom = entries.size();
+		if (ownSocket)
+			AddThreadReplyPollEntries(&entries);
+		struct timespec wait;
+		struct timespec* waitPointer = nullptr;
+		if (until != B_INFINITE_TIMEOUT) {
+			bigtime_t remaining = std::max<bigtime_t>(0, until - system_time());
+			wait.tv_sec = remaining / 1000000;
+			wait.tv_nsec = (remaining % 1000000) * 1000;
+			waitPointer = &wait;
+		}
+		int ready = ppoll(entries.data(), entries.size(), waitPointer, nullptr);
+		if (ready < 0)
+			return errno == EINTR ? 1 : -1;
+		if (ready == 0)
+			return 0;
+		if (entries[0].revents & POLLIN) {
+			uint64 count;
+			ssize_t ignored = read(fSlot->eventFd, &count, sizeof(count));
+			(void)ignored;
+		}
+		if (pidFd >= 0 && entries[1].revents != 0)
+			*ended = true;
+		for (size_t i = socketsFrom; i < entries.size(); i++) {
+			if (entries[i].revents != 0) {
+				ServeThreadReplies(entries.data() + socketsFrom,
+					entries.size() - socketsFrom);
+				break;
+			}
+		}
+		return 1;
+	};
+
 	// Most replies come at once: wait a moment for one before watching the
 	// answering process, whose pidfd (checked to be still that process, as
 	// pids are reused) costs a few system calls.
@@ -255,12 +300,16 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
 	if (take())
 		return B_OK;
 	if (remote) {
-		struct pollfd entry = {fSlot->eventFd, POLLIN, 0};
-		bigtime_t moment = 2000;
+		bigtime_t moment = system_time() + 2000;
 		if (deadline != B_INFINITE_TIMEOUT)
-			moment = std::min(moment, std::max<bigtime_t>(0, deadline - system_time()));
-		struct timespec wait = {0, static_cast<long>(moment * 1000)};
-		ppoll(&entry, 1, &wait, nullptr);
+			moment = std::min(moment, deadline);
+		bool ignored = false;
+		while (system_time() < moment) {
+			if (waitOnce(-1, moment, &ignored) <= 0)
+				break;
+			if (take())
+				return B_OK;
+		}
 		if (take())
 			return B_OK;
 	}
@@ -281,27 +330,10 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
 			status = B_OK;
 			break;
 		}
-		struct pollfd entries[2] = {{fSlot->eventFd, POLLIN, 0},
-			{pidFd, POLLIN, 0}};
-		struct timespec wait;
-		struct timespec* waitPointer = nullptr;
-		if (deadline != B_INFINITE_TIMEOUT) {
-			bigtime_t remaining = std::max<bigtime_t>(0, deadline - system_time());
-			wait.tv_sec = remaining / 1000000;
-			wait.tv_nsec = (remaining % 1000000) * 1000;
-			waitPointer = &wait;
-		}
-		int ready = ppoll(entries, pidFd >= 0 ? 2 : 1, waitPointer, nullptr);
-		if (ready < 0 && errno != EINTR)
+		int ready = waitOnce(pidFd, deadline, &ended);
+		if (ready < 0)
 			break;
-		if (ready > 0 && (entries[0].revents & POLLIN)) {
-			uint64 count;
-			ssize_t ignored = read(fSlot->eventFd, &count, sizeof(count));
-			(void)ignored;
-		}
-		if (ready > 0 && pidFd >= 0 && entries[1].revents != 0)
-			ended = true;
-		else if (ready == 0) {
+		if (ready == 0) {
 			if (take())
 				status = B_OK;
 			else
@@ -310,7 +342,9 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply)
 		}
 	}
 	if (ended) {
-		// Whatever it sent before it ended is in our socket by now.
+		// Whatever it sent before it ended is in our sockets by now.
+		if (ownSocket)
+			ServeThreadReplies();
 		bigtime_t remaining = deadline == B_INFINITE_TIMEOUT ? 5000000
 			: std::max<bigtime_t>(0, deadline - system_time());
 		SyncReplyListener(remaining);

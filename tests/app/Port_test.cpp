@@ -129,3 +129,102 @@ TEST(Port, CloseWakesWaitersAndKeepsWhatWasQueued)
 	writer.join();
 	EXPECT_EQ(pushed, B_BAD_PORT_ID);
 }
+
+namespace {
+
+struct PushAllCase {
+	const char* name;
+	int32 capacity;
+	int32 queuedBefore;
+	bool closed;
+	size_t count;
+	size_t pushed;
+	status_t status;
+};
+
+void
+PrintTo(const PushAllCase& value, std::ostream* out)
+{
+	*out << value.name;
+}
+
+class PortPushAll : public ::testing::TestWithParam<PushAllCase> {
+};
+
+const PushAllCase kPushAllCases[] = {
+	{"AllFit", 10, 0, false, 6, 6, B_OK},
+	{"FillsUpAndLeavesTheRest", 4, 1, false, 6, 3, B_WOULD_BLOCK},
+	{"FullFromTheStart", 2, 2, false, 3, 0, B_WOULD_BLOCK},
+	{"Closed", 10, 0, true, 3, 0, B_BAD_PORT_ID},
+	{"Nothing", 10, 0, false, 0, 0, B_OK},
+};
+
+}  // namespace
+
+TEST_P(PortPushAll, QueuesInOrderAndLeavesWhatDidNotFit)
+{
+	const PushAllCase& c = GetParam();
+	bekit::Port port(c.capacity);
+	for (int32 i = 0; i < c.queuedBefore; i++)
+		ASSERT_EQ(port.Push(numbered(-1 - i), nullptr, 0), B_OK);
+	if (c.closed)
+		port.Close();
+	std::vector<bekit::Port::Entry> entries(c.count);
+	for (size_t i = 0; i < c.count; i++)
+		entries[i].message = numbered(int32(i));
+
+	size_t pushed = 99;
+	EXPECT_EQ(port.TryPushAll(entries.data(), entries.size(), &pushed, 0),
+		c.status);
+	EXPECT_EQ(pushed, c.pushed);
+	for (size_t i = 0; i < c.count; i++) {
+		// What was not queued is still the caller's, untouched.
+		ASSERT_EQ(entries[i].message == nullptr, i < c.pushed) << i;
+		if (i >= c.pushed) {
+			EXPECT_EQ(entries[i].message->GetInt32("n", -1), int32(i));
+		}
+	}
+	for (int32 i = 0; i < c.queuedBefore; i++) {
+		bekit::Port::Entry entry;
+		ASSERT_EQ(port.Pop(&entry, 0), B_OK);
+	}
+	for (size_t i = 0; i < c.pushed; i++) {
+		bekit::Port::Entry entry;
+		ASSERT_EQ(port.Pop(&entry, 0), B_OK);
+		EXPECT_EQ(entry.message->GetInt32("n", -1), int32(i));
+	}
+	bekit::Port::Entry entry;
+	EXPECT_NE(port.Pop(&entry, 0), B_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Port, PortPushAll, ::testing::ValuesIn(kPushAllCases),
+	[](const auto& info) { return std::string(info.param.name); });
+
+TEST(Port, PushAllOfMoreThanFitsWakesTheReaderToMakeRoom)
+{
+	// The reader sleeps on the empty queue; the batch fills it and must
+	// wake the reader before it waits for room, or both wait for good.
+	bekit::Port port(2);
+	Watchdog watch;
+	bool waiting = false;
+	std::vector<int32> seen;
+	std::thread reader([&] {
+		watch.Update([&] { waiting = true; });
+		for (int32 i = 0; i < 7; i++) {
+			bekit::Port::Entry entry;
+			if (port.Pop(&entry, 5000000) != B_OK)
+				return;
+			seen.push_back(entry.message->GetInt32("n", -1));
+		}
+	});
+	ASSERT_TRUE(watch.WaitUntil([&] { return waiting; }));
+	std::vector<bekit::Port::Entry> entries(7);
+	for (size_t i = 0; i < entries.size(); i++)
+		entries[i].message = numbered(int32(i));
+	size_t pushed = 0;
+	EXPECT_EQ(port.TryPushAll(entries.data(), entries.size(), &pushed,
+		5000000), B_OK);
+	EXPECT_EQ(pushed, entries.size());
+	reader.join();
+	EXPECT_EQ(seen, (std::vector<int32>{0, 1, 2, 3, 4, 5, 6}));
+}

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <sys/wait.h>
+#include <thread>
 
 using ipc::IpcTest;
 using ipc::PeerProcess;
@@ -175,6 +176,71 @@ TEST_F(ReplyTest, ReplyToAReplyReachesTheReplier)
 	EXPECT_EQ(line, Seen(message, true));
 	ASSERT_TRUE(receiver->ReadLine(&line));
 	EXPECT_EQ(line, "back 0 " + ipc::Describe(answer));
+}
+
+TEST_F(ReplyTest, ThreadsWaitingAtOnceEachGetTheirOwnReplies)
+{
+	auto receiver = StartAnswerer();
+	ASSERT_TRUE(receiver);
+	// Every line the answerer prints is read, so it never blocks on them.
+	std::thread lines([&] {
+		std::string line;
+		while (receiver->ReadLine(&line)) {
+		}
+	});
+	constexpr int kThreads = 4;
+	constexpr int kRounds = 25;
+	std::vector<std::string> wrong(kThreads);
+	std::vector<std::thread> senders;
+	for (int t = 0; t < kThreads; t++) {
+		senders.emplace_back([t, &wrong] {
+			BMessenger messenger(kSignature);
+			for (int i = 0; i < kRounds; i++) {
+				int32 seq = t * 1000 + i;
+				BMessage message = Numbered(seq, 'ECHO');
+				BMessage reply;
+				status_t status = messenger.SendMessage(&message, &reply,
+					5000000, 5000000);
+				if (status != B_OK || reply.what != 'RPLY'
+					|| reply.GetInt32("seq", -1) != seq) {
+					wrong[t] = "round " + std::to_string(i) + ": status "
+						+ std::to_string(status) + ", seq "
+						+ std::to_string(reply.GetInt32("seq", -1));
+					return;
+				}
+			}
+		});
+	}
+	for (std::thread& sender : senders)
+		sender.join();
+	receiver->CloseInput();
+	receiver->Wait(ipc::kWatchdogMs);
+	lines.join();
+	for (int t = 0; t < kThreads; t++)
+		EXPECT_EQ(wrong[t], "") << "thread " << t;
+}
+
+TEST_F(ReplyTest, AReplyAfterItsWaitEndedIsNotTakenForTheNext)
+{
+	auto receiver = StartAnswerer();
+	ASSERT_TRUE(receiver);
+	BMessenger messenger(kSignature);
+	BMessage held = Numbered(1, 'HOLD');
+	BMessage reply;
+	EXPECT_EQ(messenger.SendMessage(&held, &reply, 5000000, 100000),
+		B_TIMED_OUT);
+	// The held message is answered now, ahead of the next one.
+	BMessage late('LATE');
+	ASSERT_EQ(messenger.SendMessage(&late), B_OK);
+	BMessage echo = Numbered(2, 'ECHO');
+	ASSERT_EQ(messenger.SendMessage(&echo, &reply, 5000000, 5000000), B_OK);
+	EXPECT_EQ(reply.what, 'RPLY');
+	EXPECT_EQ(reply.GetInt32("seq", -1), 2);
+	EXPECT_STREQ(reply.GetString("answer", ""), "echo");
+
+	std::string line;
+	ASSERT_TRUE(receiver->ReadLine(&line));
+	EXPECT_EQ(line, Seen(held, true));
 }
 
 TEST_F(ReplyTest, OneReplyToAWaitingSender)

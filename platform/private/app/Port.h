@@ -78,6 +78,16 @@ public:
 	// The same, but on failure the entry is left to the caller as it was
 	// (a message that can be answered must not be dropped by a retry).
 	status_t TryPush(Entry& entry, bigtime_t timeout);
+	// Queues `count` entries in order under one lock, waking the reader
+	// once for all of them (and before any wait for room, so it can make
+	// some). Each wait for room lasts up to `timeout`. *pushed tells how
+	// many were queued; those after them are left to the caller as they
+	// were. B_OK when all were queued, else what TryPush would return for
+	// the first one left. The caller must keep the port alive through the
+	// call (hold a shared_ptr to it): the reader is woken after the mutex
+	// is let go.
+	status_t TryPushAll(Entry* entries, size_t count, size_t* pushed,
+		bigtime_t timeout);
 	// The same, for `handler` (read for its token now; it must be alive).
 	status_t Push(std::unique_ptr<BMessage> message, BHandler* handler = nullptr,
 		bigtime_t timeout = B_INFINITE_TIMEOUT);

@@ -8,10 +8,14 @@
 // keeps the frames of concurrent senders whole.
 //
 // Resolve() finds an instance for a signature. Its result is cached per
-// runtime folder, signature and team; a repeated lookup revalidates the
-// cached instance with a zero-timeout poll of its connection (a listener
-// that stops, or dies, closes it) and only checks and scans the folder
-// again when that fails.
+// runtime folder, signature and team, and a repeated lookup makes no system
+// call: it takes the cached instance unless a send has found its listener
+// gone. The write itself tells: a listener that stops, or dies, closes the
+// connection, and the next send on it fails before any byte goes out; that
+// send drops the cached instance, looks the signature up afresh (checking
+// and scanning the folder) and retries once. Asking a messenger about its
+// target (IsValid, Team) polls the connection and moves the target to a
+// live instance when its own has gone.
 //
 // RemoteTarget is what a BMessenger holds: the signature and team it asked
 // for and the connection it currently uses. The lookup cache hands the same
@@ -22,6 +26,7 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,9 +57,13 @@ public:
 	// reconnecting when it was. B_OK, or the connect error: a refused or
 	// missing socket (nobody listens) gives B_ENTRY_NOT_FOUND.
 	status_t Check();
-	// Whether the connection is open and not closed by the peer; a zero
-	// timeout poll, no reconnect.
-	bool IsOpen();
+	// Whether a send found that nobody serves the socket any more (the
+	// peer closed the connection, or refused a new one). No system call.
+	bool IsGone() const { return fGone.load(std::memory_order_relaxed); }
+	// Whether the socket is still served as far as can be told now: a
+	// zero-timeout poll of an open connection (the peer closing it marks it
+	// gone), no reconnect.
+	bool IsServed();
 
 	// Writes one whole frame. `timeout` in microseconds bounds the wait for
 	// the lock, the connect and the socket's room. *wroteAny tells whether
@@ -75,6 +84,7 @@ private:
 	std::timed_mutex fLock;
 	int fFd = -1;
 	uint32 fFdGeneration = 0;	// fork generation that opened fFd
+	std::atomic<bool> fGone{false};
 };
 
 class RemoteTarget;
@@ -88,8 +98,11 @@ struct Resolved {
 
 // Finds a live instance for the signature (of process `team` unless -1).
 // B_BAD_VALUE for a bad signature, B_NAME_NOT_FOUND when none runs, or the
-// runtime folder's error when it is unsafe.
-status_t Resolve(const char* signature, team_id team, Resolved* resolved);
+// runtime folder's error when it is unsafe. A cached instance reached
+// through `stale` (a connection a send found dead) is not taken: the
+// lookup starts afresh.
+status_t Resolve(const char* signature, team_id team, Resolved* resolved,
+	const Connection* stale = nullptr);
 
 class RemoteTarget {
 public:
@@ -101,13 +114,19 @@ public:
 	team_id RequestedTeam() const { return fTeam; }
 
 	// Sends one message (with `envelope`'s return address when given);
-	// when the connection turns out dead before any byte was written, looks
-	// the signature up again and retries once.
+	// when the write finds the connection dead before any byte of the
+	// frame went out (so the message cannot arrive twice), looks the
+	// signature up afresh and retries once.
 	status_t Send(const BMessage& message, bigtime_t timeout,
 		const Envelope* envelope = nullptr);
 
-	// True while the target process runs.
-	bool IsAlive() const;
+	// The connection to a live instance: the current one unless its peer
+	// has gone, else the one a fresh lookup finds, which the target then
+	// uses. nullptr when no instance elsewhere serves the signature.
+	std::shared_ptr<Connection> Live();
+
+	// True while an instance that the target reaches runs.
+	bool IsAlive();
 
 private:
 	std::string fSignature;

@@ -21,7 +21,9 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
+struct pollfd;
 class BMessage;
 
 namespace bekit {
@@ -74,8 +76,11 @@ public:
 	// Waits for the reply up to `timeout`. When `from` is another process
 	// (pid > 0, with its start time) and it ends without replying: *reply
 	// becomes B_NO_REPLY and the result B_BAD_PORT_ID. B_TIMED_OUT
-	// (B_WOULD_BLOCK for a zero timeout) when none came in time.
-	status_t Wait(bigtime_t timeout, const Address& from, BMessage* reply);
+	// (B_WOULD_BLOCK for a zero timeout) when none came in time. With
+	// `ownSocket` the reply was asked for on the calling thread's reply
+	// socket, which the wait reads.
+	status_t Wait(bigtime_t timeout, const Address& from, BMessage* reply,
+		bool ownSocket = false);
 
 	struct Slot;
 private:
@@ -91,5 +96,15 @@ bool HandReply(uint64 id, std::unique_ptr<BMessage> reply);
 // reply sent just before its sender ended is not missed.
 status_t ReplySocketName(std::string* name);
 void SyncReplyListener(bigtime_t timeout);
+
+// The calling thread's own reply socket (AppListener.cpp): its name,
+// opening it on first use; its descriptors to wait on; and a pass that
+// reads, without waiting, whatever has come on those that `ready` (ppoll's
+// results for them) says are ready, or on all of them when it is nullptr,
+// and hands each reply to its waiter.
+status_t ThreadReplySocketName(std::string* name);
+void AddThreadReplyPollEntries(std::vector<struct pollfd>* entries);
+void ServeThreadReplies(const struct pollfd* ready = nullptr,
+	size_t count = 0);
 
 }  // namespace bekit

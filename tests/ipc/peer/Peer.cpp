@@ -12,8 +12,9 @@
 //                               "msg ... waiting=W" for each message, then
 //                               by its what: 'ECHO' replies 'RPLY' with the
 //                               message's fields and answer=echo; 'NONE'
-//                               drops it; 'HOLD' keeps it unanswered; 'DIE_'
-//                               ends the process at once; 'TWCE' replies
+//                               drops it; 'HOLD' keeps it unanswered; 'LATE'
+//                               answers the held ones ('RPLY', answer=late);
+//                               'DIE_' ends the process at once; 'TWCE' replies
 //                               twice and prints "second STATUS"; 'ASK_'
 //                               replies and waits for the reply to its
 //                               reply, printing "back STATUS DESCRIPTION".
@@ -225,6 +226,18 @@ public:
 				break;
 			case 'HOLD':
 				fHeld.push_back(DetachCurrentMessage());
+				break;
+			case 'LATE':
+				// Answers every held message now, long after its sender
+				// stopped waiting.
+				for (BMessage* held : fHeld) {
+					BMessage late = *held;
+					late.what = 'RPLY';
+					late.AddString("answer", "late");
+					held->SendReply(&late);
+					delete held;
+				}
+				fHeld.clear();
 				break;
 			case 'DIE_':
 				_exit(0);
