@@ -6,6 +6,7 @@
 #include <NodeInfo.h>
 #include <NodePath.h>
 #include <RefFilter.h>
+#include <StorageInternal.h>
 #include <StorageDefs.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
@@ -222,6 +223,12 @@ void FilePanelModel::_ListFolder(BRefFilter* filter, status_t* status)
 		return;
 	}
 	std::string prefix = fFolder == "/" ? std::string("/") : fFolder + "/";
+	struct stat folderStat;
+	if (fstat(dirfd(directory), &folderStat) != 0) {
+		*status = status_from_errno(errno);
+		closedir(directory);
+		return;
+	}
 	for (;;) {
 		errno = 0;
 		struct dirent* dirent = readdir(directory);
@@ -240,7 +247,7 @@ void FilePanelModel::_ListFolder(BRefFilter* filter, status_t* status)
 			continue;
 		PanelEntry listed;
 		listed.name = leaf;
-		if (_Describe(prefix + leaf, st, &listed, filter, nullptr))
+		if (_Describe(prefix + leaf, st, &listed, filter, nullptr, &folderStat))
 			fEntries.push_back(std::move(listed));
 	}
 	closedir(directory);
@@ -371,9 +378,16 @@ std::string FilePanelModel::DecodeLabel(const std::string& encoded)
 }
 
 bool FilePanelModel::_Describe(const std::string& path, const struct stat& st,
-	PanelEntry* entry, BRefFilter* filter, const char* fixedType)
+	PanelEntry* entry, BRefFilter* filter, const char* fixedType,
+	const struct stat* folderStat)
 {
-	if (entry->ref.set_path(path.c_str()) != B_OK)
+	// An entry of the listed folder: that folder is canonical and was
+	// stat-ed once, so neither its path nor its stat is looked up again.
+	status_t made = folderStat != nullptr
+		? bekit::ListingShortcuts::SetRef(&entry->ref, fFolder.c_str(),
+			*folderStat, entry->name.c_str())
+		: entry->ref.set_path(path.c_str());
+	if (made != B_OK)
 		return false;
 
 	if (fixedType != nullptr && strcmp(fixedType, B_VOLUME_MIME_TYPE) == 0) {
@@ -404,7 +418,11 @@ bool FilePanelModel::_Describe(const std::string& path, const struct stat& st,
 	// listing would cost otherwise.
 	if (filter == nullptr)
 		return true;
-	BNode node(path.c_str());
+	BNode node;
+	if (folderStat != nullptr)
+		bekit::ListingShortcuts::SetNode(&node, path.c_str());
+	else
+		node.SetTo(path.c_str());
 	if (node.InitCheck() != B_OK)
 		return false;
 	if (fixedType != nullptr) {

@@ -3,6 +3,8 @@
 // from the file system when that folder exists, and are -1 otherwise.
 #include <EntryRef.h>
 
+#include "StorageInternal.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -153,17 +155,9 @@ entry_ref::set_path(const char* path)
 		folder = slash == 0 ? std::string("/") : absolute.substr(0, slash);
 	}
 
-	char* newPath = strdup(absolute.c_str());
-	char* newName = strdup(leaf.c_str());
-	if (newPath == nullptr || newName == nullptr) {
-		free(newPath);
-		free(newName);
-		return B_NO_MEMORY;
-	}
-	free(fPath);
-	free(name);
-	fPath = newPath;
-	name = newName;
+	status_t status = _Assign(absolute.c_str(), leaf.c_str());
+	if (status != B_OK)
+		return status;
 
 	struct stat folderStat;
 	if (stat(folder.c_str(), &folderStat) == 0 && S_ISDIR(folderStat.st_mode)) {
@@ -175,3 +169,43 @@ entry_ref::set_path(const char* path)
 	}
 	return B_OK;
 }
+
+status_t
+entry_ref::_Assign(const char* path, const char* leaf)
+{
+	char* newPath = strdup(path);
+	char* newName = strdup(leaf);
+	if (newPath == nullptr || newName == nullptr) {
+		free(newPath);
+		free(newName);
+		return B_NO_MEMORY;
+	}
+	free(fPath);
+	free(name);
+	fPath = newPath;
+	name = newName;
+	return B_OK;
+}
+
+namespace bekit {
+
+status_t
+ListingShortcuts::SetRef(entry_ref* ref, const char* folder,
+	const struct stat& folderStat, const char* leaf)
+{
+	if (ref == nullptr || folder == nullptr || leaf == nullptr
+		|| leaf[0] == '\0')
+		return B_BAD_VALUE;
+	std::string path = folder;
+	if (path.empty() || path.back() != '/')
+		path += '/';
+	path += leaf;
+	status_t status = ref->_Assign(path.c_str(), leaf);
+	if (status != B_OK)
+		return status;
+	ref->device = folderStat.st_dev;
+	ref->directory = folderStat.st_ino;
+	return B_OK;
+}
+
+}  // namespace bekit

@@ -5,6 +5,10 @@
 
 #include <SupportDefs.h>
 
+namespace bekit {
+class ListingShortcuts;
+}
+
 struct entry_ref {
 	entry_ref();
 	entry_ref(dev_t device, ino_t directory, const char* name);
@@ -28,5 +32,9 @@ struct entry_ref {
 	char* name;
 
 private:
+	friend class bekit::ListingShortcuts;
+	// Takes copies of the absolute path and the leaf.
+	status_t _Assign(const char* path, const char* leaf);
+
 	char* fPath;
 };

@@ -4,6 +4,7 @@
 #include <EntryRef.h>
 
 #include "AttributeIndex.h"
+#include "StorageInternal.h"
 #include "NodePath.h"
 #include "WellKnownFolders.h"
 #include "Xattr.h"
@@ -263,3 +264,14 @@ const char* BNode::HostPath() const
 {
 	return fStatus == B_OK ? fPath.c_str() : nullptr;
 }
+
+namespace bekit {
+
+void
+ListingShortcuts::SetNode(BNode* node, const char* canonicalPath)
+{
+	node->Unset();
+	node->_SetNode(canonicalPath);
+}
+
+}  // namespace bekit

@@ -17,6 +17,9 @@
 
 struct entry_ref;
 class BEntry;
+namespace bekit {
+class ListingShortcuts;
+}
 
 class BNode : public BStatable {
 public:
@@ -65,6 +68,8 @@ protected:
 	status_t _SetStatus(status_t status) { return fStatus = status; }
 
 private:
+	friend class bekit::ListingShortcuts;
+
 	std::string fPath;
 	status_t fStatus;
 	std::vector<std::string> fAttrNames;

@@ -224,6 +224,12 @@ TEST_F(ListingTest, DescribesWhatEachEntryLeadsTo)
 		EXPECT_EQ(e.leadsTo, entry->leadsTo);
 		EXPECT_EQ(e.opens, entry->folder);
 		EXPECT_EQ((folder / e.name).string(), entry->ref.path());
+		entry_ref byPath;
+		ASSERT_EQ(B_OK, byPath.set_path((folder / e.name).c_str()));
+		EXPECT_EQ(byPath, entry->ref);
+		EXPECT_EQ(byPath.device, entry->ref.device);
+		EXPECT_EQ(byPath.directory, entry->ref.directory);
+		EXPECT_STREQ(e.name, entry->ref.name);
 	}
 }
 

@@ -129,9 +129,11 @@ private:
 	void _ListFolder(BRefFilter* filter, status_t* status);
 	void _ListVolumes(BRefFilter* filter);
 	// Reads what the entry at `path` is; false when it is gone.
-	// `st` is the entry's lstat data.
+	// `st` is the entry's lstat data; `folderStat`, for an entry of the
+	// listed folder, that folder's.
 	bool _Describe(const std::string& path, const struct stat& st,
-		PanelEntry* entry, BRefFilter* filter, const char* fixedType);
+		PanelEntry* entry, BRefFilter* filter, const char* fixedType,
+		const struct stat* folderStat = nullptr);
 	void _Sort();
 
 	std::string fFolder;
