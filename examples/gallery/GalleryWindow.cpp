@@ -446,18 +446,18 @@ GalleryWindow::_BuildLongLines(BView* panel)
 	const float border = BScrollView::BorderSize(B_FANCY_BORDER);
 
 	// An editable view with word wrap off. It keeps its caret in sight by
-	// scrolling its text sideways itself; the kit's scroll bars follow
-	// lists only, so its scroll view has a border and no bars.
+	// scrolling its text sideways, and its horizontal bar follows.
 	BRect textFrame(inner.left + S(kSpacing) + border,
 		inner.top + S(kSpacing) + border,
-		inner.right - S(kSpacing) - border, inner.bottom - S(kSpacing) - border);
+		inner.right - S(kSpacing) - border,
+		inner.bottom - S(kSpacing) - border - B_H_SCROLL_BAR_HEIGHT);
 	BRect textRect = textFrame.OffsetToCopy(0, 0).InsetByCopy(3, 3);
 	fLongLines = new CaretReportingView(textFrame, "long_lines", textRect,
 		B_FOLLOW_ALL, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
 	fLongLines->SetWordWrap(false);
 	fLongLines->SetText(kLongLines);
 	box->AddChild(new BScrollView("long_lines_scroll", fLongLines,
-		B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, false, B_FANCY_BORDER));
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, true, false, B_FANCY_BORDER));
 }
 
 void

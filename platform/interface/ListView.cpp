@@ -38,12 +38,6 @@ BListView::BListView(BRect frame, const char* name, list_view_type type,
 
 BListView::~BListView()
 {
-	// The bars may outlive the list: they forget it here.
-	for (BScrollBar* bar : fBars) {
-		bar->fList = nullptr;
-		bar->fTarget = nullptr;
-	}
-	fBars.clear();
 	// The rows are the caller's; only the messages are the list's own.
 	delete fSelectionMessage;
 	delete fInvocationMessage;
@@ -602,19 +596,6 @@ BListView::DrawItem(BListItem* item, BRect itemRect, bool complete)
 // #pragma mark - scrolling
 
 void
-BListView::ScrollTo(BPoint where)
-{
-	BView::ScrollTo(where);
-	// The bars follow; each of them scrolls the list back to the same
-	// place (or into its range), which ends the round.
-	std::vector<BScrollBar*> bars = fBars;
-	for (BScrollBar* bar : bars) {
-		BPoint origin = Bounds().LeftTop();
-		bar->SetValue(bar->Orientation() == B_VERTICAL ? origin.y : origin.x);
-	}
-}
-
-void
 BListView::ScrollToSelection()
 {
 	int32 index = CurrentSelection(0);
@@ -643,26 +624,11 @@ BListView::FrameResized(float /*newWidth*/, float /*newHeight*/)
 }
 
 void
-BListView::_AttachScrollBar(BScrollBar* bar)
-{
-	if (std::find(fBars.begin(), fBars.end(), bar) == fBars.end())
-		fBars.push_back(bar);
-	bar->fList = this;
-	_FixupScrollBar(bar);
-}
-
-void
-BListView::_DetachScrollBar(BScrollBar* bar)
-{
-	fBars.erase(std::remove(fBars.begin(), fBars.end(), bar), fBars.end());
-}
-
-void
 BListView::_FixupScrollBars()
 {
 	fBarsWidth = Bounds().Width();
 	fBarsHeight = Bounds().Height();
-	std::vector<BScrollBar*> bars = fBars;
+	std::vector<BScrollBar*> bars = _ScrollBars();
 	for (BScrollBar* bar : bars)
 		_FixupScrollBar(bar);
 }
@@ -700,7 +666,7 @@ BListView::_FixupScrollBar(BScrollBar* bar)
 BScrollBar*
 BListView::_EnabledBar(orientation direction) const
 {
-	for (BScrollBar* bar : fBars) {
+	for (BScrollBar* bar : _ScrollBars()) {
 		if (bar->Orientation() == direction && bar->IsEnabled())
 			return bar;
 	}

@@ -79,9 +79,6 @@ public:
 	void MakeFocus(bool focus = true) override;
 	void FrameResized(float newWidth, float newHeight) override;
 	void MessageReceived(BMessage* message) override;
-	// Scrolls as BView does and moves the linked bars along.
-	void ScrollTo(BPoint where) override;
-	using BView::ScrollTo;
 
 	// Adding: at the end, or before the row at `index` (0..CountItems()).
 	// A null row or an index outside that range adds nothing (false).
@@ -202,7 +199,7 @@ private:
 	float _ContentHeight() const;
 	// Range, proportion and steps of the linked bars.
 	void _FixupScrollBars();
-	void _FixupScrollBar(BScrollBar* bar);
+	void _FixupScrollBar(BScrollBar* bar) override;
 	// The first linked bar of that orientation that can scroll; nullptr.
 	BScrollBar* _EnabledBar(orientation direction) const;
 	// Scrolls the row at `index` into view, moving as little as possible.
@@ -215,9 +212,6 @@ private:
 	int32 _Modifiers() const;
 	void _HighlightScrollView(bool highlighted);
 
-	// Scroll bars that target the list.
-	void _AttachScrollBar(BScrollBar* bar);
-	void _DetachScrollBar(BScrollBar* bar);
 
 	BList fItems;
 	list_view_type fListType;
@@ -244,7 +238,6 @@ private:
 
 	// The bars that target the list, in the order they came, and the size
 	// of the bounds they were last fitted to.
-	std::vector<BScrollBar*> fBars;
 	float fBarsWidth = -1;
 	float fBarsHeight = -1;
 };

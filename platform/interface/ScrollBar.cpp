@@ -5,7 +5,6 @@
 #include <ScrollBar.h>
 
 #include <AppDefs.h>
-#include <ListView.h>
 #include <Message.h>
 #include <ScrollLook.h>
 #include <Window.h>
@@ -135,7 +134,7 @@ BScrollBar::ValueChanged(float newValue)
 {
 	if (fTarget == nullptr)
 		return;
-	BPoint origin = fTarget->Bounds().LeftTop();
+	BPoint origin = fTarget->_ScrollOrigin();
 	if (fOrientation == B_VERTICAL)
 		origin.y = newValue;
 	else
@@ -223,19 +222,19 @@ BScrollBar::SetTarget(const char* targetName)
 void
 BScrollBar::_LinkTarget(BView* target)
 {
-	// A list keeps its bars in step with its rows and its scrolling.
-	if (BListView* list = dynamic_cast<BListView*>(target))
-		list->_AttachScrollBar(this);
+	// The target keeps its bars in step with what it shows.
+	if (target != nullptr)
+		target->_AttachScrollBar(this);
 }
 
 void
 BScrollBar::_UnlinkTarget()
 {
-	// Only a list knows its bars, and a dying list clears fTarget itself,
-	// so the target is never touched here after it is gone.
-	if (BListView* list = fList) {
-		fList = nullptr;
-		list->_DetachScrollBar(this);
+	// A dying target clears fTarget itself, so the target is never touched
+	// here after it is gone.
+	if (BView* target = fLinked) {
+		fLinked = nullptr;
+		target->_DetachScrollBar(this);
 	}
 	fTarget = nullptr;
 }

@@ -27,9 +27,10 @@
 //
 // Programmatic changes (SetValue, SetRange) never send a message; the bar
 // scrolls its target through ValueChanged, which subclasses may override.
-// A BListView target keeps its bars in step with its rows (range,
-// proportion and steps) and with its own ScrollTo; the two forget each
-// other when either is destroyed.
+// A target keeps its bars in step with its own scrolling; a BListView (with
+// its rows) and a BTextView (with its text) also give them their range,
+// proportion and steps. The two forget each other when either is
+// destroyed.
 #pragma once
 
 #include <InterfaceDefs.h>
@@ -37,7 +38,6 @@
 
 #include <memory>
 
-class BListView;
 
 inline constexpr float B_V_SCROLL_BAR_WIDTH = 14.0f;
 inline constexpr float B_H_SCROLL_BAR_HEIGHT = 14.0f;
@@ -133,9 +133,9 @@ private:
 	void _Repeat();
 
 	BView* fTarget = nullptr;
-	// The target when it is a list: the two know each other (see
-	// BListView::_AttachScrollBar).
-	BListView* fList = nullptr;
+	// The target, which knows its bars (BView::_AttachScrollBar); cleared
+	// by a target that goes first.
+	BView* fLinked = nullptr;
 	orientation fOrientation;
 	float fMin;
 	float fMax;
@@ -155,5 +155,5 @@ private:
 	std::unique_ptr<Repeater> fRepeater;
 	uint32 fRepeatSerial = 0;
 
-	friend class BListView;
+	friend class BView;
 };

@@ -9,6 +9,8 @@
 // the scroll offset in the view.
 #include <TextView.h>
 
+#include <ScrollBar.h>
+
 #include <AppDefs.h>
 #include <ControlLook.h>
 #include <DisplayServer.h>
@@ -615,6 +617,49 @@ BTextView::ScrollToOffset(int32 offset)
 }
 
 void
+BTextView::ScrollTo(BPoint where)
+{
+	if (std::isnan(where.x) || std::isnan(where.y))
+		return;
+	BPoint before = fScroll;
+	fScroll = where;
+	_ClampScroll();
+	if (fScroll != before)
+		Invalidate();
+}
+
+void
+BTextView::FrameResized(float /*newWidth*/, float /*newHeight*/)
+{
+	BPoint before = fScroll;
+	_ClampScroll();
+	if (fScroll != before)
+		Invalidate();
+}
+
+void
+BTextView::_FixupScrollBar(BScrollBar* bar)
+{
+	float content, visible, position, step;
+	if (bar->Orientation() == B_VERTICAL) {
+		content = fSingleLine ? 0 : fLayout->Height();
+		visible = Bounds().bottom - fTextRect.top + 1;
+		position = fScroll.y;
+		step = fLayout->LineHeight();
+	} else {
+		content = fSingleLine || !fWordWrap ? std::ceil(fLayout->Width()) : 0;
+		visible = _VisibleWidth();
+		position = fScroll.x;
+		step = fLayout->LineHeight();
+	}
+	visible = std::max(visible, 1.0f);
+	bar->SetProportion(content > 0 ? std::min(1.0f, visible / content) : 1.0f);
+	bar->SetSteps(step, std::max(step, visible - step));
+	bar->SetRange(0, std::max(0.0f, content - visible));
+	bar->SetValue(position);
+}
+
+void
 BTextView::ScrollToSelection()
 {
 	ScrollToOffset(fBuffer->Caret());
@@ -647,6 +692,7 @@ BTextView::_ScrollToShow(int32 offset)
 			fScroll.y = caret.y + std::min(0.0f, fTextRect.top - bounds.top);
 		fScroll.y = std::max(fScroll.y, 0.0f);
 	}
+	_UpdateScrollBars();
 }
 
 float
@@ -677,6 +723,7 @@ BTextView::_ClampScroll()
 		float highest = std::max(fLayout->Height() - room, 0.0f);
 		fScroll.y = std::clamp(fScroll.y, 0.0f, highest);
 	}
+	_UpdateScrollBars();
 }
 
 // #pragma mark - layout

@@ -124,6 +124,12 @@ public:
 	int32 OffsetAt(BPoint point) const;
 	void ScrollToOffset(int32 offset);
 	void ScrollToSelection();
+	// Scrolls the text inside the text rectangle (to where there is text
+	// to show); scroll bars that target the view move it this way, and
+	// follow it.
+	void ScrollTo(BPoint where) override;
+	using BView::ScrollTo;
+	void FrameResized(float newWidth, float newHeight) override;
 
 	// Layout.
 	void SetTextRect(BRect rect);
@@ -160,6 +166,10 @@ protected:
 	// Called after the user changed the text (typing, deleting, cut,
 	// paste), once per action; programmatic changes do not call it.
 	virtual void _UserEdited();
+	// The bars' range is the text's height (and, when lines do not wrap,
+	// its width) beyond what the view shows.
+	void _FixupScrollBar(BScrollBar* bar) override;
+	BPoint _ScrollOrigin() const override { return fScroll; }
 
 private:
 	class Navigator;

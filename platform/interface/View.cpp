@@ -10,6 +10,8 @@
 // the calls keep the state and draw nothing; measuring works always.
 #include <View.h>
 
+#include <ScrollBar.h>
+
 #include <Message.h>
 #include <Painter.h>
 #include <Window.h>
@@ -48,6 +50,12 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 
 BView::~BView()
 {
+	// The bars may outlive their target: they forget it here.
+	for (BScrollBar* bar : fScrollBars) {
+		bar->fLinked = nullptr;
+		bar->fTarget = nullptr;
+	}
+	fScrollBars.clear();
 	if (fParent != nullptr)
 		fParent->RemoveChild(this);
 	else if (fWindow != nullptr)
@@ -380,6 +388,62 @@ BView::ScrollTo(BPoint where)
 		return;
 	fOrigin = where;
 	Invalidate();
+	_UpdateScrollBars();
+}
+
+BScrollBar*
+BView::ScrollBar(orientation direction) const
+{
+	for (BScrollBar* bar : fScrollBars) {
+		if (bar->Orientation() == direction)
+			return bar;
+	}
+	return nullptr;
+}
+
+void
+BView::_AttachScrollBar(BScrollBar* bar)
+{
+	if (std::find(fScrollBars.begin(), fScrollBars.end(), bar)
+			== fScrollBars.end())
+		fScrollBars.push_back(bar);
+	bar->fLinked = this;
+	_FixupScrollBar(bar);
+}
+
+void
+BView::_DetachScrollBar(BScrollBar* bar)
+{
+	fScrollBars.erase(std::remove(fScrollBars.begin(), fScrollBars.end(), bar),
+		fScrollBars.end());
+}
+
+void
+BView::_UpdateScrollBars()
+{
+	// A bar given a new range may move, and so scroll the view again, which
+	// comes back here: the outer round finishes the work.
+	if (fUpdatingScrollBars)
+		return;
+	fUpdatingScrollBars = true;
+	std::vector<BScrollBar*> bars = fScrollBars;
+	for (BScrollBar* bar : bars)
+		_FixupScrollBar(bar);
+	fUpdatingScrollBars = false;
+}
+
+void
+BView::_FixupScrollBar(BScrollBar* bar)
+{
+	// The base view sets no range; its bars follow where it scrolls.
+	BPoint origin = _ScrollOrigin();
+	bar->SetValue(bar->Orientation() == B_VERTICAL ? origin.y : origin.x);
+}
+
+BPoint
+BView::_ScrollOrigin() const
+{
+	return fOrigin;
 }
 
 void

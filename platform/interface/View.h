@@ -37,6 +37,7 @@
 #include <vector>
 
 class BMessage;
+class BScrollBar;
 class BWindow;
 
 namespace bekit {
@@ -108,6 +109,8 @@ public:
 	virtual void ScrollTo(BPoint where);
 	void ScrollTo(float x, float y) { ScrollTo(BPoint(x, y)); }
 	void ScrollBy(float dx, float dy);
+	// The scroll bar of that orientation that targets this view, or null.
+	BScrollBar* ScrollBar(orientation direction) const;
 
 	BPoint ConvertToParent(BPoint point) const;
 	void ConvertToParent(BPoint* point) const;
@@ -239,8 +242,23 @@ public:
 	virtual bool _IsNavigable() const;
 	virtual bool _TakesTab() const;
 
+	// bekit: the scroll bars that target this view. A view that scrolls
+	// gives them their range, proportion, steps and value in
+	// _FixupScrollBar, calls _UpdateScrollBars whenever what it shows or
+	// its size changes, and says where it has scrolled to in _ScrollOrigin
+	// (Bounds().LeftTop() unless it scrolls its content itself), from which
+	// a bar moves one axis. The base view leaves its bars as they are set.
+	const std::vector<BScrollBar*>& _ScrollBars() const { return fScrollBars; }
+	void _UpdateScrollBars();
+	virtual void _FixupScrollBar(BScrollBar* bar);
+	virtual BPoint _ScrollOrigin() const;
+
 private:
 	friend class BWindow;
+	friend class BScrollBar;
+
+	void _AttachScrollBar(BScrollBar* bar);
+	void _DetachScrollBar(BScrollBar* bar);
 
 	// The subtree in tree order (this view first).
 	void _CollectSubtree(std::vector<BView*>& views);
@@ -258,6 +276,8 @@ private:
 
 	BRect fFrame;
 	BPoint fOrigin;  // scroll origin: Bounds().LeftTop()
+	std::vector<BScrollBar*> fScrollBars;
+	bool fUpdatingScrollBars = false;
 	uint32 fResizingMode;
 	uint32 fFlags;
 	rgb_color fViewColor;

@@ -11,6 +11,8 @@
 #include <DisplayServer.h>
 #include <Font.h>
 #include <InterfaceDefs.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
 #include <TestKit.h>
 #include <TextBuffer.h>
 #include <TextView.h>
@@ -452,6 +454,71 @@ TEST_F(TextViewTest, WithoutWordWrapLongLinesScrollSidewaysToTheCaret)
 	Locked([&] { fView->SetWordWrap(true); });
 	EXPECT_EQ(0, scrollX());
 	EXPECT_GT(Locked([&] { return fView->CountLines(); }), 2);
+}
+
+// In a scroll view the bars take the text's extent beyond what the view
+// shows, follow the view when it scrolls itself (to the caret, say), and
+// scroll it, one axis each, when they move.
+TEST_F(TextViewTest, ScrollBarsFollowTheTextAndScrollIt)
+{
+	BRect frame(10, 10, 150, 10 + 4 * kLine + 3);
+	BTextView* view = new BTextView(frame, "text", BRect(2, 2, 138, 40),
+		B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE);
+	view->SetWordWrap(false);
+	std::string text;
+	for (int i = 0; i < 20; i++)
+		text += "line " + std::to_string(i) + " that runs on well past the right edge\n";
+	view->SetText(text.c_str());
+	BScrollView* scroll = new BScrollView("scroll", view, B_FOLLOW_NONE, 0,
+		true, true);
+	fWindow->AddChild(scroll);
+	fView = view;
+	Show();
+	BScrollBar* vertical = scroll->ScrollBar(B_VERTICAL);
+	BScrollBar* horizontal = scroll->ScrollBar(B_HORIZONTAL);
+	ASSERT_NE(nullptr, vertical);
+	ASSERT_NE(nullptr, horizontal);
+	auto range = [&](BScrollBar* bar) {
+		return Locked([&] {
+			float min, max;
+			bar->GetRange(&min, &max);
+			return max;
+		});
+	};
+	auto scrolled = [&] { return Locked([&] { return view->_TextScroll(); }); };
+	auto value = [&](BScrollBar* bar) { return Locked([&] { return bar->Value(); }); };
+
+	EXPECT_EQ(vertical, Locked([&] { return view->ScrollBar(B_VERTICAL); }));
+	float height = Locked([&] { return view->TextHeight(0, view->CountLines()); });
+	float shown = Locked([&] { return view->Bounds().bottom - view->TextRect().top + 1; });
+	EXPECT_FLOAT_EQ(height - shown, range(vertical));
+	EXPECT_GT(range(horizontal), 0);
+	EXPECT_LT(Locked([&] { return vertical->Proportion(); }), 0.5f);
+
+	// The caret taken to the end: the view scrolls, the bars follow.
+	Locked([&] { view->Select(view->TextLength(), view->TextLength()); });
+	Locked([&] { view->ScrollToSelection(); });
+	EXPECT_GT(scrolled().y, 0);
+	EXPECT_EQ(scrolled().y, value(vertical));
+	EXPECT_EQ(scrolled().x, value(horizontal));
+
+	// A bar moved: its own axis scrolls, the other stays.
+	Locked([&] { horizontal->SetValue(30); });
+	EXPECT_EQ(30, scrolled().x);
+	float y = scrolled().y;
+	Locked([&] { vertical->SetValue(kLine); });
+	EXPECT_EQ(kLine, scrolled().y);
+	EXPECT_NE(y, kLine);
+	EXPECT_EQ(30, scrolled().x);
+
+	// Lines that wrap leave nothing to scroll sideways; a short text
+	// nothing at all.
+	Locked([&] { view->SetWordWrap(true); });
+	EXPECT_EQ(0, range(horizontal));
+	EXPECT_FALSE(Locked([&] { return horizontal->IsEnabled(); }));
+	Locked([&] { view->SetText("short"); });
+	EXPECT_EQ(0, range(vertical));
+	EXPECT_EQ(0, value(vertical));
 }
 
 TEST_F(TextViewTest, SidewaysScrolledTextIsDrawnWhereTheCaretIs)
