@@ -52,6 +52,20 @@ namespace bekit {
 
 namespace {
 
+// Whether the process at the other end of a connection runs as our user;
+// its pid then.
+bool
+peer_is_own_user(int fd, pid_t* pid)
+{
+	struct ucred peer;
+	socklen_t size = sizeof(peer);
+	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+		|| size != sizeof(peer) || peer.uid != geteuid())
+		return false;
+	*pid = peer.pid;
+	return true;
+}
+
 // This process's listeners, so a messenger for a signature that this very
 // process serves can post to the looper directly.
 struct LocalListener {
@@ -410,10 +424,8 @@ Listener::_Accept()
 			}
 			return;
 		}
-		struct ucred peer;
-		socklen_t size = sizeof(peer);
-		if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
-			|| size != sizeof(peer) || peer.uid != geteuid()) {
+		pid_t peerPid;
+		if (!peer_is_own_user(fd, &peerPid)) {
 			// Another user (or one we cannot tell): not served at all.
 			close(fd);
 			continue;
@@ -427,7 +439,7 @@ Listener::_Accept()
 		}
 		auto client = std::make_unique<Client>();
 		client->fd = fd;
-		client->pid = peer.pid;
+		client->pid = peerPid;
 		fClients[fd] = std::move(client);
 	}
 }
@@ -853,16 +865,14 @@ Inbox::Serve(const struct pollfd* ready, size_t count)
 				continue;
 			break;
 		}
-		struct ucred peer;
-		socklen_t size = sizeof(peer);
-		if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
-			|| size != sizeof(peer) || peer.uid != geteuid()) {
+		pid_t peerPid;
+		if (!peer_is_own_user(fd, &peerPid)) {
 			close(fd);
 			continue;
 		}
 		auto client = std::make_unique<Client>();
 		client->fd = fd;
-		client->pid = peer.pid;
+		client->pid = peerPid;
 		fClients.push_back(std::move(client));
 	}
 	size_t held = 0;

@@ -256,6 +256,18 @@ status_t AttributeIndex::_CheckMeta(bool* missing)
 // mends it).
 static const int64 kWriteLogSeconds = 3600;
 
+status_t AttributeIndex::_EndTransaction(status_t status)
+{
+	if (status == B_OK) {
+		int code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
+		if (code != SQLITE_OK)
+			status = _Error(code);
+	}
+	if (status != B_OK)
+		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	return status;
+}
+
 status_t AttributeIndex::_CreateSchema()
 {
 	// Switching to WAL is done outside a transaction; once set it stays.
@@ -293,14 +305,7 @@ status_t AttributeIndex::_CreateSchema()
 	}
 	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
 	sqlite3_finalize(statement);
-	if (status == B_OK) {
-		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
-		if (code != SQLITE_OK)
-			status = _Error(code);
-	}
-	if (status != B_OK)
-		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
-	return status;
+	return _EndTransaction(status);
 }
 
 // Databases made before scans by name had their own index get it now.
@@ -598,14 +603,7 @@ status_t AttributeIndex::Sync(const std::string& path, const std::string& name)
 	status_t status = _Resync(path, name);
 	if (status == B_OK)
 		_LogWrite(path, name);
-	if (status == B_OK) {
-		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
-		if (code != SQLITE_OK)
-			status = _Error(code);
-	}
-	if (status != B_OK)
-		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
-	return status;
+	return _EndTransaction(status);
 }
 
 status_t AttributeIndex::_Resync(const std::string& path,
@@ -752,14 +750,7 @@ status_t AttributeIndex::_ReplaceTree(const std::string& tree,
 	sqlite3_finalize(insert);
 	if (status == B_OK && since >= 0)
 		status = _RedoWritesSince(since, tree, low, high);
-	if (status == B_OK) {
-		code = sqlite3_exec(fDB, "COMMIT", nullptr, nullptr, nullptr);
-		if (code != SQLITE_OK)
-			status = _Error(code);
-	}
-	if (status != B_OK)
-		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
-	return status;
+	return _EndTransaction(status);
 }
 
 status_t AttributeIndex::Check(bool full)

@@ -75,30 +75,8 @@ IndexMaintenance::Reindex(int32 index, const std::string& tree,
 {
 	if (index < 0 || index >= CountVolumes())
 		return B_BAD_INDEX;
-	auto copy = [](const ReindexProgress& from, IndexProgress* to) {
-		to->volumeRoot = from.volumeRoot;
-		to->tree = from.tree;
-		to->current = from.current;
-		to->files = from.files;
-		to->attributes = from.attributes;
-		to->unreadable = from.unreadable;
-		to->rebuilt = from.rebuilt;
-		to->done = from.done;
-	};
-	ReindexObserver told;
-	if (observer) {
-		told = [&observer, &copy](const ReindexProgress& progress) {
-			IndexProgress shown;
-			copy(progress, &shown);
-			observer(shown);
-		};
-	}
-	ReindexProgress found;
-	status_t status = ReindexTree(fTable->volumes[index], fTable->volumes,
-		tree, told, &found);
-	if (result != nullptr)
-		copy(found, result);
-	return status;
+	return ReindexTree(fTable->volumes[index], fTable->volumes, tree, observer,
+		result);
 }
 
 status_t

@@ -38,6 +38,7 @@
 // it.
 #pragma once
 
+#include <IndexMaintenance.h>
 #include <SupportDefs.h>
 
 #include <functional>
@@ -146,6 +147,9 @@ private:
 	status_t _CheckMeta(bool* missing);
 	status_t _EnsureNameIndex();
 	status_t _CreateSchema();
+	// Commits the transaction begun by the caller when `status` is B_OK,
+	// else (or when the commit fails) rolls it back; the outcome.
+	status_t _EndTransaction(status_t status);
 	status_t _Prepare(sqlite3_stmt** statement, const char* sql);
 	status_t _Error(int code);
 	bool _StillCurrent() const;
@@ -176,16 +180,8 @@ void IndexAttrWritten(const std::string& canonicalPath, const char* name,
 	const std::string& bytes);
 void IndexAttrRemoved(const std::string& canonicalPath, const char* name);
 
-struct ReindexProgress {
-	std::string volumeRoot;
-	std::string tree;     // the tree being walked
-	std::string current;  // the path reached
-	uint64 files = 0;
-	uint64 attributes = 0;
-	uint64 unreadable = 0;
-	bool rebuilt = false;  // the index was damaged and was made anew
-	bool done = false;
-};
+// How far a reindex has come (IndexMaintenance.h).
+typedef IndexProgress ReindexProgress;
 typedef std::function<void(const ReindexProgress&)> ReindexObserver;
 
 // Walks `tree` (a canonical path on `volume`; not following links, not
