@@ -48,6 +48,28 @@ MillisecondsLeft(Clock::time_point deadline)
 	return left > 0 ? (int)left : 0;
 }
 
+// Reads what `fd` has, waiting until `deadline`: the bytes read, 0 at the
+// end of the stream, -1 on timeout or error.
+ssize_t
+ReadBefore(int fd, char* buffer, size_t size, Clock::time_point deadline)
+{
+	for (;;) {
+		int left = MillisecondsLeft(deadline);
+		if (left <= 0)
+			return -1;
+		pollfd p = {fd, POLLIN, 0};
+		int ready = poll(&p, 1, left);
+		if (ready < 0 && errno != EINTR)
+			return -1;
+		if (ready <= 0)
+			continue;
+		ssize_t got = read(fd, buffer, size);
+		if (got < 0 && errno == EINTR)
+			continue;
+		return got;
+	}
+}
+
 // argv for execve, pointing into `words`.
 std::vector<char*>
 Argv(const std::vector<std::string>& words)
@@ -128,19 +150,8 @@ Run(const std::vector<std::string>& command, const std::string& display,
 	std::string text;
 	Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
 	for (;;) {
-		int left = MillisecondsLeft(deadline);
-		if (left <= 0)
-			break;
-		pollfd p = {fds[0], POLLIN, 0};
-		int ready = poll(&p, 1, left);
-		if (ready < 0 && errno != EINTR)
-			break;
-		if (ready <= 0)
-			continue;
 		char chunk[512];
-		ssize_t got = read(fds[0], chunk, sizeof(chunk));
-		if (got < 0 && errno == EINTR)
-			continue;
+		ssize_t got = ReadBefore(fds[0], chunk, sizeof(chunk), deadline);
 		if (got <= 0)
 			break;
 		text.append(chunk, (size_t)got);
@@ -229,20 +240,11 @@ XvfbServer::Start()
 	bool ended = false;
 	Clock::time_point deadline = Clock::now() + fOptions.startTimeout;
 	for (;;) {
-		int left = MillisecondsLeft(deadline);
-		if (left <= 0)
-			break;
-		pollfd p = {fds[0], POLLIN, 0};
-		int ready = poll(&p, 1, left);
-		if (ready < 0 && errno != EINTR)
-			break;
-		if (ready <= 0)
-			continue;
 		char c;
-		ssize_t got = read(fds[0], &c, 1);
-		if (got < 0 && errno == EINTR)
-			continue;
-		if (got <= 0) {
+		ssize_t got = ReadBefore(fds[0], &c, 1, deadline);
+		if (got < 0)
+			break;
+		if (got == 0) {
 			ended = true;
 			break;
 		}
