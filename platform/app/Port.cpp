@@ -8,7 +8,27 @@
 #include <Handler.h>
 #include <Message.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace bekit {
+
+// How long a reader waits awake for a message before it sleeps, and
+// whether it does (not on a single core, where it would only keep the
+// writer from running).
+static const bigtime_t kSpinBeforeSleep = 50;
+static const bool kSpins = std::thread::hardware_concurrency() > 1;
+
+// Tells the processor that this is a wait loop.
+inline void
+RelaxCpu()
+{
+#if defined(__x86_64__) || defined(__i386__)
+	__builtin_ia32_pause();
+#elif defined(__aarch64__)
+	asm volatile("yield");
+#endif
+}
 
 Port::Port(int32 capacity)
 	:
@@ -41,6 +61,7 @@ Port::TryPush(Entry& entry, bigtime_t timeout)
 
 	fBytes += bytes;
 	fQueue.push_back(std::move(entry));
+	fReady.store(true, std::memory_order_release);
 	// Notified under the mutex: a reader that wakes may end the looper and
 	// with it this port, which must not be touched after the unlock.
 	fNotEmpty.notify_one();
@@ -85,6 +106,7 @@ Port::TryPushAll(Entry* entries, size_t count, size_t* pushed,
 		}
 		fBytes += bytes;
 		fQueue.push_back(std::move(entry));
+		fReady.store(true, std::memory_order_release);
 		done++;
 	}
 	// Notified after the unlock (the caller keeps the port alive), so the
@@ -112,6 +134,21 @@ status_t
 Port::Pop(Entry* entry, bigtime_t timeout)
 {
 	std::unique_lock<std::mutex> lock(fMutex);
+	if (fQueue.empty() && !fClosed && timeout > 0 && kSpins) {
+		// Messages that come in a stream come a few microseconds apart:
+		// a reader that waits awake that long before it sleeps takes the
+		// next one without a sleep and a wake-up (system calls and thread
+		// switches on both sides) for each. Only where another core can
+		// run the writer meanwhile.
+		lock.unlock();
+		bigtime_t start = system_time();
+		bigtime_t until = start + std::min(kSpinBeforeSleep, timeout);
+		while (!fReady.load(std::memory_order_acquire) && system_time() < until)
+			RelaxCpu();
+		if (timeout != B_INFINITE_TIMEOUT)
+			timeout -= std::min(timeout, system_time() - start);
+		lock.lock();
+	}
 	WaitFor(fNotEmpty, lock, timeout,
 		[this] { return fClosed || !fQueue.empty(); });
 	if (fQueue.empty()) {
@@ -123,6 +160,7 @@ Port::Pop(Entry* entry, bigtime_t timeout)
 	*entry = std::move(fQueue.front());
 	fQueue.pop_front();
 	fBytes -= entry->bytes;
+	fReady.store(!fQueue.empty() || fClosed, std::memory_order_release);
 	// Writers wait for different amounts of room: wake them all.
 	fNotFull.notify_all();
 	return B_OK;
@@ -133,6 +171,7 @@ Port::Close()
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	fClosed = true;
+	fReady.store(true, std::memory_order_release);
 	fNotEmpty.notify_all();
 	fNotFull.notify_all();
 }

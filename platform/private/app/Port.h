@@ -11,6 +11,7 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -107,6 +108,9 @@ private:
 	std::condition_variable fNotEmpty;
 	std::condition_variable fNotFull;
 	std::deque<Entry> fQueue;
+	// Whether anything is queued (or the port closed), read without the
+	// mutex by a reader that waits awake for a moment before it sleeps.
+	std::atomic<bool> fReady{false};
 	int32 fCapacity;
 	size_t fBytes = 0;
 	size_t fByteCapacity = kDefaultByteCapacity;
