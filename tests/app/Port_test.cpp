@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,30 @@ TEST(Port, KeepsOrderAndHandler)
 		EXPECT_EQ(entry.handlerToken, i % 2 ? target._HandlerToken() : 0);
 	}
 	EXPECT_EQ(port.Count(), 0);
+}
+
+// A reader waiting on an empty port takes what comes at once (while it is
+// still awake) and what comes after it has gone to sleep, in order; a close
+// ends its wait once it has taken what was queued.
+TEST(Port, AWaitingReaderTakesMessagesWhetherAwakeOrAsleep)
+{
+	bekit::Port port(8);
+	std::vector<int32> taken;
+	std::thread reader([&] {
+		bekit::Port::Entry entry;
+		while (port.Pop(&entry) == B_OK)
+			taken.push_back(entry.message->GetInt32("n", -1));
+	});
+	// Pushed straight away, then each after a pause in which the reader
+	// (most likely) has gone to sleep; what it takes does not depend on it.
+	ASSERT_EQ(B_OK, port.Push(numbered(1)));
+	for (int32 n = 2; n <= 4; n++) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		ASSERT_EQ(B_OK, port.Push(numbered(n)));
+	}
+	port.Close();
+	reader.join();
+	EXPECT_EQ((std::vector<int32>{1, 2, 3, 4}), taken);
 }
 
 TEST(Port, FailuresSayWhy)
