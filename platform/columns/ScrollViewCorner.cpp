@@ -1,12 +1,12 @@
 #include "ScrollViewCorner.h"
 
-#include <ScrollLook.h>
+#include <ControlLook.h>
 
 ScrollViewCorner::ScrollViewCorner(BRect frame)
 	:
 	BView(frame, "_corner_", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, B_WILL_DRAW)
 {
-	SetViewColor(bekit::scroll_look::Panel());
+	SetViewColor(bekit::ControlLook::PanelBackground());
 }
 
 ScrollViewCorner::~ScrollViewCorner()
@@ -17,5 +17,5 @@ void
 ScrollViewCorner::Draw(BRect)
 {
 	SetDrawingMode(B_OP_COPY);
-	bekit::scroll_look::DrawResizeCorner(this, Bounds());
+	bekit::ControlLook::DrawResizeCorner(this, Bounds());
 }

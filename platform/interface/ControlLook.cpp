@@ -857,4 +857,186 @@ ControlLook::DrawEntryIcon(BView* view, BRect box, EntryIcon icon,
 	}
 }
 
+// #pragma mark - scroll bars and scroll views
+
+namespace {
+
+// A box raised (light top-left, dark bottom-right) or sunken.
+void
+scroll_bevel(BView* view, BRect frame, bool raised, rgb_color fill)
+{
+	view->SetDrawingMode(B_OP_COPY);
+	view->SetHighColor(fill);
+	view->FillRect(frame);
+	view->SetHighColor(raised ? ControlLook::Shine() : ControlLook::Shadow());
+	view->StrokeLine(frame.LeftBottom(), frame.LeftTop());
+	view->StrokeLine(frame.LeftTop(), frame.RightTop());
+	view->SetHighColor(raised ? ControlLook::Shadow() : ControlLook::Shine());
+	view->StrokeLine(frame.RightTop(), frame.RightBottom());
+	view->StrokeLine(frame.RightBottom(), frame.LeftBottom());
+}
+
+}  // namespace
+
+void
+ControlLook::DrawScrollTrough(BView* view, BRect frame, bool enabled)
+{
+	if (!frame.IsValid())
+		return;
+	view->SetDrawingMode(B_OP_COPY);
+	view->SetHighColor(ControlLook::ScrollTrough(enabled));
+	view->FillRect(frame);
+	view->SetHighColor(ControlLook::Shadow());
+	// A shadow along the top and left, as if the trough were sunken.
+	view->StrokeLine(frame.LeftTop(), frame.RightTop());
+	view->StrokeLine(frame.LeftTop(), frame.LeftBottom());
+}
+
+void
+ControlLook::DrawScrollArrow(BView* view, BRect frame, ArrowDirection direction,
+	bool enabled, bool pressed)
+{
+	if (!frame.IsValid())
+		return;
+	scroll_bevel(view, frame, !(pressed && enabled), pressed && enabled
+		? ControlLook::ScrollArrowPressed() : ControlLook::PanelBackground());
+
+	// A triangle in the middle: its base a third of the box plus one, odd,
+	// so the tip sits on a pixel centre.
+	float size = std::min(frame.Width(), frame.Height()) + 1;
+	float base = std::max(3.0f, std::floor(size / 3) * 2 + 1);
+	float half = (base - 1) / 2;
+	float cx = std::floor((frame.left + frame.right) / 2);
+	float cy = std::floor((frame.top + frame.bottom) / 2);
+	BPoint points[3];
+	switch (direction) {
+		case kArrowUp:
+			points[0] = BPoint(cx, cy - half / 2 - 1);
+			points[1] = BPoint(cx - half, cy + half / 2);
+			points[2] = BPoint(cx + half, cy + half / 2);
+			break;
+		case kArrowDown:
+			points[0] = BPoint(cx, cy + half / 2 + 1);
+			points[1] = BPoint(cx - half, cy - half / 2);
+			points[2] = BPoint(cx + half, cy - half / 2);
+			break;
+		case kArrowLeft:
+			points[0] = BPoint(cx - half / 2 - 1, cy);
+			points[1] = BPoint(cx + half / 2, cy - half);
+			points[2] = BPoint(cx + half / 2, cy + half);
+			break;
+		case kArrowRight:
+			points[0] = BPoint(cx + half / 2 + 1, cy);
+			points[1] = BPoint(cx - half / 2, cy - half);
+			points[2] = BPoint(cx - half / 2, cy + half);
+			break;
+	}
+	view->SetHighColor(ControlLook::ScrollArrow(enabled));
+	view->FillPolygon(points, 3);
+}
+
+void
+ControlLook::DrawScrollThumb(BView* view, BRect frame, bool vertical)
+{
+	if (!frame.IsValid())
+		return;
+	view->SetDrawingMode(B_OP_COPY);
+	view->SetHighColor(ControlLook::FrameColor());
+	view->StrokeRect(frame);
+	BRect inside = frame;
+	inside.InsetBy(1, 1);
+	if (inside.IsValid())
+		scroll_bevel(view, inside, true, ControlLook::PanelBackground());
+
+	// Three grip lines across the middle when the thumb is long enough.
+	float length = vertical ? frame.Height() + 1 : frame.Width() + 1;
+	if (length < 14 || !inside.IsValid())
+		return;
+	float middle = vertical ? std::floor((frame.top + frame.bottom) / 2)
+		: std::floor((frame.left + frame.right) / 2);
+	for (int i = -1; i <= 1; i++) {
+		float at = middle + 3 * i;
+		if (vertical) {
+			view->SetHighColor(ControlLook::Shadow());
+			view->StrokeLine(BPoint(inside.left + 3, at),
+				BPoint(inside.right - 3, at));
+			view->SetHighColor(ControlLook::Shine());
+			view->StrokeLine(BPoint(inside.left + 3, at + 1),
+				BPoint(inside.right - 3, at + 1));
+		} else {
+			view->SetHighColor(ControlLook::Shadow());
+			view->StrokeLine(BPoint(at, inside.top + 3),
+				BPoint(at, inside.bottom - 3));
+			view->SetHighColor(ControlLook::Shine());
+			view->StrokeLine(BPoint(at + 1, inside.top + 3),
+				BPoint(at + 1, inside.bottom - 3));
+		}
+	}
+}
+
+void
+ControlLook::DrawScrollBorder(BView* view, BRect bounds, border_style border, bool highlighted)
+{
+	if (border == B_NO_BORDER || !bounds.IsValid())
+		return;
+	view->SetDrawingMode(B_OP_COPY);
+	if (border == B_PLAIN_BORDER) {
+		view->SetHighColor(highlighted ? ControlLook::NavigationColor() : ControlLook::Shadow());
+		view->StrokeRect(bounds);
+		return;
+	}
+	// Fancy: two sunken rings, the inner one dark (or the focus colour).
+	view->SetHighColor(ControlLook::Shadow());
+	view->StrokeLine(bounds.LeftBottom(), bounds.LeftTop());
+	view->StrokeLine(bounds.LeftTop(), bounds.RightTop());
+	view->SetHighColor(ControlLook::Shine());
+	view->StrokeLine(bounds.RightTop(), bounds.RightBottom());
+	view->StrokeLine(bounds.RightBottom(), bounds.LeftBottom());
+	BRect inner = bounds;
+	inner.InsetBy(1, 1);
+	if (!inner.IsValid())
+		return;
+	if (highlighted) {
+		view->SetHighColor(ControlLook::NavigationColor());
+		view->StrokeRect(inner);
+		return;
+	}
+	view->SetHighColor(ControlLook::FrameColor());
+	view->StrokeLine(inner.LeftBottom(), inner.LeftTop());
+	view->StrokeLine(inner.LeftTop(), inner.RightTop());
+	view->SetHighColor(ControlLook::PanelBackground());
+	view->StrokeLine(inner.RightTop(), inner.RightBottom());
+	view->StrokeLine(inner.RightBottom(), inner.LeftBottom());
+}
+
+void
+ControlLook::DrawScrollCorner(BView* view, BRect frame)
+{
+	if (!frame.IsValid())
+		return;
+	scroll_bevel(view, frame, true, ControlLook::PanelBackground());
+}
+
+void
+ControlLook::DrawResizeCorner(BView* view, BRect frame)
+{
+	if (!frame.IsValid())
+		return;
+	DrawScrollCorner(view, frame);
+	// Three ridges, each a shadow line with a highlight line below it.
+	float right = frame.right - 2;
+	float bottom = frame.bottom - 2;
+	for (float offset = 3; offset <= 9; offset += 3) {
+		if (offset + 1 > frame.Width() - 3 || offset + 1 > frame.Height() - 3)
+			break;
+		view->SetHighColor(ControlLook::Shadow());
+		view->StrokeLine(BPoint(right - offset, bottom),
+			BPoint(right, bottom - offset));
+		view->SetHighColor(ControlLook::Shine());
+		view->StrokeLine(BPoint(right - offset + 1, bottom),
+			BPoint(right, bottom - offset + 1));
+	}
+}
+
+
 }  // namespace bekit

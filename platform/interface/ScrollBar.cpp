@@ -5,8 +5,8 @@
 #include <ScrollBar.h>
 
 #include <AppDefs.h>
+#include <ControlLook.h>
 #include <Message.h>
-#include <ScrollLook.h>
 #include <Window.h>
 
 #include <Messenger.h>
@@ -96,7 +96,7 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target,
 	fMax(std::max(min, max)),
 	fValue(min)
 {
-	SetViewColor(bekit::scroll_look::Panel());
+	SetViewColor(bekit::ControlLook::PanelBackground());
 	SetTarget(target);
 }
 
@@ -362,19 +362,19 @@ BScrollBar::_PartAt(BPoint where) const
 void
 BScrollBar::Draw(BRect /*updateRect*/)
 {
-	using namespace bekit::scroll_look;
+	using bekit::ControlLook;
 	bool enabled = IsEnabled();
 	bool vertical = fOrientation == B_VERTICAL;
-	DrawTrough(this, _TroughFrame(), enabled);
-	DrawArrow(this, _ArrowFrame(kDecrementArrow),
-		vertical ? kArrowUp : kArrowLeft, enabled,
+	ControlLook::DrawScrollTrough(this, _TroughFrame(), enabled);
+	ControlLook::DrawScrollArrow(this, _ArrowFrame(kDecrementArrow),
+		vertical ? ControlLook::kArrowUp : ControlLook::kArrowLeft, enabled,
 		fPressed == kDecrementArrow);
-	DrawArrow(this, _ArrowFrame(kIncrementArrow),
-		vertical ? kArrowDown : kArrowRight, enabled,
+	ControlLook::DrawScrollArrow(this, _ArrowFrame(kIncrementArrow),
+		vertical ? ControlLook::kArrowDown : ControlLook::kArrowRight, enabled,
 		fPressed == kIncrementArrow);
 	BRect thumb = _ThumbFrame();
 	if (thumb.IsValid())
-		DrawThumb(this, thumb, vertical);
+		ControlLook::DrawScrollThumb(this, thumb, vertical);
 }
 
 // #pragma mark - mouse

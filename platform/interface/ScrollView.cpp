@@ -1,8 +1,8 @@
 #include <ScrollView.h>
 
 #include <AppDefs.h>
+#include <ControlLook.h>
 #include <Message.h>
-#include <ScrollLook.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ BScrollView::BScrollView(const char* name, BView* target,
 	fTarget(target),
 	fBorder(border)
 {
-	SetViewColor(bekit::scroll_look::Panel());
+	SetViewColor(bekit::ControlLook::PanelBackground());
 	BRect bounds = Bounds();
 	if (fTarget != nullptr) {
 		float inset = BorderSize(border);
@@ -113,7 +113,7 @@ BScrollView::SetBorderHighlighted(bool highlighted)
 void
 BScrollView::Draw(BRect /*updateRect*/)
 {
-	bekit::scroll_look::DrawBorder(this, Bounds(), fBorder, fHighlighted);
+	bekit::ControlLook::DrawScrollBorder(this, Bounds(), fBorder, fHighlighted);
 }
 
 void

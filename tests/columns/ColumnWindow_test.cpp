@@ -10,7 +10,6 @@
 #include <ControlLook.h>
 #include <Message.h>
 #include <ScrollBar.h>
-#include <ScrollLook.h>
 #include <ScrollViewCorner.h>
 #include <TestKit.h>
 #include <TextTruncation.h>

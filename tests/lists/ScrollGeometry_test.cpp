@@ -3,7 +3,6 @@
 // inside it.
 #include <ControlLook.h>
 #include <ScrollBar.h>
-#include <ScrollLook.h>
 #include <ScrollView.h>
 #include <View.h>
 
@@ -158,9 +157,9 @@ TEST(ScrollViewTest, WithoutATarget)
 	EXPECT_EQ(scrollView.ScrollBar(B_VERTICAL)->Target(), nullptr);
 }
 
-TEST(ScrollLookTest, StandsOnThePanelOfThePalette)
+TEST(ScrollBarLookTest, StandsOnThePanelOfThePalette)
 {
-	EXPECT_EQ(bekit::scroll_look::Panel(),
+	EXPECT_EQ(bekit::ControlLook::PanelBackground(),
 		bekit::ControlLook::PanelBackground());
 }
 

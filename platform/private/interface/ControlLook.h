@@ -3,7 +3,7 @@
 // Every colour, bevel, border, mark and size that the controls draw with is
 // here: the palette (the colour roles below) and the painter of controls,
 // list rows, the column header, menus and the Open panel's rows; the scroll
-// bars (ScrollLook.h) draw with this palette too. The views themselves only
+// bars draw here too. The views themselves only
 // decide what state they are in and ask ControlLook to draw it. The drawing functions draw into a view through
 // its own drawing calls (inside the view's Draw), in the view's coordinates;
 // they change the view's high and low colour, drawing mode and pen size, and
@@ -217,6 +217,25 @@ public:
 	};
 	static void DrawEntryIcon(BView* view, BRect box, EntryIcon icon,
 		bool linkMark);
+
+	// Scroll bars and scroll views, in the classic look: the bevelled arrow
+	// boxes, the trough, the thumb, the border styles and the corner piece
+	// between two bars. Each draws into the rectangle it is given (the
+	// view's own coordinates) and leaves the view's high colour and drawing
+	// mode as it set them; their background is PanelBackground().
+	enum ArrowDirection { kArrowUp, kArrowDown, kArrowLeft, kArrowRight };
+	static void DrawScrollTrough(BView* view, BRect frame, bool enabled);
+	static void DrawScrollArrow(BView* view, BRect frame,
+		ArrowDirection direction, bool enabled, bool pressed);
+	static void DrawScrollThumb(BView* view, BRect frame, bool vertical);
+	// The border of a view with these bounds: fancy (2 px, sunken), plain
+	// (1 px) or none. With `highlighted` the inner line shows the focus.
+	static void DrawScrollBorder(BView* view, BRect bounds,
+		border_style border, bool highlighted);
+	// The square between a vertical and a horizontal bar.
+	static void DrawScrollCorner(BView* view, BRect frame);
+	// The same square with three ridges across its lower right, as a grip.
+	static void DrawResizeCorner(BView* view, BRect frame);
 };
 
 }  // namespace bekit
