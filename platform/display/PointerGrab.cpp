@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdio>
 #include <dlfcn.h>
 
 namespace bekit {
@@ -13,6 +14,7 @@ struct Xlib {
 	decltype(&XGrabPointer) grab = nullptr;
 	decltype(&XUngrabPointer) ungrab = nullptr;
 	decltype(&XFlush) flush = nullptr;
+	decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 	bool loaded = false;
 };
 
@@ -31,6 +33,8 @@ xlib()
 			dlsym(library, "XUngrabPointer"));
 		found.flush = reinterpret_cast<decltype(&XFlush)>(
 			dlsym(library, "XFlush"));
+		found.setErrorHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(
+			dlsym(library, "XSetErrorHandler"));
 		found.loaded = found.grab != nullptr && found.ungrab != nullptr
 			&& found.flush != nullptr;
 		return found;
@@ -41,7 +45,24 @@ xlib()
 ::Display* gGrabbedDisplay = nullptr;
 ::Window gGrabbedRoot = 0;
 
+int
+report_x_error(::Display*, XErrorEvent* error)
+{
+	fprintf(stderr, "bekit: X protocol error %d (request %d.%d, resource "
+		"0x%lx) ignored\n", error->error_code, error->request_code,
+		error->minor_code, error->resourceid);
+	return 0;
+}
+
 }  // namespace
+
+void
+KeepGoingOnXErrors()
+{
+	const Xlib& x = xlib();
+	if (x.setErrorHandler != nullptr)
+		x.setErrorHandler(report_x_error);
+}
 
 bool
 HoldPointer(SDL_Window* window)

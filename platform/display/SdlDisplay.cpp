@@ -124,6 +124,7 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 		started(B_NO_INIT, std::string("cannot open the display: ") + SDL_GetError());
 		return;
 	}
+	KeepGoingOnXErrors();
 	fWakeEvent = SDL_RegisterEvents(1);
 	if (fWakeEvent == (uint32)-1) {
 		started(B_NO_INIT, "cannot register an SDL event");
@@ -303,10 +304,12 @@ SdlDisplay::DestroyWindow(int32 id)
 		fLive.erase(found);
 		fIdsBySdl.erase(SDL_GetWindowID(window->sdl));
 		window->framed = nullptr;
-		SDL_DestroyWindow(window->sdl);
-		window->sdl = nullptr;
+		// As when hidden: the pointer is let go first (fLive no longer
+		// holds this window).
 		if (window->popup)
 			_HoldPointerForPopUps();
+		SDL_DestroyWindow(window->sdl);
+		window->sdl = nullptr;
 	});
 	return B_OK;
 }
@@ -341,10 +344,13 @@ SdlDisplay::HideWindow(int32 id)
 	_Queue([this, window] {
 		if (window->sdl == nullptr)
 			return;
-		SDL_HideWindow(window->sdl);
+		// The pointer is let go (or held for another pop-up) before the
+		// pop-up goes: once it is gone from the screen, a click anywhere
+		// reaches the window under it.
 		window->visible = false;
 		if (window->popup)
 			_HoldPointerForPopUps();
+		SDL_HideWindow(window->sdl);
 	});
 	return B_OK;
 }

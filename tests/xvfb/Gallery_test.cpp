@@ -275,7 +275,7 @@ TEST_F(GalleryOnX, MenuFieldsOpenAndItemsAreChosenByClicks)
 		ASSERT_TRUE(entry.has_value()) << Output();
 		ASSERT_TRUE(ClickField(c.field));
 		std::optional<unsigned long> popUp = fServer.FindWindow("^menu$");
-		ASSERT_TRUE(popUp.has_value()) << "the menu did not open";
+		ASSERT_TRUE(popUp.has_value()) << "the menu did not open\n" << Output();
 		std::optional<Geometry> where = fServer.WindowGeometry(*popUp);
 		ASSERT_TRUE(where.has_value());
 		// The pop-up opens below the field.
@@ -303,7 +303,7 @@ TEST_F(GalleryOnX, MenuClosesOnAClickOutsideTheApplication)
 		SCOPED_TRACE(field);
 		ASSERT_TRUE(ClickField(field));
 		std::optional<unsigned long> popUp = fServer.FindWindow("^menu$");
-		ASSERT_TRUE(popUp.has_value()) << "the menu did not open";
+		ASSERT_TRUE(popUp.has_value()) << "the menu did not open\n" << Output();
 		std::optional<Geometry> where = fServer.WindowGeometry(*popUp);
 		ASSERT_TRUE(where.has_value());
 		if (std::string(field) == "choice")

@@ -1,6 +1,6 @@
-// The X11 side of a pop-up menu holding the pointer, for the SDL backend;
-// kept apart because Xlib's macros (None, Bool, Status) clash with other
-// headers.
+// The X11 side of the SDL backend: a pop-up menu holding the pointer, and
+// protocol errors that do not end the program. Kept apart because Xlib's
+// macros (None, Bool, Status) clash with other headers.
 //
 // A menu on X11 holds the pointer while it is open, so that a press
 // anywhere on the screen closes it. SDL has no such grab that leaves the
@@ -29,5 +29,14 @@ bool HoldPointer(SDL_Window* window);
 // Whether the event is a press of a button (not the wheel) outside the
 // application's windows while the grab is held; then the screen point.
 bool IsOutsidePress(const SDL_Event& event, int* screenX, int* screenY);
+
+// Xlib's own handler ends the program on any protocol error. Errors come
+// back asynchronously, and some are races no client can rule out: a
+// request about a window that went away in the meantime (a pop-up closed
+// while a raise or focus change for it was on its way, another client's
+// window a selection answer is sent to). From here on such an error is
+// written to standard error and the program goes on; a lost connection
+// still ends it. Call once SDL has opened its display.
+void KeepGoingOnXErrors();
 
 }  // namespace bekit
