@@ -206,6 +206,21 @@ TEST_F(SdlDisplayTest, FramesReachTheScreenAndSurviveHideAndShow)
 	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
 }
 
+// Errors come back from the X server after the fact, and one about a window
+// that has gone is a race no client rules out. With the display running
+// such an error (here: an event sent to no window, on another connection of
+// this process; Xlib's handler is the process's) no longer ends the
+// program, and the display goes on working.
+TEST_F(SdlDisplayTest, AnXErrorAboutAWindowThatIsGoneDoesNotEndTheProgram)
+{
+	const unsigned long kNoSuchWindow = 0x1fffff0;
+	fX.CloseWindow(kNoSuchWindow);
+	ASSERT_EQ(B_OK, fServer->SetClipboardText("still here"));
+	std::string text;
+	ASSERT_EQ(B_OK, fServer->GetClipboardText(&text));
+	EXPECT_EQ("still here", text);
+}
+
 TEST_F(SdlDisplayTest, KeysArriveOnceWithTheKitsBytes)
 {
 	WaitingSink sink;
