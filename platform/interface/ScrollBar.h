@@ -102,8 +102,6 @@ public:
 	BRect _TroughFrame() const;
 	BRect _ThumbFrame() const;
 	Part _PartAt(BPoint where) const;
-	// bekit: scrolls as a mouse wheel turned by `delta` notches would.
-	void _Wheel(float delta);
 	// bekit: the shortest thumb, in pixels along the bar.
 	static constexpr float kMinThumbLength = 14.0f;
 	// bekit: how a held button repeats (microseconds).
@@ -127,6 +125,8 @@ private:
 	void _LinkTarget(BView* target);
 	void _UnlinkTarget();
 	// One step of the pressed part; false when it has nothing to do.
+	// Scrolls as a mouse wheel turned by `delta` notches would.
+	void _Wheel(float delta);
 	bool _Step(Part part);
 	void _StartRepeat();
 	void _StopRepeat();

@@ -154,9 +154,6 @@ public:
 	// in typed text become spaces, horizontal scrolling). For the editor of
 	// BTextControl.
 	void _SetSingleLine(bool singleLine);
-	bool _IsSingleLine() const;
-	// bekit: how many times the text has changed (by any means).
-	uint32 _ChangeCount() const;
 	// bekit: how far the text is scrolled inside the text rectangle.
 	BPoint _TextScroll() const { return fScroll; }
 	// bekit: the editing model, for the layer's own use.
@@ -166,6 +163,9 @@ protected:
 	// Called after the user changed the text (typing, deleting, cut,
 	// paste), once per action; programmatic changes do not call it.
 	virtual void _UserEdited();
+	bool _IsSingleLine() const;
+	// bekit: how many times the text has changed (by any means).
+	uint32 _ChangeCount() const;
 	// The bars' range is the text's height (and, when lines do not wrap,
 	// its width) beyond what the view shows.
 	void _FixupScrollBar(BScrollBar* bar) override;

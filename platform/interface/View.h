@@ -222,18 +222,8 @@ public:
 	BRect _ConvertToWindow(BRect rect) const;
 	BPoint _ConvertFromWindow(BPoint point) const;
 	BRect _ConvertFromWindow(BRect rect) const;
-	// bekit: the deepest shown view (this one or a descendant) that holds
-	// `point`, given in this view's coordinates; nullptr when the point is
-	// outside the view or the view is hidden.
-	BView* _ViewAt(BPoint point);
 	// bekit: the parent, including the window's top view.
 	BView* _RealParent() const { return fParent; }
-	bool _IsTopView() const { return fIsTopView; }
-	// bekit: the part of the view that can be seen, in window coordinates:
-	// its bounds cut by every ancestor's; invalid when the view or an
-	// ancestor is hidden or the view is in no window.
-	BRect _VisibleRectInWindow() const;
-
 	// bekit: keyboard navigation. Tab and Shift+Tab move the focus among the
 	// shown views (in tree order, wrapping) for which _IsNavigable() holds:
 	// by default, those with B_NAVIGABLE; BControl adds "and enabled". A
@@ -241,6 +231,17 @@ public:
 	// gets B_TAB in KeyDown instead. Overrides call no base version.
 	virtual bool _IsNavigable() const;
 	virtual bool _TakesTab() const;
+
+protected:
+	// bekit: the deepest shown view (this one or a descendant) that holds
+	// `point`, given in this view's coordinates; nullptr when the point is
+	// outside the view or the view is hidden.
+	BView* _ViewAt(BPoint point);
+	bool _IsTopView() const { return fIsTopView; }
+	// bekit: the part of the view that can be seen, in window coordinates:
+	// its bounds cut by every ancestor's; invalid when the view or an
+	// ancestor is hidden or the view is in no window.
+	BRect _VisibleRectInWindow() const;
 
 	// bekit: the scroll bars that target this view. A view that scrolls
 	// gives them their range, proportion, steps and value in

@@ -178,21 +178,8 @@ public:
 	const std::vector<BRect>& _DirtyRects() const { return fDirty; }
 	std::vector<BRect> _TakeDirtyRects();
 
-	// bekit: the painter set up for drawing `view` now (origin, clip to its
-	// visible part, and to the dirty area inside the update pass), or
-	// nullptr while the window has no canvas (it was never shown).
-	bekit::Painter* _PainterFor(BView* view);
 	// bekit: the id of the display window, or -1 (never shown, or gone).
 	int32 _DisplayWindowId() const;
-	// bekit: makes the display window a pop-up (a menu: no border, no task
-	// bar entry, above the others). Set before the first Show. A window of
-	// B_NO_BORDER_WINDOW_LOOK with B_FLOATING_ALL_WINDOW_FEEL is one anyway.
-	void _SetPopup(bool popup) { fPopup = popup; }
-	// bekit: the display window this one is transient for (an alert's
-	// parent): set before the first Show. A modal window is then modal for
-	// it in the window manager, and when the window closes after it was
-	// shown, the parent gets the keyboard focus back. -1 for none.
-	void _SetParentDisplayWindow(int32 id) { fParentDisplay = id; }
 	// bekit: for the test library: posts a marker to `window` and waits
 	// until the window has handled it, found its queue empty and finished
 	// the update pass after it. B_OK also when the window is gone (or goes
@@ -202,19 +189,38 @@ public:
 	// windows still alive no longer use it; BApplication calls it when its
 	// loop has ended. Windows shown after it open a new display.
 	static void _ShutdownDisplay();
-	// bekit: a filter that every window asks about each input message from
-	// the display (mouse, keys, wheel) before it dispatches it, on the
-	// window's thread; true when the filter took the message. One for the
-	// process (the menus set it); nullptr for none.
+
+	// bekit: the type of the input filter (_SetInputFilter).
 	typedef bool (*InputFilter)(BWindow* window, BMessage* message);
-	static void _SetInputFilter(InputFilter filter);
 
 	// bekit: internal state, defined in Window.cpp.
 	struct DisplayState;
 	struct SyncState;
 
+protected:
+	// bekit: makes the display window a pop-up (a menu: no border, no task
+	// bar entry, above the others). Set before the first Show. A window of
+	// B_NO_BORDER_WINDOW_LOOK with B_FLOATING_ALL_WINDOW_FEEL is one anyway.
+	void _SetPopup(bool popup) { fPopup = popup; }
+	// bekit: the display window this one is transient for (an alert's
+	// parent): set before the first Show. A modal window is then modal for
+	// it in the window manager, and when the window closes after it was
+	// shown, the parent gets the keyboard focus back. -1 for none.
+	void _SetParentDisplayWindow(int32 id) { fParentDisplay = id; }
+	// bekit: a filter that every window asks about each input message from
+	// the display (mouse, keys, wheel) before it dispatches it, on the
+	// window's thread; true when the filter took the message. One for the
+	// process (the menus set it); nullptr for none.
+	static void _SetInputFilter(InputFilter filter);
+
 private:
 	friend class BView;
+
+	// bekit: the painter set up for drawing `view` now (origin, clip to its
+	// visible part, and to the dirty area inside the update pass), or
+	// nullptr while the window has no canvas (it was never shown).
+	bekit::Painter* _PainterFor(BView* view);
+
 
 	void _InitWindow(BRect frame, const char* title, uint32 flags,
 		uint32 workspace);
