@@ -29,6 +29,7 @@
 
 #include "../common/PlainFrame.h"
 #include "../common/Receivers.h"
+#include "../common/ReceiverChild.h"
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 #include "settings/SettingsArchive.h"
@@ -82,58 +83,7 @@ EntryMessage(int index)
 
 // #pragma mark - driver
 
-struct Child {
-	pid_t pid = -1;
-	int input = -1;
-	int output = -1;
-
-	bool Start(const std::vector<std::string>& args)
-	{
-		int in[2], out[2];
-		if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-			return false;
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-		posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-		std::vector<char*> argv;
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
-			environ);
-		posix_spawn_file_actions_destroy(&actions);
-		close(in[0]);
-		close(out[1]);
-		input = in[1];
-		output = out[0];
-		return error == 0 && WaitLine("ready", 60000);
-	}
-
-	bool WaitLine(const char* expected, int timeoutMs)
-	{
-		std::string line;
-		char c;
-		for (;;) {
-			struct pollfd entry = {output, POLLIN, 0};
-			if (poll(&entry, 1, timeoutMs) != 1)
-				return false;
-			if (read(output, &c, 1) != 1)
-				return false;
-			if (c == '\n')
-				return line == expected;
-			line += c;
-		}
-	}
-
-	void Stop()
-	{
-		close(input);
-		int status;
-		waitpid(pid, &status, 0);
-		close(output);
-	}
-};
+using Child = bench::ReceiverChild;
 
 double
 NowMs()
