@@ -13,7 +13,9 @@ Fails (status 1, each fault on standard error) when
   2. a source of the program, the bekit command, the benchmarks or the
      examples is compiled (build/compile_commands.json) with a private
      folder on its include path;
-  3. a file of those folders includes a private header by a path.
+  3. a file of those folders includes a private header by a path;
+  4. a file of the display kit includes a header of the interface kit
+     (the display draws and reads input; it knows no views).
 """
 
 import concurrent.futures
@@ -144,6 +146,33 @@ def check_include_lines(top, private_dirs):
     return checked, faults
 
 
+def check_display_includes(top):
+    """Reads the display kit's files for includes of interface-kit headers."""
+    interface = set()
+    for folder in ("platform/interface", "platform/private/interface"):
+        path = os.path.join(top, folder)
+        if os.path.isdir(path):
+            interface.update(n for n in os.listdir(path) if n.endswith(".h"))
+    checked = 0
+    faults = []
+    for folder in ("platform/display", "platform/private/display"):
+        path = os.path.join(top, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            checked += 1
+            with open(os.path.join(path, name), errors="replace") as f:
+                lines = f.read().splitlines()
+            for number, line in enumerate(lines, 1):
+                match = INCLUDE.match(line)
+                if match and os.path.basename(match.group(2)) in interface:
+                    faults.append("%s/%s:%d includes %s of the interface kit"
+                                  % (folder, name, number, match.group(2)))
+    return checked, faults
+
+
 def main(argv):
     if len(argv) != 5:
         sys.stderr.write(__doc__)
@@ -171,6 +200,11 @@ def main(argv):
     faults += found
     count, found = check_include_lines(top, private_dirs)
     print("%d client files' include lines read" % count)
+    faults += found
+    count, found = check_display_includes(top)
+    print("%d display files' include lines read" % count)
+    if count == 0:
+        found.append("no file of the display kit found")
     faults += found
 
     for fault in faults:

@@ -272,11 +272,14 @@ private:
 	std::vector<BMessage*> fHeld;
 };
 
+// Runs an application of class App under `signature` until our standard
+// input ends, saying "ready PID" once it is registered.
+template<class App>
 int
-RunAnswerer(const char* signature)
+RunUntilInputEnds(const char* signature)
 {
 	status_t error;
-	Answerer app(signature, &error);
+	App app(signature, &error);
 	if (error != B_OK) {
 		WriteLine("error " + std::to_string(error));
 		return 2;
@@ -292,23 +295,18 @@ RunAnswerer(const char* signature)
 }
 
 int
+RunAnswerer(const char* signature)
+{
+	return RunUntilInputEnds<Answerer>(signature);
+}
+
+int
 RunApp(const char* signature)
 {
-	status_t error;
-	PeerApp app(signature, &error);
-	if (error != B_OK) {
-		WriteLine("error " + std::to_string(error));
-		return 2;
-	}
-	WriteLine("ready " + std::to_string(getpid()));
-	std::thread watcher([&app] {
-		WaitForEndOfInput();
-		app.PostMessage(B_QUIT_REQUESTED);
-	});
-	watcher.detach();
-	app.Run();
-	WriteLine("quit");
-	return 0;
+	int status = RunUntilInputEnds<PeerApp>(signature);
+	if (status == 0)
+		WriteLine("quit");
+	return status;
 }
 
 int
