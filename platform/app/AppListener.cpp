@@ -28,6 +28,7 @@
 #include "RuntimeFolder.h"
 
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Port.h>
 #include <Message.h>
 
@@ -124,7 +125,7 @@ public:
 		fSocketName(std::move(socketName)),
 		fSocketPath(fFolder + "/" + fSocketName),
 		fTarget(target),
-		fTargetToken(target != nullptr ? target->_Token() : 0)
+		fTargetToken(target != nullptr ? LooperAccess::Token(*target) : 0)
 	{
 	}
 
@@ -204,7 +205,7 @@ Listener::Init(const char* signature, std::string* why)
 	// the looper goes, so a late message is refused rather than lost in
 	// freed memory.
 	if (fTarget != nullptr) {
-		fPort = BLooper::_PortIfAlive(fTargetToken, fTarget);
+		fPort = LooperAccess::PortIfAlive(fTargetToken, fTarget);
 		if (!fPort)
 			return B_BAD_VALUE;
 	}
@@ -567,7 +568,7 @@ Listener::_Deliver(pid_t source)
 				&& fMessages[run].envelope.looperToken == token)
 				run++;
 			std::shared_ptr<Port> port = token != 0
-				? BLooper::_PortForToken(token) : fPort;
+				? LooperAccess::PortForToken(token) : fPort;
 			if (port) {
 				fEntries.clear();
 				for (size_t i = at; i < run; i++) {
@@ -1006,7 +1007,7 @@ AppListener::Start(const char* signature, BLooper* target, status_t* error)
 	if (error == nullptr)
 		error = &ignored;
 	if (!IsValidSignature(signature) || target == nullptr
-		|| !BLooper::_IsAlive(target->_Token(), target)) {
+		|| !LooperAccess::IsAlive(LooperAccess::Token(*target), target)) {
 		*error = B_BAD_VALUE;
 		return nullptr;
 	}

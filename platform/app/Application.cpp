@@ -12,6 +12,7 @@
 
 #include <AppDefs.h>
 #include <AppListener.h>
+#include <LooperAccess.h>
 #include <Port.h>
 #include <StorageInternal.h>
 #include <Message.h>
@@ -107,7 +108,8 @@ BApplication::~BApplication()
 			fWindows->changed.wait(lock, [this] {
 				return std::all_of(fWindows->windows.begin(),
 					fWindows->windows.end(), [](const auto& entry) {
-						return BLooper::_IsAlive(entry.second, entry.first);
+						return bekit::LooperAccess::IsAlive(entry.second,
+							entry.first);
 					});
 			});
 		}
@@ -149,7 +151,7 @@ BApplication::Run()
 void
 BApplication::Quit()
 {
-	if (IsRunning() && _CurrentThread() == Thread()) {
+	if (IsRunning() && bekit::LooperAccess::CurrentThread() == Thread()) {
 		_StopLoop();
 		return;
 	}
@@ -238,7 +240,7 @@ void
 BApplication::_AddWindow(BWindow* window)
 {
 	std::lock_guard<std::mutex> lock(fWindows->mutex);
-	fWindows->windows.emplace_back(window, window->_Token());
+	fWindows->windows.emplace_back(window, bekit::LooperAccess::Token(*window));
 }
 
 void
@@ -258,7 +260,7 @@ bool
 BApplication::_QuitWindows(bool ask)
 {
 	for (auto [window, token] : fWindows->Snapshot()) {
-		if (BLooper::_LockIfAlive(token, window) != B_OK)
+		if (bekit::LooperAccess::LockIfAlive(token, window) != B_OK)
 			continue;  // already gone, or ending on its own thread
 		if (ask && !window->QuitRequested()) {
 			window->Unlock();

@@ -11,6 +11,10 @@
 class BLooper;
 class BMessage;
 
+namespace bekit {
+struct HandlerAccess;
+}
+
 class BHandler {
 public:
 	explicit BHandler(const char* name = nullptr);
@@ -29,12 +33,14 @@ public:
 	bool LockLooper();
 	void UnlockLooper();
 
-	// bekit: tells this handler apart from one created later at the same
-	// address; never 0.
-	int32 _HandlerToken() const { return fHandlerToken; }
-
 private:
 	friend class BLooper;
+	friend struct bekit::HandlerAccess;
+
+	// Tells this handler apart from one created later at the same address;
+	// never 0.
+	int32 _HandlerToken() const { return fHandlerToken; }
+
 	void _SetLooper(BLooper* looper);
 
 	std::string fName;

@@ -17,8 +17,9 @@
 // way out, Lock() from any other thread fails instead of waiting.
 //
 // Every looper has a token in a process-wide registry while it lives, so
-// code holding a pointer that may be stale (a BMessenger, the display) asks
-// _IsAlive, _LockIfAlive or _PortIfAlive instead of touching the object.
+// code of the layer holding a pointer that may be stale (a BMessenger, the
+// display) asks the registry (bekit::LooperAccess) instead of touching the
+// object.
 #pragma once
 
 #include <Handler.h>
@@ -33,6 +34,7 @@ class BMessage;
 
 namespace bekit {
 class Port;
+struct LooperAccess;
 }
 
 class BLooper : public BHandler {
@@ -81,25 +83,6 @@ public:
 	// The looper whose thread is the calling thread, or nullptr.
 	static BLooper* LooperForThread(thread_id thread);
 
-	// bekit: identifies the looper while it exists; 0 for none.
-	int32 _Token() const { return fToken; }
-	static bool _IsAlive(int32 token, BLooper* looper);
-	// bekit: locks `looper` if it is still the live looper with `token`:
-	// B_OK (then it stays alive until unlocked), B_BAD_VALUE when it is
-	// gone or going, B_TIMED_OUT / B_WOULD_BLOCK when the lock stayed busy.
-	static status_t _LockIfAlive(int32 token, BLooper* looper,
-		bigtime_t timeout = B_INFINITE_TIMEOUT);
-	// bekit: the queue of the live looper with `token`, or nullptr. The
-	// queue outlives the looper while held; it is closed when the looper
-	// goes, so a Push then fails with B_BAD_PORT_ID.
-	static std::shared_ptr<bekit::Port> _PortIfAlive(int32 token,
-		const BLooper* looper);
-	// bekit: the queue of the live looper with `token`, whatever its
-	// address (a reply from another process names only the token).
-	static std::shared_ptr<bekit::Port> _PortForToken(int32 token);
-	// bekit: the kernel thread id of the calling thread.
-	static thread_id _CurrentThread();
-
 protected:
 	// bekit: the looper's queue (BApplication closes it as it quits).
 	bekit::Port* _Port() const { return fPort.get(); }
@@ -127,8 +110,21 @@ protected:
 	static void _JoinEndedThreads();
 
 private:
+	friend struct bekit::LooperAccess;
+
 	struct LockState;
 	struct Dispatch;
+
+	// The registry and the calling thread, for the layer (documented in
+	// bekit::LooperAccess).
+	int32 _Token() const { return fToken; }
+	static bool _IsAlive(int32 token, BLooper* looper);
+	static status_t _LockIfAlive(int32 token, BLooper* looper,
+		bigtime_t timeout);
+	static std::shared_ptr<bekit::Port> _PortIfAlive(int32 token,
+		const BLooper* looper);
+	static std::shared_ptr<bekit::Port> _PortForToken(int32 token);
+	static thread_id _CurrentThread();
 
 	// Leaves the registry, refuses new lockers and closes the port. The
 	// caller holds the lock.

@@ -18,7 +18,9 @@
 #include "Reply.h"
 
 #include <Handler.h>
+#include <HandlerAccess.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Messenger.h>
 
 #include <Application.h>
@@ -698,8 +700,10 @@ BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
 			&envelope.returnAddress);
 		if (status != B_OK)
 			return status;
-		envelope.returnAddress.looperToken = replyTo->Looper()->_Token();
-		envelope.returnAddress.handlerToken = replyTo->_HandlerToken();
+		envelope.returnAddress.looperToken
+			= bekit::LooperAccess::Token(*replyTo->Looper());
+		envelope.returnAddress.handlerToken
+			= bekit::HandlerAccess::Token(*replyTo);
 		envelope.hasReturn = true;
 	}
 	if (!fReplyState->ClaimReply())

@@ -14,7 +14,9 @@
 #include "Reply.h"
 
 #include <Handler.h>
+#include <HandlerAccess.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Port.h>
 #include <Message.h>
 
@@ -59,8 +61,9 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper,
 	if (status == B_OK) {
 		fLooper = target;
 		fHandler = const_cast<BHandler*>(handler);
-		fLooperToken = target->_Token();
-		fHandlerToken = handler != nullptr ? handler->_HandlerToken() : 0;
+		fLooperToken = bekit::LooperAccess::Token(*target);
+		fHandlerToken = handler != nullptr
+			? bekit::HandlerAccess::Token(*handler) : 0;
 		fTeam = getpid();
 	}
 	if (result != nullptr)
@@ -81,10 +84,11 @@ BMessenger::IsValid() const
 		if (!bekit::IsOwnProcess(*fAddress))
 			return bekit::IsProcessLive(fAddress->pid, fAddress->startTime);
 		return fAddress->replyId != 0
-			|| BLooper::_PortForToken(fAddress->looperToken) != nullptr;
+			|| bekit::LooperAccess::PortForToken(fAddress->looperToken)
+				!= nullptr;
 	}
 	if (fLooper != nullptr)
-		return BLooper::_IsAlive(fLooperToken, fLooper);
+		return bekit::LooperAccess::IsAlive(fLooperToken, fLooper);
 	return fRemote && fRemote->IsAlive();
 }
 
@@ -109,7 +113,8 @@ BMessenger::IsTargetLocal() const
 BHandler*
 BMessenger::Target(BLooper** looper) const
 {
-	bool alive = fLooper != nullptr && BLooper::_IsAlive(fLooperToken, fLooper);
+	bool alive = fLooper != nullptr
+		&& bekit::LooperAccess::IsAlive(fLooperToken, fLooper);
 	if (looper != nullptr)
 		*looper = alive ? fLooper : nullptr;
 	return alive ? fHandler : nullptr;
@@ -119,7 +124,7 @@ bool
 BMessenger::LockTarget() const
 {
 	return fLooper != nullptr
-		&& BLooper::_LockIfAlive(fLooperToken, fLooper) == B_OK;
+		&& bekit::LooperAccess::LockIfAlive(fLooperToken, fLooper) == B_OK;
 }
 
 status_t
@@ -145,8 +150,10 @@ BMessenger::SendMessage(BMessage* message, BHandler* replyTo,
 		status_t status = bekit::OwnAddress(remote, &envelope.returnAddress);
 		if (status != B_OK)
 			return status;
-		envelope.returnAddress.looperToken = replyTo->Looper()->_Token();
-		envelope.returnAddress.handlerToken = replyTo->_HandlerToken();
+		envelope.returnAddress.looperToken
+			= bekit::LooperAccess::Token(*replyTo->Looper());
+		envelope.returnAddress.handlerToken
+			= bekit::HandlerAccess::Token(*replyTo);
 		envelope.hasReturn = true;
 	}
 	return _Send(message, envelope, timeout);

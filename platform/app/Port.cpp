@@ -6,6 +6,7 @@
 #include <Port.h>
 
 #include <Handler.h>
+#include <HandlerAccess.h>
 #include <Message.h>
 
 #include <algorithm>
@@ -126,7 +127,8 @@ Port::Push(std::unique_ptr<BMessage> message, BHandler* handler,
 	Entry entry;
 	entry.message = std::move(message);
 	entry.handler = handler;
-	entry.handlerToken = handler != nullptr ? handler->_HandlerToken() : 0;
+	entry.handlerToken
+		= handler != nullptr ? HandlerAccess::Token(*handler) : 0;
 	return Push(std::move(entry), timeout);
 }
 

@@ -6,6 +6,7 @@
 #include "RuntimeFolder.h"
 
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <Port.h>
 
@@ -530,13 +531,13 @@ PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
 	int32 handlerToken, const BMessage& message, bigtime_t timeout,
 	std::shared_ptr<ReplyState> reply)
 {
-	std::shared_ptr<Port> port = BLooper::_PortIfAlive(looperToken, looper);
+	std::shared_ptr<Port> port = LooperAccess::PortIfAlive(looperToken, looper);
 	if (!port)
 		return B_BAD_PORT_ID;
 	if (timeout != 0) {
 		// Lock to learn whether we held the lock already (the looper's own
 		// thread does while it dispatches): never wait on ourselves.
-		status_t locked = BLooper::_LockIfAlive(looperToken, looper, 0);
+		status_t locked = LooperAccess::LockIfAlive(looperToken, looper, 0);
 		if (locked == B_BAD_VALUE)
 			return B_BAD_PORT_ID;
 		if (locked == B_OK) {

@@ -12,6 +12,7 @@
 
 #include <AppDefs.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <Port.h>
 
@@ -120,12 +121,12 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 			: nullptr, envelope.isReply);
 		if (to.replyId != 0)
 			return HandReply(to.replyId, std::move(copy)) ? B_OK : B_BAD_PORT_ID;
-		std::shared_ptr<Port> port = BLooper::_PortForToken(to.looperToken);
+		std::shared_ptr<Port> port = LooperAccess::PortForToken(to.looperToken);
 		if (!port)
 			return B_BAD_PORT_ID;
 		// Never wait on a queue that only this thread's looper drains.
-		BLooper* own = BLooper::LooperForThread(BLooper::_CurrentThread());
-		if (own != nullptr && own->_Token() == to.looperToken)
+		BLooper* own = BLooper::LooperForThread(LooperAccess::CurrentThread());
+		if (own != nullptr && LooperAccess::Token(*own) == to.looperToken)
 			timeout = 0;
 		Port::Entry entry;
 		entry.message = std::move(copy);

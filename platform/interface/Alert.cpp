@@ -19,6 +19,7 @@
 #include <Button.h>
 #include <DisplayServer.h>
 #include <Invoker.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <Painter.h>
 #include <TextLayout.h>
@@ -268,7 +269,7 @@ BAlert::_PlaceOnScreen()
 	// Over the middle of the window whose thread calls Go, a third of the
 	// way down; elsewhere where the constructor put it.
 	BWindow* caller = dynamic_cast<BWindow*>(
-		BLooper::LooperForThread(BLooper::_CurrentThread()));
+		BLooper::LooperForThread(bekit::LooperAccess::CurrentThread()));
 	if (caller == nullptr || caller == this)
 		return;
 	// The caller's thread holds its window: its display window is the

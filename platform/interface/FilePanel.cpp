@@ -5,6 +5,7 @@
 #include <FilePanelModel.h>
 #include <FilePanelWindow.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Message.h>
 
 // Every access to the settings below goes through a Guard: it locks the
@@ -19,7 +20,8 @@ public:
 	{
 		if (fPanel->fWindow == nullptr)
 			return;
-		if (BLooper::_LockIfAlive(fPanel->fWindowToken, fPanel->fWindow) == B_OK)
+		if (bekit::LooperAccess::LockIfAlive(fPanel->fWindowToken,
+				fPanel->fWindow) == B_OK)
 			fLocked = fPanel->fWindow;
 		else {
 			fPanel->fWindow = nullptr;
@@ -94,7 +96,7 @@ void BFilePanel::Show()
 		if (!fCancelLabel.empty())
 			window->SetButtonLabel(false, fCancelLabel.c_str());
 		fWindow = window;
-		fWindowToken = window->_Token();
+		fWindowToken = bekit::LooperAccess::Token(*window);
 	}
 	// The listing runs on the window's own thread.
 	window->PostMessage(bekit::FilePanelWindow::kMsgReload);

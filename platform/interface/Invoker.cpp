@@ -2,6 +2,7 @@
 
 #include <Handler.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Message.h>
 
 #include <cstdint>
@@ -108,7 +109,8 @@ BInvoker::Invoke(BMessage* message)
 	bigtime_t timeout = fTimeout;
 	BLooper* looper = nullptr;
 	fMessenger.Target(&looper);
-	if (looper != nullptr && looper->Thread() == BLooper::_CurrentThread())
+	if (looper != nullptr
+		&& looper->Thread() == bekit::LooperAccess::CurrentThread())
 		timeout = 0;
 	return fMessenger.SendMessage(&copy, nullptr, timeout);
 }

@@ -1,5 +1,6 @@
 #include <PopUpMenu.h>
 
+#include <LooperAccess.h>
 #include <MenuItem.h>
 #include <MenuWindow.h>
 
@@ -30,7 +31,7 @@ BPopUpMenu::Go(BPoint screenPoint, bool deliversMessage, bool, bool async)
 	// The window whose keys the pop-up takes: the caller's, when the caller
 	// is a window's thread.
 	const BWindow* owner = dynamic_cast<const BWindow*>(
-		BLooper::LooperForThread(BLooper::_CurrentThread()));
+		BLooper::LooperForThread(bekit::LooperAccess::CurrentThread()));
 
 	if (async) {
 		BPopUpMenu* menu = this;

@@ -33,6 +33,7 @@
 #include <Font.h>
 #include <InputCodes.h>
 #include <KeyDefs.h>
+#include <LooperAccess.h>
 #include <Menu.h>
 #include <MenuField.h>
 #include <MenuItem.h>
@@ -331,7 +332,7 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	fTopView->_SetTopView(this);
 	fDisplay = std::make_unique<DisplayState>();
 	fSync = std::make_shared<SyncState>();
-	fSync->token = _Token();
+	fSync->token = bekit::LooperAccess::Token(*this);
 	{
 		std::lock_guard<std::mutex> guard(gWindowsLock);
 		live_windows()[this] = fSync;
@@ -378,7 +379,8 @@ BWindow::~BWindow()
 void
 BWindow::Quit()
 {
-	bool ownThread = IsRunning() && Thread() == _CurrentThread();
+	bool ownThread = IsRunning()
+		&& Thread() == bekit::LooperAccess::CurrentThread();
 	if (!ownThread && !Lock())
 		return;  // someone else is ending the window
 	// No display event may reach the window from here on.
@@ -950,7 +952,8 @@ BWindow::_OpenDisplay()
 			spec.popup = fPopup;
 			spec.parent = fParentDisplay;
 			auto sink = std::make_unique<WindowSink>(
-				BLooper::_PortIfAlive(_Token(), this));
+				bekit::LooperAccess::PortIfAlive(
+					bekit::LooperAccess::Token(*this), this));
 			int32 id = -1;
 			status_t status = server->CreateWindow(spec, sink.get(), &id);
 			if (status != B_OK) {
@@ -1048,7 +1051,7 @@ BWindow::_WaitUntilIdle(BWindow* window, bigtime_t timeout)
 		if (found == live_windows().end())
 			return B_OK;
 		sync = found->second;
-		port = BLooper::_PortIfAlive(sync->token, window);
+		port = bekit::LooperAccess::PortIfAlive(sync->token, window);
 	}
 	if (!port)
 		return B_OK;
@@ -1301,7 +1304,8 @@ void
 BWindow::_RequestUpdate()
 {
 	// The window's own thread runs the pass when its queue drains.
-	if (fDisplay->id < 0 || !IsRunning() || Thread() == _CurrentThread())
+	if (fDisplay->id < 0 || !IsRunning()
+		|| Thread() == bekit::LooperAccess::CurrentThread())
 		return;
 	if (fDisplay->wakePending.exchange(true))
 		return;

@@ -2,6 +2,7 @@
 // handling that asks the windows, and the end of windows in every path.
 #include "Watchdog.h"
 
+#include <LooperAccess.h>
 #include <TempEnv.h>
 
 #include <AppDefs.h>
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using bekit::LooperAccess;
 
 namespace {
 
@@ -61,13 +64,13 @@ public:
 	}
 	~LoggedWindow() override
 	{
-		fLog.destroyedOn = _CurrentThread();
+		fLog.destroyedOn = LooperAccess::CurrentThread();
 		fLog.destroyed++;
 	}
 
 	bool QuitRequested() override
 	{
-		fLog.askedOn = _CurrentThread();
+		fLog.askedOn = LooperAccess::CurrentThread();
 		fLog.asked++;
 		if (fLog.postQuitToApp)
 			be_app->PostMessage(B_QUIT_REQUESTED);
@@ -88,7 +91,7 @@ public:
 	void ReadyToRun() override
 	{
 		events.push_back("ready");
-		readyOn = _CurrentThread();
+		readyOn = LooperAccess::CurrentThread();
 		if (onReady)
 			onReady();
 	}
@@ -153,8 +156,8 @@ TEST(Application, RunCallsReadyToRunOnceBeforeAnythingElse)
 	app.onReady = [&app] { app.PostMessage(kLast); };
 	thread_id thread = app.Run();
 
-	EXPECT_EQ(thread, BLooper::_CurrentThread());
-	EXPECT_EQ(app.readyOn, BLooper::_CurrentThread());
+	EXPECT_EQ(thread, LooperAccess::CurrentThread());
+	EXPECT_EQ(app.readyOn, LooperAccess::CurrentThread());
 	EXPECT_EQ(app.events, (std::vector<std::string>{"ready", "first", "last"}));
 	EXPECT_FALSE(app.IsRunning());
 	// Nothing posted after the loop ended is accepted.
@@ -274,9 +277,9 @@ TEST(Application, QuitHandlingAsksEachWindowAndStopsAtARefusal)
 			SCOPED_TRACE(which);
 			const WindowLog& log = logs[which];
 			EXPECT_EQ(log.asked.load(), which == 2 ? 2 : 1);
-			EXPECT_EQ(log.askedOn.load(), BLooper::_CurrentThread());
+			EXPECT_EQ(log.askedOn.load(), LooperAccess::CurrentThread());
 			EXPECT_EQ(log.destroyed.load(), 1);
-			EXPECT_EQ(log.destroyedOn.load(), BLooper::_CurrentThread());
+			EXPECT_EQ(log.destroyedOn.load(), LooperAccess::CurrentThread());
 			EXPECT_EQ(log.viewsDetached.load(), 1);
 			EXPECT_EQ(log.viewsDestroyed.load(), 1);
 		}

@@ -5,6 +5,7 @@
 #include <AppDefs.h>
 #include <Handler.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <Port.h>
 
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using bekit::LooperAccess;
 
 namespace {
 
@@ -59,8 +62,9 @@ public:
 		}
 		BLooper* looper = Looper();
 		Journal::Entry entry{Name(), message->GetInt32("index", -1),
-			BLooper::_CurrentThread(), looper != nullptr && looper->IsLocked(),
-			BLooper::LooperForThread(BLooper::_CurrentThread()) == looper};
+			LooperAccess::CurrentThread(),
+			looper != nullptr && looper->IsLocked(),
+			BLooper::LooperForThread(LooperAccess::CurrentThread()) == looper};
 		fJournal.watch.Update([&] { fJournal.entries.push_back(entry); });
 	}
 
@@ -76,7 +80,7 @@ public:
 	{
 		fJournal.watch.Update([this] {
 			fJournal.destroyed = true;
-			fJournal.destroyedOn = _CurrentThread();
+			fJournal.destroyedOn = LooperAccess::CurrentThread();
 		});
 	}
 
@@ -86,8 +90,10 @@ public:
 			case kRecord:
 				fJournal.watch.Update([&] {
 					fJournal.entries.push_back({"looper",
-						message->GetInt32("index", -1), _CurrentThread(),
-						IsLocked(), LooperForThread(_CurrentThread()) == this});
+						message->GetInt32("index", -1),
+						LooperAccess::CurrentThread(), IsLocked(),
+						LooperForThread(LooperAccess::CurrentThread())
+							== this});
 				});
 				break;
 			case kDone:
@@ -98,7 +104,7 @@ public:
 				// The looper lives on until this message is done.
 				fJournal.watch.Update([&] {
 					fJournal.entries.push_back({"after quit", 0,
-						_CurrentThread(), IsLocked(), true});
+						LooperAccess::CurrentThread(), IsLocked(), true});
 				});
 				break;
 			case kDetach:
@@ -185,7 +191,7 @@ TEST(Looper, DispatchesInPostOrderAcrossHandlersOnItsThreadLocked)
 		EXPECT_TRUE(entry.locked);
 		EXPECT_TRUE(entry.isLooperForThread);
 	}
-	EXPECT_EQ(BLooper::LooperForThread(BLooper::_CurrentThread()), nullptr);
+	EXPECT_EQ(BLooper::LooperForThread(LooperAccess::CurrentThread()), nullptr);
 
 	quit_from_outside(looper, journal);
 	delete first;
@@ -287,7 +293,7 @@ TEST(Looper, QueueDrainedRunsOnceAfterABatch)
 TEST(Looper, LockNestsForItsHolder)
 {
 	BLooper looper("nesting");
-	thread_id me = BLooper::_CurrentThread();
+	thread_id me = LooperAccess::CurrentThread();
 	EXPECT_FALSE(looper.IsLocked());
 	EXPECT_EQ(looper.LockingThread(), -1);
 
@@ -358,7 +364,7 @@ TEST(Looper, QuitOnItsOwnThreadFinishesTheMessageThenDeletes)
 {
 	Journal journal;
 	auto* looper = new TestLooper(journal);
-	int32 token = looper->_Token();
+	int32 token = LooperAccess::Token(*looper);
 	thread_id thread = looper->Run();
 	ASSERT_TRUE(looper->Lock());
 	post_record(looper, 1);
@@ -372,7 +378,7 @@ TEST(Looper, QuitOnItsOwnThreadFinishesTheMessageThenDeletes)
 	EXPECT_EQ(journal.entries[0].index, 1);
 	EXPECT_EQ(journal.entries[1].handler, "after quit");
 	EXPECT_TRUE(journal.entries[1].locked);
-	EXPECT_FALSE(BLooper::_IsAlive(token, looper));
+	EXPECT_FALSE(LooperAccess::IsAlive(token, looper));
 	EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
 
@@ -380,7 +386,7 @@ TEST(Looper, QuitFromAnotherThreadWaitsForTheMessageInHand)
 {
 	Journal journal;
 	auto* looper = new TestLooper(journal);
-	int32 token = looper->_Token();
+	int32 token = LooperAccess::Token(*looper);
 	thread_id thread = looper->Run();
 	looper->PostMessage(kBlock);
 	post_record(looper, 1);  // still queued when the quit comes
@@ -403,7 +409,7 @@ TEST(Looper, QuitFromAnotherThreadWaitsForTheMessageInHand)
 	// The looper thread may have taken the queued message before the
 	// quitter got the lock; nothing after that.
 	EXPECT_LE(journal.entries.size(), 1u);
-	EXPECT_FALSE(BLooper::_IsAlive(token, looper));
+	EXPECT_FALSE(LooperAccess::IsAlive(token, looper));
 	EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
 
@@ -411,14 +417,14 @@ TEST(Looper, QuitWithoutAThreadDeletesAtOnce)
 {
 	Journal journal;
 	auto* looper = new TestLooper(journal);
-	int32 token = looper->_Token();
+	int32 token = LooperAccess::Token(*looper);
 	post_record(looper, 1);
-	EXPECT_TRUE(BLooper::_IsAlive(token, looper));
+	EXPECT_TRUE(LooperAccess::IsAlive(token, looper));
 	looper->Quit();
 	EXPECT_TRUE(journal.destroyed);
-	EXPECT_EQ(journal.destroyedOn, BLooper::_CurrentThread());
+	EXPECT_EQ(journal.destroyedOn, LooperAccess::CurrentThread());
 	EXPECT_TRUE(journal.entries.empty());
-	EXPECT_FALSE(BLooper::_IsAlive(token, looper));
+	EXPECT_FALSE(LooperAccess::IsAlive(token, looper));
 }
 
 TEST(Looper, QuitRequestedDecides)
@@ -451,26 +457,28 @@ TEST(Looper, StaleReferencesAreRecognised)
 {
 	Journal journal;
 	auto* looper = new TestLooper(journal);
-	int32 token = looper->_Token();
+	int32 token = LooperAccess::Token(*looper);
 	looper->Run();
 
-	std::shared_ptr<bekit::Port> port = BLooper::_PortIfAlive(token, looper);
+	std::shared_ptr<bekit::Port> port
+		= LooperAccess::PortIfAlive(token, looper);
 	ASSERT_NE(port, nullptr);
-	EXPECT_EQ(BLooper::_PortIfAlive(token + 100000, looper), nullptr);
-	ASSERT_EQ(BLooper::_LockIfAlive(token, looper, 0), B_OK);
+	EXPECT_EQ(LooperAccess::PortIfAlive(token + 100000, looper), nullptr);
+	ASSERT_EQ(LooperAccess::LockIfAlive(token, looper, 0), B_OK);
 	looper->Unlock();
 
 	// A thread that waits for the lock while the looper ends is turned away.
 	ASSERT_TRUE(looper->Lock());
 	std::atomic<status_t> waited{B_OK};
-	std::thread waiter([&] { waited = BLooper::_LockIfAlive(token, looper); });
+	std::thread waiter(
+		[&] { waited = LooperAccess::LockIfAlive(token, looper); });
 	looper->Quit();
 	waiter.join();
 	EXPECT_EQ(waited, B_BAD_VALUE);
 
-	EXPECT_FALSE(BLooper::_IsAlive(token, looper));
-	EXPECT_EQ(BLooper::_LockIfAlive(token, looper), B_BAD_VALUE);
-	EXPECT_EQ(BLooper::_PortIfAlive(token, looper), nullptr);
+	EXPECT_FALSE(LooperAccess::IsAlive(token, looper));
+	EXPECT_EQ(LooperAccess::LockIfAlive(token, looper), B_BAD_VALUE);
+	EXPECT_EQ(LooperAccess::PortIfAlive(token, looper), nullptr);
 	EXPECT_EQ(port->Push(std::make_unique<BMessage>(kRecord)), B_BAD_PORT_ID);
 }
 

@@ -2,6 +2,7 @@
 #include "Watchdog.h"
 
 #include <Handler.h>
+#include <HandlerAccess.h>
 #include <Message.h>
 #include <Port.h>
 
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+using bekit::HandlerAccess;
 
 namespace {
 
@@ -36,7 +39,7 @@ TEST(Port, KeepsOrderAndHandler)
 		ASSERT_EQ(port.Pop(&entry, 0), B_OK);
 		EXPECT_EQ(entry.message->GetInt32("n", -1), i);
 		EXPECT_EQ(entry.handler, i % 2 ? &target : nullptr);
-		EXPECT_EQ(entry.handlerToken, i % 2 ? target._HandlerToken() : 0);
+		EXPECT_EQ(entry.handlerToken, i % 2 ? HandlerAccess::Token(target) : 0);
 	}
 	EXPECT_EQ(port.Count(), 0);
 }

@@ -6,6 +6,7 @@
 #include <AppDefs.h>
 #include <GraphicsDefs.h>
 #include <Looper.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <OffscreenDisplay.h>
 #include <Painter.h>
@@ -155,7 +156,7 @@ protected:
 	void TearDown() override
 	{
 		for (auto [window, token] : fWindows) {
-			if (BLooper::_LockIfAlive(token, window) == B_OK)
+			if (bekit::LooperAccess::LockIfAlive(token, window) == B_OK)
 				window->Quit();
 		}
 	}
@@ -170,7 +171,7 @@ protected:
 	}
 	void Keep(BWindow* window)
 	{
-		fWindows.emplace_back(window, window->_Token());
+		fWindows.emplace_back(window, bekit::LooperAccess::Token(*window));
 	}
 
 	// The window's last frame on the display.

@@ -4,6 +4,7 @@
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
+#include <LooperAccess.h>
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
@@ -16,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+using bekit::LooperAccess;
 
 namespace {
 
@@ -76,7 +79,7 @@ public:
 	{
 		std::lock_guard<std::mutex> lock(fEnding.mutex);
 		fEnding.destroyed++;
-		fEnding.destroyedOn = _CurrentThread();
+		fEnding.destroyedOn = LooperAccess::CurrentThread();
 		fEnding.changed.notify_all();
 	}
 
@@ -200,7 +203,7 @@ TEST(Window, EndsOnceWithItsViewsInEveryPath)
 		SCOPED_TRACE(int(path));
 		Ending ending;
 		auto* window = new CountedWindow(ending);
-		int32 token = window->_Token();
+		int32 token = LooperAccess::Token(*window);
 		thread_id windowThread = -1;
 		if (path != kNeverShown) {
 			window->Show();
@@ -226,10 +229,10 @@ TEST(Window, EndsOnceWithItsViewsInEveryPath)
 		std::lock_guard<std::mutex> lock(ending.mutex);
 		EXPECT_EQ(ending.destroyed, 1);
 		EXPECT_EQ(ending.destroyedOn, path == kOwnThread
-			? windowThread : BLooper::_CurrentThread());
+			? windowThread : LooperAccess::CurrentThread());
 		EXPECT_EQ(ending.viewsDetached, 2);
 		EXPECT_EQ(ending.viewsDeleted, 2);
-		EXPECT_FALSE(BLooper::_IsAlive(token, window));
+		EXPECT_FALSE(LooperAccess::IsAlive(token, window));
 	}
 }
 
