@@ -29,6 +29,7 @@
 
 #include <Looper.h>
 #include <LooperAccess.h>
+#include <MessageAccess.h>
 #include <Port.h>
 #include <Message.h>
 
@@ -530,8 +531,8 @@ UnpackFrame(const char* data, size_t frameSize, pid_t source,
 	// for its reply hears B_NO_REPLY as `reply` goes.
 	if (message->Unflatten(bytes, size) != B_OK)
 		return false;
-	message->_SetDelivery(true, source);
-	message->_SetReply(std::move(reply), envelope.isReply);
+	MessageAccess::SetDelivery(*message, true, source);
+	MessageAccess::SetReply(*message, std::move(reply), envelope.isReply);
 	*messageOut = std::move(message);
 	return true;
 }

@@ -24,6 +24,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <MessageAccess.h>
 
 #include "Port.h"
 #include "Reply.h"
@@ -463,7 +464,7 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 		return B_MISMATCHED_VALUES;
 
 	auto copy = std::make_unique<BMessage>(*message);
-	copy->_SetDelivery(false, getpid());
+	bekit::MessageAccess::SetDelivery(*copy, false, getpid());
 	std::shared_ptr<bekit::ReplyState> reply;
 	if (replyTo != nullptr && replyTo->Looper() != nullptr) {
 		// Replies go to replyTo, in this process.
@@ -473,7 +474,7 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 		address.handlerToken = replyTo->_HandlerToken();
 		reply = std::make_shared<bekit::ReplyState>(address, false);
 	}
-	copy->_SetReply(std::move(reply), false);
+	bekit::MessageAccess::SetReply(*copy, std::move(reply), false);
 	// The looper may take the message and end before Push returns; the
 	// port stays alive through this reference.
 	std::shared_ptr<bekit::Port> port = fPort;

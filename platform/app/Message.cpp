@@ -1137,8 +1137,8 @@ BMessage::Unflatten(const char* buffer, ssize_t size)
 // #pragma mark - adding
 
 status_t
-BMessage::_AddData(const char* name, type_code type, const void* data,
-	ssize_t numBytes, bool isFixedSize)
+BMessage::AddDataAllowingEmpty(const char* name, type_code type,
+	const void* data, ssize_t numBytes, bool isFixedSize)
 {
 	if (name == nullptr || numBytes < 0 || (data == nullptr && numBytes > 0))
 		return B_BAD_VALUE;
@@ -1687,7 +1687,7 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 {
 	if (numBytes == 0)
 		return B_BAD_VALUE;
-	return _AddData(name, type, data, numBytes, isFixedSize);
+	return AddDataAllowingEmpty(name, type, data, numBytes, isFixedSize);
 }
 
 namespace {

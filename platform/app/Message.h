@@ -21,6 +21,7 @@ struct entry_ref;
 
 namespace bekit {
 class ReplyState;
+struct MessageAccess;
 }
 
 class BMessage {
@@ -63,6 +64,13 @@ public:
 	// default entry_ref too.
 	status_t AddData(const char* name, type_code type, const void* data,
 		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
+	// bekit: AddData that also takes a value of 0 bytes (an empty raw
+	// value, which the flattened format keeps), so that a message read
+	// from bytes or from text can be built again value by value. Every
+	// other rule of AddData holds: the type, fixed sizes, the value's own
+	// checks; `data` may be nullptr only for 0 bytes.
+	status_t AddDataAllowingEmpty(const char* name, type_code type,
+		const void* data, ssize_t numBytes, bool isFixedSize = true);
 	status_t AddBool(const char* name, bool value);
 	status_t AddInt8(const char* name, int8 value);
 	status_t AddInt16(const char* name, int16 value);
@@ -221,12 +229,6 @@ public:
 	void* GetPointer(const char* name, int32 index,
 		const void* defaultValue) const;
 
-	// Used by the layer: AddData that also takes a value of 0 bytes, which
-	// the format allows for raw data, so that a message read from bytes
-	// can be built again value by value.
-	status_t _AddData(const char* name, type_code type, const void* data,
-		ssize_t numBytes, bool isFixedSize = true);
-
 	// Getters with a default for a missing value.
 	bool GetBool(const char* name, bool defaultValue) const;
 	int32 GetInt32(const char* name, int32 defaultValue) const;
@@ -256,14 +258,16 @@ public:
 	// Where replies go; an invalid messenger when nowhere.
 	BMessenger ReturnAddress() const;
 
-	// Used by the layer: marks how the message arrived.
-	void _SetDelivery(bool remote, team_id sourceTeam);
-	// Used by the layer: who can be answered, and whether this is a reply.
-	void _SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply);
-
 	struct Field;
 	struct NameIndex;
 private:
+	friend struct bekit::MessageAccess;
+
+	// How the message arrived; who can be answered, and whether this is a
+	// reply. Set by the layer (bekit::MessageAccess).
+	void _SetDelivery(bool remote, team_id sourceTeam);
+	void _SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply);
+
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;
 	void _IndexFields();

@@ -8,6 +8,7 @@
 #include <Looper.h>
 #include <LooperAccess.h>
 #include <Message.h>
+#include <MessageAccess.h>
 #include <Port.h>
 
 #include <atomic>
@@ -548,8 +549,8 @@ PostLocal(BLooper* looper, int32 looperToken, BHandler* handler,
 	}
 	Port::Entry entry;
 	entry.message = std::make_unique<BMessage>(message);
-	entry.message->_SetDelivery(false, getpid());
-	entry.message->_SetReply(std::move(reply), false);
+	MessageAccess::SetDelivery(*entry.message, false, getpid());
+	MessageAccess::SetReply(*entry.message, std::move(reply), false);
 	entry.handler = handler;
 	entry.handlerToken = handlerToken;
 	return port->Push(std::move(entry), timeout);

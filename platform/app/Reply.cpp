@@ -14,6 +14,7 @@
 #include <Looper.h>
 #include <LooperAccess.h>
 #include <Message.h>
+#include <MessageAccess.h>
 #include <Port.h>
 
 #include <cerrno>
@@ -114,8 +115,8 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 
 	if (IsOwnProcess(to)) {
 		auto copy = std::make_unique<BMessage>(message);
-		copy->_SetDelivery(false, getpid());
-		copy->_SetReply(envelope.hasReturn
+		MessageAccess::SetDelivery(*copy, false, getpid());
+		MessageAccess::SetReply(*copy, envelope.hasReturn
 			? std::make_shared<ReplyState>(envelope.returnAddress,
 				envelope.waiting)
 			: nullptr, envelope.isReply);

@@ -38,6 +38,7 @@
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
+#include <MessageAccess.h>
 #include <Painter.h>
 #include <Port.h>
 #include <View.h>
@@ -194,7 +195,7 @@ public:
 		std::unique_ptr<BMessage> owned(message);
 		if (!fPort)
 			return;
-		owned->_SetDelivery(false, getpid());
+		bekit::MessageAccess::SetDelivery(*owned, false, getpid());
 		fPort->Push(std::move(owned), nullptr, 0);
 	}
 

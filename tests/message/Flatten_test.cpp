@@ -163,7 +163,7 @@ const RoundTripCase kRoundTrips[] = {
 		}},
 	{"raw data, empty and with NUL bytes",
 		[](BMessage& m) {
-			m._AddData("v", B_RAW_TYPE, "", 0, false);
+			m.AddDataAllowingEmpty("v", B_RAW_TYPE, "", 0, false);
 			m.AddData("v", B_RAW_TYPE, "a\0b\0", 4, false);
 		},
 		[](const BMessage& m) {
@@ -260,8 +260,8 @@ TEST(FlattenTest, AllTypesTogetherKeepFieldOrder)
 				ASSERT_EQ(single.FindData(name, type, j, &data, &size), B_OK);
 				bool fixed = false;
 				single.GetInfo(name, &type, &fixed);
-				ASSERT_EQ(message._AddData(label.c_str(), type, data, size, fixed),
-					B_OK);
+				ASSERT_EQ(message.AddDataAllowingEmpty(label.c_str(), type,
+					data, size, fixed), B_OK);
 			}
 			expected.push_back(label);
 		}

@@ -2,6 +2,7 @@
 // removing, field information, renaming and copying.
 #include <EntryRef.h>
 #include <Message.h>
+#include <MessageAccess.h>
 #include <String.h>
 
 #include <gtest/gtest.h>
@@ -486,6 +487,77 @@ TEST_F(MessageTest, PointsRectsAndPointers)
 	EXPECT_TRUE(copy.HasPointer("target"));
 }
 
+// AddData refuses a value of 0 bytes, as the classic API does; the bekit
+// extension takes one (the format keeps empty raw values) and keeps every
+// other rule of AddData.
+TEST_F(MessageTest, AddDataAllowingEmptyTakesZeroBytes)
+{
+	const type_code kBlob = 'bLob';
+	EXPECT_EQ(fMessage.AddData("raw", B_RAW_TYPE, "", 0, false), B_BAD_VALUE);
+	ASSERT_EQ(fMessage.AddDataAllowingEmpty("raw", B_RAW_TYPE, nullptr, 0,
+		false), B_OK);
+	ASSERT_EQ(fMessage.AddDataAllowingEmpty("raw", B_RAW_TYPE, "ab", 2,
+		false), B_OK);
+	ASSERT_EQ(fMessage.AddDataAllowingEmpty("blob", kBlob, "", 0, false),
+		B_OK);
+
+	BMessage copy;
+	std::vector<char> flat = fMessage.Flatten();
+	ASSERT_EQ(copy.Unflatten(flat.data(), flat.size()), B_OK);
+	type_code type = 0;
+	int32 count = 0;
+	ASSERT_EQ(copy.GetInfo("raw", &type, &count), B_OK);
+	EXPECT_EQ(type, B_RAW_TYPE);
+	EXPECT_EQ(count, 2);
+	const void* data;
+	ssize_t size = -1;
+	ASSERT_EQ(copy.FindData("raw", B_RAW_TYPE, 0, &data, &size), B_OK);
+	EXPECT_EQ(size, 0);
+	ASSERT_EQ(copy.FindData("raw", B_RAW_TYPE, 1, &data, &size), B_OK);
+	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "ab");
+	ASSERT_EQ(copy.FindData("blob", kBlob, 0, &data, &size), B_OK);
+	EXPECT_EQ(size, 0);
+
+	ASSERT_EQ(fMessage.AddData("fixed", B_RAW_TYPE, "abcd", 4, true), B_OK);
+	int32 value = 5;
+	struct Case {
+		const char* label;
+		status_t status;
+		status_t expected;
+	};
+	const Case cases[] = {
+		{"another type under a name",
+			fMessage.AddDataAllowingEmpty("count", B_RAW_TYPE, "", 0),
+			B_BAD_TYPE},
+		{"0 bytes in a fixed-size field of 4",
+			fMessage.AddDataAllowingEmpty("fixed", B_RAW_TYPE, "", 0),
+			B_BAD_VALUE},
+		{"any-type", fMessage.AddDataAllowingEmpty("x", B_ANY_TYPE, &value, 0),
+			B_BAD_TYPE},
+		{"string of 0 bytes",
+			fMessage.AddDataAllowingEmpty("x", B_STRING_TYPE, "", 0),
+			B_BAD_VALUE},
+		{"int32 of 0 bytes",
+			fMessage.AddDataAllowingEmpty("x", B_INT32_TYPE, &value, 0),
+			B_BAD_VALUE},
+		{"negative size",
+			fMessage.AddDataAllowingEmpty("x", B_RAW_TYPE, "x", -1),
+			B_BAD_VALUE},
+		{"no data", fMessage.AddDataAllowingEmpty("x", B_RAW_TYPE, nullptr, 4),
+			B_BAD_VALUE},
+		{"no name", fMessage.AddDataAllowingEmpty(nullptr, B_RAW_TYPE, "", 0),
+			B_BAD_VALUE},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.label);
+		EXPECT_EQ(test.status, test.expected);
+	}
+	EXPECT_EQ(field_names(fMessage), (std::vector<std::string>{
+		"count", "name", "flag", "raw", "blob", "fixed"}));
+	ASSERT_EQ(fMessage.GetInfo("fixed", &type, &count), B_OK);
+	EXPECT_EQ(count, 1);
+}
+
 TEST_F(MessageTest, FixedSizeRawFieldsKeepOneSize)
 {
 	EXPECT_EQ(fMessage.AddData("fixed", B_RAW_TYPE, "abcd", 4, true), B_OK);
@@ -781,7 +853,7 @@ TEST(MessageDeliveryTest, DeliveryMarksAreSetByTheLayer)
 	EXPECT_FALSE(message.WasDelivered());
 	EXPECT_FALSE(message.IsSourceRemote());
 	EXPECT_EQ(message.ReturnTeam(), -1);
-	message._SetDelivery(true, 1234);
+	bekit::MessageAccess::SetDelivery(message, true, 1234);
 	EXPECT_TRUE(message.WasDelivered());
 	EXPECT_TRUE(message.IsSourceRemote());
 	EXPECT_EQ(message.ReturnTeam(), 1234);

@@ -162,7 +162,7 @@ const RoundTripCase kRoundTrips[] = {
 		for (int i = 0; i < 256; i++)
 			all += char(i);
 		message.AddData("all", B_RAW_TYPE, all.data(), ssize_t(all.size()), false);
-		message._AddData("all", B_RAW_TYPE, "", 0, false);
+		message.AddDataAllowingEmpty("all", B_RAW_TYPE, "", 0, false);
 		message.AddData("all", B_RAW_TYPE, "a", 1, false);
 		message.AddData("all", B_RAW_TYPE, "ab", 2, false);
 		message.AddData("fixed", B_RAW_TYPE, "abc", 3, true);
@@ -171,7 +171,7 @@ const RoundTripCase kRoundTrips[] = {
 	}, nullptr},
 	{"raw data padding", [] {
 		BMessage message('RAWS');
-		message._AddData("r", B_RAW_TYPE, "", 0, false);
+		message.AddDataAllowingEmpty("r", B_RAW_TYPE, "", 0, false);
 		message.AddData("r", B_RAW_TYPE, "\xff", 1, false);
 		message.AddData("r", B_RAW_TYPE, "\xff\xfe", 2, false);
 		message.AddData("r", B_RAW_TYPE, "\xff\xfe\xfd", 3, false);

@@ -763,7 +763,7 @@ bool Reader::_ReadValue(const Json& value, const char* name, type_code type,
 				return _Fail("has " + Count(bytes.size(), "byte")
 					+ ", but the field is fixed_size with values of "
 					+ IntegerText(firstSize));
-			status = message->_AddData(name, type, bytes.data(),
+			status = message->AddDataAllowingEmpty(name, type, bytes.data(),
 				ssize_t(bytes.size()), fixedSize);
 			break;
 		}
