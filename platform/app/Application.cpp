@@ -17,6 +17,7 @@
 #include <StorageInternal.h>
 #include <Message.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -139,7 +140,7 @@ BApplication::Run()
 	_RunLoop();
 	// The windows' display goes with the loop (windows still alive stop
 	// using it); nothing happens when no window was ever shown.
-	BWindow::_ShutdownDisplay();
+	bekit::WindowAccess::ShutdownDisplay();
 
 	// Whatever is posted from now on would never be handled: refuse it, and
 	// release anyone waiting for room in the queue.

@@ -115,15 +115,23 @@ private:
 	struct LockState;
 	struct Dispatch;
 
-	// The registry and the calling thread, for the layer (documented in
-	// bekit::LooperAccess).
+	// Identifies the looper while it exists; 0 for none.
 	int32 _Token() const { return fToken; }
 	static bool _IsAlive(int32 token, BLooper* looper);
+	// Locks `looper` if it is still the live looper with `token`: B_OK
+	// (then it stays alive until unlocked), B_BAD_VALUE when it is gone or
+	// going, B_TIMED_OUT / B_WOULD_BLOCK when the lock stayed busy.
 	static status_t _LockIfAlive(int32 token, BLooper* looper,
 		bigtime_t timeout);
+	// The queue of the live looper with `token`, or nullptr. The queue
+	// outlives the looper while held; it is closed when the looper goes, so
+	// a Push then fails with B_BAD_PORT_ID.
 	static std::shared_ptr<bekit::Port> _PortIfAlive(int32 token,
 		const BLooper* looper);
+	// The queue of the live looper with `token`, whatever its address (a
+	// reply from another process names only the token).
 	static std::shared_ptr<bekit::Port> _PortForToken(int32 token);
+	// The kernel thread id of the calling thread.
 	static thread_id _CurrentThread();
 
 	// Leaves the registry, refuses new lockers and closes the port. The

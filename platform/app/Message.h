@@ -263,9 +263,10 @@ public:
 private:
 	friend struct bekit::MessageAccess;
 
-	// How the message arrived; who can be answered, and whether this is a
-	// reply. Set by the layer (bekit::MessageAccess).
+	// Marks how the message arrived (WasDelivered, IsSourceRemote,
+	// ReturnTeam).
 	void _SetDelivery(bool remote, team_id sourceTeam);
+	// Who can be answered (nullptr: nobody), and whether this is a reply.
 	void _SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply);
 
 	Field* _FindField(const char* name);

@@ -24,6 +24,7 @@
 #include <Painter.h>
 #include <TextLayout.h>
 #include <View.h>
+#include <WindowAccess.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -274,7 +275,7 @@ BAlert::_PlaceOnScreen()
 		return;
 	// The caller's thread holds its window: its display window is the
 	// alert's parent for the window manager, and gets the focus back.
-	_SetParentDisplayWindow(caller->_DisplayWindowId());
+	_SetParentDisplayWindow(bekit::WindowAccess::DisplayWindowId(*caller));
 	BRect over = caller->Frame();
 	BRect frame = Frame();
 	float left = std::floor(over.left + (over.Width() - frame.Width()) / 2);

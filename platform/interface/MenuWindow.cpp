@@ -7,6 +7,7 @@
 #include <Menu.h>
 #include <MenuItem.h>
 #include <Message.h>
+#include <WindowAccess.h>
 
 #include <algorithm>
 #include <cctype>
@@ -274,7 +275,7 @@ MenuWindow::MenuWindow(std::vector<MenuEntry> entries, BRect frame,
 	if (owner != nullptr) {
 		fOwnerMessenger = BMessenger(owner);
 		fOwnerOrigin = owner->Frame().LeftTop();
-		fOwnerDisplayId = owner->_DisplayWindowId();
+		fOwnerDisplayId = bekit::WindowAccess::DisplayWindowId(*owner);
 	}
 	_SetPopup(true);
 	fView = new MenuView(this, Bounds());

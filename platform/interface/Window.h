@@ -70,6 +70,7 @@ class BView;
 
 namespace bekit {
 class Painter;
+struct WindowAccess;
 }
 
 class BWindow : public BLooper {
@@ -161,35 +162,6 @@ public:
 	// with the window locked.
 	void UpdateIfNeeded();
 
-	// bekit: the hidden view that holds the window's views.
-	BView* _TopView() const { return fTopView; }
-	// bekit: the view that receives mouse events while a button is held.
-	BView* _MouseTrackingView() const { return fTrackingView; }
-	void _SetMouseTrackingView(BView* view) { fTrackingView = view; }
-	// bekit: the view the mouse was last over (for entered/exited transit).
-	BView* _LastMouseMovedView() const { return fLastMouseView; }
-	void _SetLastMouseMovedView(BView* view) { fLastMouseView = view; }
-
-	// bekit: the areas (window coordinates) waiting to be redrawn. Each
-	// rectangle is clipped to the bounds; rectangles inside another are
-	// dropped, and past a small count they are merged into one.
-	void _Invalidate(BRect rect);
-	bool _NeedsUpdate() const { return !fDirty.empty(); }
-	const std::vector<BRect>& _DirtyRects() const { return fDirty; }
-	std::vector<BRect> _TakeDirtyRects();
-
-	// bekit: the id of the display window, or -1 (never shown, or gone).
-	int32 _DisplayWindowId() const;
-	// bekit: for the test library: posts a marker to `window` and waits
-	// until the window has handled it, found its queue empty and finished
-	// the update pass after it. B_OK also when the window is gone (or goes
-	// meanwhile); B_NO_INIT when its thread never ran; B_TIMED_OUT.
-	static status_t _WaitUntilIdle(BWindow* window, bigtime_t timeout);
-	// bekit: stops the display server (DisplayServer::Shutdown) so that
-	// windows still alive no longer use it; BApplication calls it when its
-	// loop has ended. Windows shown after it open a new display.
-	static void _ShutdownDisplay();
-
 	// bekit: the type of the input filter (_SetInputFilter).
 	typedef bool (*InputFilter)(BWindow* window, BMessage* message);
 
@@ -215,6 +187,36 @@ protected:
 
 private:
 	friend class BView;
+	friend struct bekit::WindowAccess;
+
+	// The hidden view that holds the window's views.
+	BView* _TopView() const { return fTopView; }
+	// The view that receives mouse events while a button is held.
+	BView* _MouseTrackingView() const { return fTrackingView; }
+	void _SetMouseTrackingView(BView* view) { fTrackingView = view; }
+	// The view the mouse was last over (for entered/exited transit).
+	BView* _LastMouseMovedView() const { return fLastMouseView; }
+	void _SetLastMouseMovedView(BView* view) { fLastMouseView = view; }
+
+	// The areas (window coordinates) waiting to be redrawn. Each rectangle
+	// is clipped to the bounds; rectangles inside another are dropped, and
+	// past a small count they are merged into one.
+	void _Invalidate(BRect rect);
+	bool _NeedsUpdate() const { return !fDirty.empty(); }
+	const std::vector<BRect>& _DirtyRects() const { return fDirty; }
+	std::vector<BRect> _TakeDirtyRects();
+
+	// The id of the display window, or -1 (never shown, or gone).
+	int32 _DisplayWindowId() const;
+	// For the test library: posts a marker to `window` and waits until
+	// the window has handled it, found its queue empty and finished the
+	// update pass after it. B_OK also when the window is gone (or goes
+	// meanwhile); B_NO_INIT when its thread never ran; B_TIMED_OUT.
+	static status_t _WaitUntilIdle(BWindow* window, bigtime_t timeout);
+	// Stops the display server (DisplayServer::Shutdown) so that windows
+	// still alive no longer use it; BApplication calls it when its loop has
+	// ended. Windows shown after it open a new display.
+	static void _ShutdownDisplay();
 
 	// bekit: the painter set up for drawing `view` now (origin, clip to its
 	// visible part, and to the dirty area inside the update pass), or

@@ -14,6 +14,7 @@
 #include <OffscreenDisplay.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include <cctype>
 #include <cmath>
@@ -76,7 +77,7 @@ window_id(BWindow* window)
 {
 	if (window == nullptr || !window->Lock())
 		return -1;
-	int32 id = window->_DisplayWindowId();
+	int32 id = bekit::WindowAccess::DisplayWindowId(*window);
 	window->Unlock();
 	if (id < 0)
 		std::fprintf(stderr, "bekit::test: window \"%s\" is not shown\n",
@@ -97,7 +98,7 @@ at_view(BView* view, BPoint local, int32* id, BPoint* where)
 	if (!window->Lock())
 		return false;
 	*where = view->_ConvertToWindow(local);
-	*id = window->_DisplayWindowId();
+	*id = bekit::WindowAccess::DisplayWindowId(*window);
 	window->Unlock();
 	if (*id < 0) {
 		std::fprintf(stderr, "bekit::test: the window of view \"%s\" is not "
@@ -172,7 +173,7 @@ UseOffscreen()
 {
 	if (!DisplayServer::UseOffscreen(true)) {
 		// Another backend runs: end it first.
-		BWindow::_ShutdownDisplay();
+		bekit::WindowAccess::ShutdownDisplay();
 		DisplayServer::UseOffscreen(true);
 	}
 	{
@@ -202,7 +203,7 @@ bool
 WaitUntilIdle(BWindow* window)
 {
 	return window != nullptr
-		&& BWindow::_WaitUntilIdle(window, kTimeout) == B_OK;
+		&& bekit::WindowAccess::WaitUntilIdle(window, kTimeout) == B_OK;
 }
 
 void

@@ -10,6 +10,7 @@
 #include <AppDefs.h>
 #include <DisplayServer.h>
 #include <OffscreenDisplay.h>
+#include <WindowAccess.h>
 
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using bekit::WindowAccess;
 
 extern char** environ;
 
@@ -227,7 +230,7 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	int32 windowId;
 	{
 		Locked guard(window);
-		windowId = window->_DisplayWindowId();
+		windowId = WindowAccess::DisplayWindowId(*window);
 	}
 	window->PostMessage('ask!');
 
@@ -243,7 +246,7 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	int32 alertId;
 	{
 		Locked guard(alert);
-		alertId = alert->_DisplayWindowId();
+		alertId = WindowAccess::DisplayWindowId(*alert);
 	}
 	bekit::WindowSnapshot shown;
 	ASSERT_EQ(display->Snapshot(alertId, &shown), B_OK);
@@ -292,7 +295,7 @@ TEST_F(AlertWindow, AnAlertFromAThreadOfNoWindowHasNoParent)
 	int32 alertId;
 	{
 		Locked guard(alert);
-		alertId = alert->_DisplayWindowId();
+		alertId = WindowAccess::DisplayWindowId(*alert);
 	}
 	bekit::WindowSnapshot shown;
 	ASSERT_EQ(bekit::OffscreenDisplay::Instance()->Snapshot(alertId, &shown),

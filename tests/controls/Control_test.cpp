@@ -9,10 +9,13 @@
 #include <Looper.h>
 #include <RadioButton.h>
 #include <StringView.h>
+#include <WindowAccess.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+using bekit::WindowAccess;
 
 namespace controls_test {
 namespace {
@@ -155,13 +158,13 @@ TEST_P(ControlSetters, InvalidateOnlyWhenChanged)
 {
 	test::ShowAndWait(fWindow);
 	Locked guard(fWindow);
-	ASSERT_FALSE(fWindow->_NeedsUpdate());
+	ASSERT_FALSE(WindowAccess::NeedsUpdate(*fWindow));
 	GetParam().same(fButton);
-	EXPECT_FALSE(fWindow->_NeedsUpdate());
+	EXPECT_FALSE(WindowAccess::NeedsUpdate(*fWindow));
 	GetParam().change(fButton);
-	ASSERT_TRUE(fWindow->_NeedsUpdate());
+	ASSERT_TRUE(WindowAccess::NeedsUpdate(*fWindow));
 	bool covered = false;
-	for (const BRect& dirty : fWindow->_DirtyRects())
+	for (const BRect& dirty : WindowAccess::DirtyRects(*fWindow))
 		covered = covered || dirty.Contains(fButton->Frame());
 	EXPECT_TRUE(covered);
 }
@@ -187,9 +190,9 @@ TEST_F(ControlTest, StringViewSetTextInvalidatesOnlyWhenChanged)
 	test::ShowAndWait(fWindow);
 	Locked guard(fWindow);
 	view->SetText("Signature:");
-	EXPECT_FALSE(fWindow->_NeedsUpdate());
+	EXPECT_FALSE(WindowAccess::NeedsUpdate(*fWindow));
 	view->SetText("Signature: application/x-vnd.test");
-	EXPECT_TRUE(fWindow->_NeedsUpdate());
+	EXPECT_TRUE(WindowAccess::NeedsUpdate(*fWindow));
 	EXPECT_STREQ(view->Text(), "Signature: application/x-vnd.test");
 }
 

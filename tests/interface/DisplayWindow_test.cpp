@@ -8,6 +8,7 @@
 
 #include <Application.h>
 #include <DisplayServer.h>
+#include <WindowAccess.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using bekit::WindowAccess;
 
 namespace {
 
@@ -126,7 +129,7 @@ TEST_F(DisplayWindow, FollowsTheWindow)
 {
 	BWindow* window = NewWindow(BRect(100, 50, 299, 149), "Shown",
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
-	EXPECT_EQ(window->_DisplayWindowId(), -1);
+	EXPECT_EQ(WindowAccess::DisplayWindowId(*window), -1);
 	ShowAndWait(window);
 	bekit::WindowSnapshot shown = Frame(window);
 	EXPECT_EQ(shown.title, "Shown");
@@ -169,7 +172,7 @@ TEST_F(DisplayWindow, TakesMovesAndResizesFromTheDisplay)
 	view->SetResizingMode(B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 	window->AddChild(view);
 	ShowAndWait(window);
-	int32 id = window->_DisplayWindowId();
+	int32 id = WindowAccess::DisplayWindowId(*window);
 	BMessage* resized = new BMessage(B_WINDOW_RESIZED);
 	resized->AddFloat("width", 249);
 	resized->AddFloat("height", 119);
@@ -221,7 +224,7 @@ TEST_F(DisplayWindow, CloseBoxAsksQuitRequested)
 	auto* window = new Closing(state);
 	Keep(window);
 	ShowAndWait(window);
-	int32 id = window->_DisplayWindowId();
+	int32 id = WindowAccess::DisplayWindowId(*window);
 	bekit::OffscreenDisplay* display = bekit::OffscreenDisplay::Instance();
 
 	ASSERT_EQ(display->Inject(id, new BMessage(B_QUIT_REQUESTED)), B_OK);
@@ -281,7 +284,7 @@ TEST_F(DisplayWindow, WaitUntilIdleCoversWhatHandlingQueued)
 // without a display it runs and ends cleanly.
 TEST_F(DisplayWindow, NeverShownTouchesNoDisplay)
 {
-	BWindow::_ShutdownDisplay();
+	WindowAccess::ShutdownDisplay();
 	ASSERT_EQ(bekit::DisplayServer::Running(), nullptr);
 	BWindow* window = NewWindow();
 	auto* view = new PaintView(BRect(0, 0, 49, 49), "view", kRed);
@@ -294,7 +297,7 @@ TEST_F(DisplayWindow, NeverShownTouchesNoDisplay)
 	window->UpdateIfNeeded();
 	window->Unlock();
 	EXPECT_EQ(bekit::DisplayServer::Running(), nullptr);
-	EXPECT_EQ(window->_DisplayWindowId(), -1);
+	EXPECT_EQ(WindowAccess::DisplayWindowId(*window), -1);
 
 	ChildResult child = RunChild("hidden");
 	EXPECT_EQ(child.status, 0);

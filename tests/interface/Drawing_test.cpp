@@ -4,8 +4,11 @@
 #include "InterfaceTest.h"
 
 #include <Font.h>
+#include <WindowAccess.h>
 
 #include <thread>
+
+using bekit::WindowAccess;
 
 namespace {
 
@@ -284,7 +287,7 @@ TEST_F(Drawing, InvalidateFromAnotherThreadWakesTheWindow)
 	});
 	other.join();
 	ASSERT_EQ(bekit::OffscreenDisplay::Instance()->WaitForPresents(
-		window->_DisplayWindowId(), presents + 1, 20000000), B_OK);
+		WindowAccess::DisplayWindowId(*window), presents + 1, 20000000), B_OK);
 	EXPECT_EQ(Color(Frame(window), 25, 25), kBlue);
 }
 

@@ -5,6 +5,9 @@
 #include "InterfaceTest.h"
 
 #include <DisplayServer.h>
+#include <WindowAccess.h>
+
+using bekit::WindowAccess;
 
 namespace {
 
@@ -281,7 +284,7 @@ TEST_F(Input, WheelGoesToTheViewUnderThePointer)
 	wheel->AddFloat("where_y", 30);
 	wheel->AddInt32("modifiers", 0);
 	ASSERT_EQ(bekit::OffscreenDisplay::Instance()->Inject(
-		window->_DisplayWindowId(), wheel), B_OK);
+		WindowAccess::DisplayWindowId(*window), wheel), B_OK);
 	EXPECT_EQ(TakeLog(b), Log{"wheel 3"});
 	EXPECT_EQ(TakeLog(a), Log{});
 }
@@ -299,11 +302,11 @@ TEST_F(Input, RemovedViewsLeaveNoPointers)
 	bekit::test::MouseDown(a, BPoint(5, 5));
 	ASSERT_TRUE(WaitUntilIdle(window));
 	ASSERT_TRUE(window->Lock());
-	EXPECT_EQ(window->_MouseTrackingView(), a);
+	EXPECT_EQ(WindowAccess::MouseTrackingView(*window), a);
 	EXPECT_TRUE(window->RemoveChild(a));
 	EXPECT_EQ(window->CurrentFocus(), nullptr);
-	EXPECT_EQ(window->_MouseTrackingView(), nullptr);
-	EXPECT_EQ(window->_LastMouseMovedView(), nullptr);
+	EXPECT_EQ(WindowAccess::MouseTrackingView(*window), nullptr);
+	EXPECT_EQ(WindowAccess::LastMouseMovedView(*window), nullptr);
 	EXPECT_EQ(window->DefaultButton(), nullptr);
 	delete a;
 	a = nullptr;
@@ -324,12 +327,12 @@ TEST_F(Input, RemovedViewsLeaveNoPointers)
 		event->AddFloat("where_y", 16);
 		event->AddInt32("buttons", what == B_MOUSE_UP ? 0 : 1);
 		ASSERT_EQ(bekit::OffscreenDisplay::Instance()->Inject(
-			window->_DisplayWindowId(), event), B_OK);
+			WindowAccess::DisplayWindowId(*window), event), B_OK);
 	}
 	ASSERT_TRUE(WaitUntilIdle(window));
 	ASSERT_TRUE(window->Lock());
 	EXPECT_EQ(window->CountChildren(), 0);
-	EXPECT_EQ(window->_MouseTrackingView(), nullptr);
+	EXPECT_EQ(WindowAccess::MouseTrackingView(*window), nullptr);
 	window->Unlock();
 }
 

@@ -15,6 +15,7 @@
 #include <TestKit.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ protected:
 		bekit::OffscreenDisplay* display = bekit::OffscreenDisplay::Instance();
 		EXPECT_NE(display, nullptr);
 		if (display != nullptr) {
-			EXPECT_EQ(display->Snapshot(window->_DisplayWindowId(), &snapshot),
+			EXPECT_EQ(display->Snapshot(
+				bekit::WindowAccess::DisplayWindowId(*window), &snapshot),
 				B_OK);
 		}
 		return snapshot;

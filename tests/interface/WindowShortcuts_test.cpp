@@ -12,12 +12,15 @@
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <PopUpMenu.h>
+#include <WindowAccess.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
+
+using bekit::WindowAccess;
 
 namespace {
 
@@ -173,7 +176,7 @@ TEST_F(InterfaceTest, AHeldShortcutFiresOnce)
 		if (repeat != 0)
 			down->AddInt32("be:key_repeat", 1);
 		ASSERT_EQ(bekit::OffscreenDisplay::Instance()->Inject(
-			window->_DisplayWindowId(), down), B_OK);
+			WindowAccess::DisplayWindowId(*window), down), B_OK);
 	}
 	ASSERT_TRUE(WaitUntilIdle(window));
 	EXPECT_EQ(std::vector<std::string>{"once"}, window->Take());
@@ -242,7 +245,8 @@ TEST_P(QuitOnCloseTest, ClosingTheWindowAsksTheApplicationToQuit)
 				fQuitsApp ? B_QUIT_ON_WINDOW_CLOSE : 0, fState);
 			ShowAndWait(window);
 			bekit::OffscreenDisplay::Instance()->Inject(
-				window->_DisplayWindowId(), new BMessage(B_QUIT_REQUESTED));
+				WindowAccess::DisplayWindowId(*window),
+				new BMessage(B_QUIT_REQUESTED));
 			// Once the window is gone, whatever it posted is queued here
 			// before this message.
 			{

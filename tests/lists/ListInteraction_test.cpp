@@ -15,6 +15,7 @@
 #include <StringItem.h>
 #include <TestKit.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include "ListTestSupport.h"
 
@@ -25,6 +26,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using bekit::WindowAccess;
 
 using listtest::CountingRow;
 using listtest::Received;
@@ -114,7 +117,7 @@ protected:
 	void Wheel(BPoint windowPoint, float notches)
 	{
 		ASSERT_TRUE(fWindow->Lock());
-		int32 id = fWindow->_DisplayWindowId();
+		int32 id = WindowAccess::DisplayWindowId(*fWindow);
 		fWindow->Unlock();
 		BMessage* wheel = new BMessage(B_MOUSE_WHEEL_CHANGED);
 		wheel->AddInt64("when", system_time());

@@ -11,6 +11,7 @@
 #include <PopUpMenu.h>
 #include <TestKit.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using bekit::WindowAccess;
 
 namespace test = bekit::test;
 using bekit::MenuWindow;
@@ -287,7 +290,7 @@ TEST_P(MenuMouseChoice, ACommandReachesTheWindowAndTheNameStays)
 	EXPECT_FALSE(field->_IsMenuOpen());
 	// The window knows the button is up again (the pop-up took the
 	// release): the field no longer has the mouse.
-	EXPECT_EQ(fWindow->_MouseTrackingView(), nullptr);
+	EXPECT_EQ(WindowAccess::MouseTrackingView(*fWindow), nullptr);
 }
 
 TEST_P(MenuMouseChoice, ARadioChoiceMovesTheMarkAndSendsNothing)

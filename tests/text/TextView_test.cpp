@@ -17,6 +17,7 @@
 #include <TextBuffer.h>
 #include <TextView.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include "TextTestSupport.h"
 
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+using bekit::WindowAccess;
 
 namespace test = bekit::test;
 
@@ -265,7 +268,7 @@ TEST_F(TextViewTest, NotSelectableViewIgnoresClicksAndKeys)
 
 TEST(TextViewClipboard, WithoutADisplayTheClipboardIsTheProcesss)
 {
-	BWindow::_ShutdownDisplay();
+	WindowAccess::ShutdownDisplay();
 	ASSERT_EQ(nullptr, bekit::DisplayServer::Running());
 	BTextView from(BRect(0, 0, 99, 19), "from", BRect(0, 0, 99, 19),
 		B_FOLLOW_NONE, B_WILL_DRAW);

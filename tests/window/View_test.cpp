@@ -6,11 +6,14 @@
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using bekit::WindowAccess;
 
 namespace {
 
@@ -94,7 +97,7 @@ protected:
 		a->AddChild(d);
 		window->AddChild(a);
 		log.clear();
-		window->_TakeDirtyRects();
+		WindowAccess::TakeDirtyRects(*window);
 	}
 	void TearDown() override
 	{
@@ -319,15 +322,15 @@ TEST_F(ViewTree, FocusMovesAndLeavesWithTheView)
 	EXPECT_FALSE(b->IsFocus());
 	EXPECT_EQ(log, (Log{"focus b", "focus c", "unfocus b"}));
 
-	window->_SetMouseTrackingView(b);
-	window->_SetLastMouseMovedView(d);
+	WindowAccess::SetMouseTrackingView(*window, b);
+	WindowAccess::SetLastMouseMovedView(*window, d);
 	log.clear();
 	// Removing b's subtree takes the focus (c) and the tracking view (b)
 	// along; d keeps its place.
 	a->RemoveChild(b);
 	EXPECT_EQ(window->CurrentFocus(), nullptr);
-	EXPECT_EQ(window->_MouseTrackingView(), nullptr);
-	EXPECT_EQ(window->_LastMouseMovedView(), d);
+	EXPECT_EQ(WindowAccess::MouseTrackingView(*window), nullptr);
+	EXPECT_EQ(WindowAccess::LastMouseMovedView(*window), d);
 	EXPECT_EQ(log.front(), "unfocus c");
 	EXPECT_FALSE(c->IsFocus());
 
@@ -337,11 +340,11 @@ TEST_F(ViewTree, FocusMovesAndLeavesWithTheView)
 	delete b;
 
 	d->MakeFocus();
-	window->_SetMouseTrackingView(d);
+	WindowAccess::SetMouseTrackingView(*window, d);
 	window->RemoveChild(a);
 	EXPECT_EQ(window->CurrentFocus(), nullptr);
-	EXPECT_EQ(window->_MouseTrackingView(), nullptr);
-	EXPECT_EQ(window->_LastMouseMovedView(), nullptr);
+	EXPECT_EQ(WindowAccess::MouseTrackingView(*window), nullptr);
+	EXPECT_EQ(WindowAccess::LastMouseMovedView(*window), nullptr);
 	window->AddChild(a);
 }
 
@@ -399,46 +402,52 @@ TEST(ViewResizing, ChildrenFollowTheirResizingMode)
 TEST_F(ViewTree, InvalidateRecordsWindowRectangles)
 {
 	b->Invalidate();
-	EXPECT_EQ(window->_TakeDirtyRects(), std::vector<BRect>{BRect(15, 15, 35, 35)});
+	EXPECT_EQ(WindowAccess::TakeDirtyRects(*window),
+		std::vector<BRect>{BRect(15, 15, 35, 35)});
 
 	// Clipped to the view and its ancestors.
 	d->Invalidate(BRect(-100, -100, 1000, 1000));
-	EXPECT_EQ(window->_TakeDirtyRects(), std::vector<BRect>{BRect(60, 15, 100, 55)});
+	EXPECT_EQ(WindowAccess::TakeDirtyRects(*window),
+		std::vector<BRect>{BRect(60, 15, 100, 55)});
 	d->MoveTo(80, 5);  // now sticks out of a
-	window->_TakeDirtyRects();
+	WindowAccess::TakeDirtyRects(*window);
 	d->Invalidate();
-	EXPECT_EQ(window->_TakeDirtyRects(), std::vector<BRect>{BRect(90, 15, 110, 55)});
+	EXPECT_EQ(WindowAccess::TakeDirtyRects(*window),
+		std::vector<BRect>{BRect(90, 15, 110, 55)});
 
 	// Nothing for hidden views or views out of a window.
 	b->Hide();
-	window->_TakeDirtyRects();
+	WindowAccess::TakeDirtyRects(*window);
 	c->Invalidate();
 	b->Invalidate();
-	EXPECT_FALSE(window->_NeedsUpdate());
+	EXPECT_FALSE(WindowAccess::NeedsUpdate(*window));
 	b->Show();
-	EXPECT_EQ(window->_TakeDirtyRects(), std::vector<BRect>{BRect(15, 15, 35, 35)});
+	EXPECT_EQ(WindowAccess::TakeDirtyRects(*window),
+		std::vector<BRect>{BRect(15, 15, 35, 35)});
 	a->RemoveChild(b);
-	window->_TakeDirtyRects();
+	WindowAccess::TakeDirtyRects(*window);
 	b->Invalidate();
-	EXPECT_FALSE(window->_NeedsUpdate());
+	EXPECT_FALSE(WindowAccess::NeedsUpdate(*window));
 	delete b;
 
 	// A rectangle inside a dirty one adds nothing; one around dirty ones
 	// replaces them; many are merged into their union.
-	window->_Invalidate(BRect(0, 0, 50, 50));
-	window->_Invalidate(BRect(10, 10, 20, 20));
-	EXPECT_EQ(window->_DirtyRects().size(), 1u);
-	window->_Invalidate(BRect(0, 0, 60, 60));
-	EXPECT_EQ(window->_TakeDirtyRects(), std::vector<BRect>{BRect(0, 0, 60, 60)});
+	WindowAccess::Invalidate(*window, BRect(0, 0, 50, 50));
+	WindowAccess::Invalidate(*window, BRect(10, 10, 20, 20));
+	EXPECT_EQ(WindowAccess::DirtyRects(*window).size(), 1u);
+	WindowAccess::Invalidate(*window, BRect(0, 0, 60, 60));
+	EXPECT_EQ(WindowAccess::TakeDirtyRects(*window),
+		std::vector<BRect>{BRect(0, 0, 60, 60)});
 	for (int i = 0; i < 40; i++)
-		window->_Invalidate(BRect(i * 5, i * 4, i * 5 + 2, i * 4 + 2));
-	EXPECT_LE(window->_DirtyRects().size(), 17u);
+		WindowAccess::Invalidate(*window,
+			BRect(i * 5, i * 4, i * 5 + 2, i * 4 + 2));
+	EXPECT_LE(WindowAccess::DirtyRects(*window).size(), 17u);
 	BRect all;
-	for (const BRect& r : window->_DirtyRects())
+	for (const BRect& r : WindowAccess::DirtyRects(*window))
 		all = all.IsValid() ? all | r : r;
 	EXPECT_EQ(all, BRect(0, 0, 197, 158));
 	// Outside the window: nothing.
-	window->_TakeDirtyRects();
-	window->_Invalidate(BRect(400, 0, 500, 10));
-	EXPECT_FALSE(window->_NeedsUpdate());
+	WindowAccess::TakeDirtyRects(*window);
+	WindowAccess::Invalidate(*window, BRect(400, 0, 500, 10));
+	EXPECT_FALSE(WindowAccess::NeedsUpdate(*window));
 }

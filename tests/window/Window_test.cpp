@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 using bekit::LooperAccess;
+using bekit::WindowAccess;
 
 namespace {
 
@@ -118,7 +120,7 @@ TEST(Window, Attributes)
 	EXPECT_TRUE(window->IsHidden());
 	EXPECT_FALSE(window->IsRunning());
 	EXPECT_EQ(window->CountChildren(), 1);
-	EXPECT_NE(window->_TopView(), nullptr);
+	EXPECT_NE(WindowAccess::TopView(*window), nullptr);
 	EXPECT_EQ(window->ChildAt(0)->Frame(), window->Bounds());
 	window->Quit();
 	EXPECT_EQ(ending.destroyed, 1);

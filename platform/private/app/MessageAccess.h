@@ -1,7 +1,7 @@
 // bekit::MessageAccess: what the layer sets on a BMessage beyond its public
 // interface, as it delivers one. The members it reaches are private to
-// BMessage; loopers, the listener, the remote targets, the replies and the
-// tests call them through here.
+// BMessage (documented there); loopers, the listener, the remote targets,
+// the replies and the tests call them through here.
 #pragma once
 
 #include <Message.h>
@@ -14,12 +14,9 @@ namespace bekit {
 class ReplyState;
 
 struct MessageAccess {
-	// Marks how the message arrived (WasDelivered, IsSourceRemote,
-	// ReturnTeam).
 	static void SetDelivery(BMessage& message, bool remote,
 		team_id sourceTeam)
 		{ message._SetDelivery(remote, sourceTeam); }
-	// Who can be answered (nullptr: nobody), and whether this is a reply.
 	static void SetReply(BMessage& message,
 		std::shared_ptr<ReplyState> state, bool isReply)
 		{ message._SetReply(std::move(state), isReply); }
