@@ -55,6 +55,7 @@ class TextBuffer;
 class TextClipboard;
 class TextLayout;
 struct EditResult;
+struct TextViewAccess;
 
 // The clipboard the text views use.
 TextClipboard& SystemClipboard();
@@ -79,9 +80,6 @@ public:
 	void MakeFocus(bool focus = true) override;
 	void WindowActivated(bool active) override;
 	void MessageReceived(BMessage* message) override;
-	// An editable multi-line view types tabs; others leave Tab to the
-	// window's navigation.
-	bool _TakesTab() const override;
 
 	// Text. SetText leaves the caret at the start.
 	void SetText(const char* text);
@@ -150,16 +148,14 @@ public:
 	void SetMaxBytes(int32 max);
 	int32 MaxBytes() const;
 
+protected:
+	// An editable multi-line view types tabs; others leave Tab to the
+	// window's navigation.
+	bool _TakesTab() const override;
 	// bekit: a single line (no wrap, Return and Tab not taken, line breaks
 	// in typed text become spaces, horizontal scrolling). For the editor of
 	// BTextControl.
 	void _SetSingleLine(bool singleLine);
-	// bekit: how far the text is scrolled inside the text rectangle.
-	BPoint _TextScroll() const { return fScroll; }
-	// bekit: the editing model, for the layer's own use.
-	const bekit::TextBuffer& _Buffer() const { return *fBuffer; }
-
-protected:
 	// Called after the user changed the text (typing, deleting, cut,
 	// paste), once per action; programmatic changes do not call it.
 	virtual void _UserEdited();
@@ -172,7 +168,14 @@ protected:
 	BPoint _ScrollOrigin() const override { return fScroll; }
 
 private:
+	friend struct bekit::TextViewAccess;
+
 	class Navigator;
+
+	// How far the text is scrolled inside the text rectangle.
+	BPoint _TextScroll() const { return fScroll; }
+	// The editing model.
+	const bekit::TextBuffer& _Buffer() const { return *fBuffer; }
 
 	void _Init(BRect textRect, const BFont* font, const rgb_color* color);
 	// Lays the buffer's text out again (after the text, the font, the wrap

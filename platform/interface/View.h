@@ -42,6 +42,7 @@ class BWindow;
 
 namespace bekit {
 class Painter;
+struct ViewAccess;
 }
 
 class BView : public BHandler {
@@ -212,6 +213,7 @@ public:
 	void InvertRect(BRect rect);
 	void FillTriangle(BPoint a, BPoint b, BPoint c, pattern p = B_SOLID_HIGH);
 
+protected:
 	// bekit: the painter of the current drawing pass, set up with this
 	// view's origin, clip, colours, mode, pen and font; nullptr outside a
 	// window. Valid until the next call on another view.
@@ -232,7 +234,6 @@ public:
 	virtual bool _IsNavigable() const;
 	virtual bool _TakesTab() const;
 
-protected:
 	// bekit: the deepest shown view (this one or a descendant) that holds
 	// `point`, given in this view's coordinates; nullptr when the point is
 	// outside the view or the view is hidden.
@@ -257,6 +258,7 @@ protected:
 private:
 	friend class BWindow;
 	friend class BScrollBar;
+	friend struct bekit::ViewAccess;
 
 	void _AttachScrollBar(BScrollBar* bar);
 	void _DetachScrollBar(BScrollBar* bar);

@@ -42,6 +42,7 @@
 #include <Painter.h>
 #include <Port.h>
 #include <View.h>
+#include <ViewAccess.h>
 
 #include <algorithm>
 #include <cctype>
@@ -121,7 +122,7 @@ constexpr LookAndFeel kTypes[] = {
 bool
 is_inside(const BView* view, const BView* root)
 {
-	for (; view != nullptr; view = view->_RealParent()) {
+	for (; view != nullptr; view = bekit::ViewAccess::RealParent(*view)) {
 		if (view == root)
 			return true;
 	}

@@ -13,6 +13,7 @@
 #include <Message.h>
 #include <OffscreenDisplay.h>
 #include <View.h>
+#include <ViewAccess.h>
 #include <Window.h>
 #include <WindowAccess.h>
 
@@ -97,7 +98,7 @@ at_view(BView* view, BPoint local, int32* id, BPoint* where)
 	}
 	if (!window->Lock())
 		return false;
-	*where = view->_ConvertToWindow(local);
+	*where = bekit::ViewAccess::ConvertToWindow(*view, local);
 	*id = bekit::WindowAccess::DisplayWindowId(*window);
 	window->Unlock();
 	if (*id < 0) {

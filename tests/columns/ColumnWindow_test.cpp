@@ -13,6 +13,7 @@
 #include <ScrollViewCorner.h>
 #include <TestKit.h>
 #include <TextTruncation.h>
+#include <ViewAccess.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+using bekit::ViewAccess;
 
 namespace test = bekit::test;
 using bekit::ColumnHeaderView;
@@ -184,7 +187,7 @@ protected:
 	rgb_color Pixel(BView* view, BPoint point)
 	{
 		EXPECT_TRUE(fWindow->Lock());
-		BPoint inWindow = view->_ConvertToWindow(point);
+		BPoint inWindow = ViewAccess::ConvertToWindow(*view, point);
 		fWindow->Unlock();
 		return test::PixelAt(fWindow, inWindow);
 	}

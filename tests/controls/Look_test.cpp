@@ -10,10 +10,13 @@
 #include <ControlLook.h>
 #include <RadioButton.h>
 #include <StringView.h>
+#include <ViewAccess.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+using bekit::ViewAccess;
 
 namespace controls_test {
 namespace {
@@ -33,7 +36,7 @@ public:
 		BPoint where;
 		{
 			Locked guard(fWindow);
-			where = view->_ConvertToWindow(local);
+			where = ViewAccess::ConvertToWindow(*view, local);
 		}
 		return test::PixelAt(fWindow, where);
 	}

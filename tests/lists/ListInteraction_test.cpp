@@ -14,6 +14,7 @@
 #include <ScrollView.h>
 #include <StringItem.h>
 #include <TestKit.h>
+#include <ViewAccess.h>
 #include <Window.h>
 #include <WindowAccess.h>
 
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+using bekit::ViewAccess;
 using bekit::WindowAccess;
 
 using listtest::CountingRow;
@@ -134,7 +136,7 @@ protected:
 	BPoint InWindow(BView* view, BPoint point)
 	{
 		EXPECT_TRUE(fWindow->Lock());
-		BPoint converted = view->_ConvertToWindow(point);
+		BPoint converted = ViewAccess::ConvertToWindow(*view, point);
 		fWindow->Unlock();
 		return converted;
 	}

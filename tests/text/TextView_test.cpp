@@ -16,6 +16,7 @@
 #include <TestKit.h>
 #include <TextBuffer.h>
 #include <TextView.h>
+#include <TextViewAccess.h>
 #include <Window.h>
 #include <WindowAccess.h>
 
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+using bekit::TextViewAccess;
 using bekit::WindowAccess;
 
 namespace test = bekit::test;
@@ -132,7 +134,8 @@ TEST_F(TextViewTest, DragSelectsEitherWay)
 	test::Drag(fView, Between(9, 10, 0.8f), Between(3, 4, 0.2f));
 	EXPECT_EQ(range(3, 10), Selection());
 	// The caret is the end the drag stopped at.
-	EXPECT_EQ(3, Locked([&] { return fView->_Buffer().Caret(); }));
+	EXPECT_EQ(3,
+		Locked([&] { return TextViewAccess::Buffer(*fView).Caret(); }));
 }
 
 TEST_F(TextViewTest, DoubleClickSelectsWord)
@@ -355,7 +358,7 @@ TEST_F(TextViewTest, SingleLineScrollsToKeepTheCaretInside)
 {
 	BRect textRect(2, 1, 60, 13);
 	Build("", textRect, BRect(10, 10, 72, 24));
-	Locked([&] { fView->_SetSingleLine(true); });
+	Locked([&] { TextViewAccess::SetSingleLine(*fView, true); });
 	test::Click(fView, BPoint(5, 5));
 	test::Type(fWindow, "a rather long line of text that cannot fit");
 	auto caretInside = [&] {
@@ -367,11 +370,11 @@ TEST_F(TextViewTest, SingleLineScrollsToKeepTheCaretInside)
 		});
 	};
 	EXPECT_TRUE(caretInside());
-	EXPECT_GT(Locked([&] { return fView->_TextScroll().x; }), 0);
+	EXPECT_GT(Locked([&] { return TextViewAccess::TextScroll(*fView).x; }), 0);
 	EXPECT_EQ(1, Locked([&] { return fView->CountLines(); }));
 
 	test::Key(fWindow, B_HOME);
-	EXPECT_EQ(0, Locked([&] { return fView->_TextScroll().x; }));
+	EXPECT_EQ(0, Locked([&] { return TextViewAccess::TextScroll(*fView).x; }));
 	EXPECT_TRUE(caretInside());
 	// Return is no text in one line.
 	test::Key(fWindow, B_RETURN);
@@ -394,10 +397,10 @@ TEST_F(TextViewTest, MultiLineEditorScrollsToKeepTheCaretInView)
 		});
 	};
 	EXPECT_EQ(5, Locked([&] { return fView->CountLines(); }));
-	EXPECT_GT(Locked([&] { return fView->_TextScroll().y; }), 0);
+	EXPECT_GT(Locked([&] { return TextViewAccess::TextScroll(*fView).y; }), 0);
 	EXPECT_TRUE(caretLineInView());
 	test::Key(fWindow, B_HOME, B_COMMAND_KEY);
-	EXPECT_EQ(0, Locked([&] { return fView->_TextScroll().y; }));
+	EXPECT_EQ(0, Locked([&] { return TextViewAccess::TextScroll(*fView).y; }));
 }
 
 TEST_F(TextViewTest, WithoutWordWrapLongLinesScrollSidewaysToTheCaret)
@@ -416,7 +419,9 @@ TEST_F(TextViewTest, WithoutWordWrapLongLinesScrollSidewaysToTheCaret)
 			return fView->PointAt(end).x;
 		});
 	};
-	auto scrollX = [&] { return Locked([&] { return fView->_TextScroll().x; }); };
+	auto scrollX = [&] {
+		return Locked([&] { return TextViewAccess::TextScroll(*fView).x; });
+	};
 	EXPECT_EQ(2, Locked([&] { return fView->CountLines(); })) << "no wrap";
 	EXPECT_GT(scrollX(), 0);
 	EXPECT_GE(caretX(), textRect.left);
@@ -488,7 +493,9 @@ TEST_F(TextViewTest, ScrollBarsFollowTheTextAndScrollIt)
 			return max;
 		});
 	};
-	auto scrolled = [&] { return Locked([&] { return view->_TextScroll(); }); };
+	auto scrolled = [&] {
+		return Locked([&] { return TextViewAccess::TextScroll(*view); });
+	};
 	auto value = [&](BScrollBar* bar) { return Locked([&] { return bar->Value(); }); };
 
 	EXPECT_EQ(vertical, Locked([&] { return view->ScrollBar(B_VERTICAL); }));

@@ -5,6 +5,7 @@
 
 #include <Message.h>
 #include <View.h>
+#include <ViewAccess.h>
 #include <Window.h>
 #include <WindowAccess.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using bekit::ViewAccess;
 using bekit::WindowAccess;
 
 namespace {
@@ -135,10 +137,10 @@ TEST_F(ViewTree, FramesAreInParentCoordinates)
 	};
 	for (const Case& t : cases) {
 		SCOPED_TRACE(t.view->Name());
-		EXPECT_EQ(t.view->_ConvertToWindow(t.local), t.inWindow);
+		EXPECT_EQ(ViewAccess::ConvertToWindow(*t.view, t.local), t.inWindow);
 		EXPECT_EQ(t.view->ConvertToScreen(t.local), t.onScreen);
 		EXPECT_EQ(t.view->ConvertFromScreen(t.onScreen), t.local);
-		EXPECT_EQ(t.view->_ConvertFromWindow(t.inWindow), t.local);
+		EXPECT_EQ(ViewAccess::ConvertFromWindow(*t.view, t.inWindow), t.local);
 	}
 	EXPECT_EQ(b->ConvertToParent(BRect(0, 0, 20, 20)), b->Frame());
 	EXPECT_EQ(b->ConvertFromParent(b->Frame()), b->Bounds());
@@ -146,13 +148,13 @@ TEST_F(ViewTree, FramesAreInParentCoordinates)
 	// Moving a parent carries the children; their frames stay.
 	a->MoveBy(10, 5);
 	EXPECT_EQ(b->Frame(), BRect(5, 5, 25, 25));
-	EXPECT_EQ(c->_ConvertToWindow(BPoint(0, 0)), BPoint(25, 20));
+	EXPECT_EQ(ViewAccess::ConvertToWindow(*c, BPoint(0, 0)), BPoint(25, 20));
 
 	// Scrolling moves the parent's coordinate system under its children.
 	a->ScrollTo(5, 0);
 	EXPECT_EQ(a->Bounds(), BRect(5, 0, 105, 50));
 	EXPECT_EQ(a->Frame(), BRect(20, 15, 120, 65));
-	EXPECT_EQ(b->_ConvertToWindow(BPoint(0, 0)), BPoint(20, 20));
+	EXPECT_EQ(ViewAccess::ConvertToWindow(*b, BPoint(0, 0)), BPoint(20, 20));
 }
 
 TEST_F(ViewTree, FindsTheDeepestShownViewAtAPoint)
