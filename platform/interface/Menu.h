@@ -28,6 +28,10 @@ class BMenuField;
 class BMenuItem;
 class BMessenger;
 
+namespace bekit {
+struct MenuAccess;
+}
+
 enum menu_layout {
 	B_ITEMS_IN_ROW = 0,
 	B_ITEMS_IN_COLUMN,
@@ -84,9 +88,7 @@ public:
 
 	menu_layout Layout() const { return fLayout; }
 
-	// bekit: the field that shows this menu (nullptr for none); set by
-	// BMenuField, which takes ownership of the menu.
-	BMenuField* _Field() const { return fField; }
+protected:
 	// bekit: counts additions and removals, so that a choice made in a
 	// pop-up opened before them can be told apart as stale.
 	uint32 _StructureSerial() const { return fStructureSerial; }
@@ -99,6 +101,11 @@ public:
 private:
 	friend class BMenuField;
 	friend class BMenuItem;
+	friend struct bekit::MenuAccess;
+
+	// bekit: the field that shows this menu (nullptr for none); set by
+	// BMenuField, which takes ownership of the menu.
+	BMenuField* _Field() const { return fField; }
 
 	// bekit: BMenuField sets itself as the field showing the menu.
 	void _SetField(BMenuField* field) { fField = field; }

@@ -32,6 +32,10 @@
 class BMenu;
 class BMenuItem;
 
+namespace bekit {
+struct MenuFieldAccess;
+}
+
 class BMenuField : public BView {
 public:
 	BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
@@ -65,6 +69,10 @@ public:
 	void GetPreferredSize(float* width, float* height);
 	void ResizeToPreferred();
 
+private:
+	friend class BMenu;
+	friend struct bekit::MenuFieldAccess;
+
 	// bekit: the pop-up control's rectangle in the field's coordinates.
 	BRect _ControlFrame() const;
 	// bekit: the minimum height of a field in the plain font.
@@ -74,9 +82,6 @@ public:
 	// bekit: opens the pop-up as a click would; B_NOT_ALLOWED when the
 	// field is disabled or not in a window.
 	status_t _OpenMenu(bool byKeyboard);
-
-private:
-	friend class BMenu;
 
 	// bekit: called by the menu when its items, marks or state change.
 	void _MenuChanged();

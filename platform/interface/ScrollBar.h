@@ -39,6 +39,10 @@
 #include <memory>
 
 
+namespace bekit {
+struct ScrollBarAccess;
+}
+
 inline constexpr float B_V_SCROLL_BAR_WIDTH = 14.0f;
 inline constexpr float B_H_SCROLL_BAR_HEIGHT = 14.0f;
 
@@ -86,10 +90,11 @@ public:
 	void MessageReceived(BMessage* message) override;
 	void FrameResized(float newWidth, float newHeight) override;
 
-	// bekit: the parts of the bar in its own coordinates. The arrows are
-	// squares at the two ends (shorter when the bar is too short for both);
-	// the trough lies between them; the thumb inside the trough (an invalid
-	// rectangle while the bar is disabled).
+	void DetachedFromWindow() override;
+
+	// bekit: the parts of the bar. The arrows are squares at the two ends
+	// (shorter when the bar is too short for both); the trough lies between
+	// them; the thumb inside the trough.
 	enum Part {
 		kNoPart,
 		kDecrementArrow,  // up / left
@@ -98,23 +103,27 @@ public:
 		kPageIncrement,   // trough after the thumb
 		kThumb
 	};
-	BRect _ArrowFrame(Part arrow) const;
-	BRect _TroughFrame() const;
-	BRect _ThumbFrame() const;
-	Part _PartAt(BPoint where) const;
 	// bekit: the shortest thumb, in pixels along the bar.
 	static constexpr float kMinThumbLength = 14.0f;
 	// bekit: how a held button repeats (microseconds).
 	static constexpr bigtime_t kRepeatDelay = 300000;
 	static constexpr bigtime_t kRepeatInterval = 50000;
-	// bekit: for tests, other timing for the presses that follow (0, 0:
-	// back to the above).
-	static void _SetRepeatTiming(bigtime_t delay, bigtime_t interval);
-	// bekit: whether a held press is repeating (its timer runs).
-	bool _IsRepeating() const { return fRepeater != nullptr; }
-	void DetachedFromWindow() override;
 
 private:
+	friend struct bekit::ScrollBarAccess;
+
+	// The parts in the bar's own coordinates (the thumb an invalid
+	// rectangle while the bar is disabled), and the part under a point.
+	BRect _ArrowFrame(Part arrow) const;
+	BRect _TroughFrame() const;
+	BRect _ThumbFrame() const;
+	Part _PartAt(BPoint where) const;
+	// For tests, other timing for the presses that follow (0, 0: back to
+	// the above).
+	static void _SetRepeatTiming(bigtime_t delay, bigtime_t interval);
+	// Whether a held press is repeating (its timer runs).
+	bool _IsRepeating() const { return fRepeater != nullptr; }
+
 	// Length of the bar along its orientation (pixels) and the coordinate
 	// of a point along it.
 	float _Length() const;

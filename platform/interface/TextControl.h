@@ -34,6 +34,10 @@
 
 class BTextView;
 
+namespace bekit {
+struct TextControlAccess;
+}
+
 class BTextControl : public BControl {
 public:
 	// Takes ownership of the message (nullptr: none).
@@ -69,14 +73,16 @@ public:
 	// The current width and the minimum height.
 	void GetPreferredSize(float* width, float* height) override;
 
+private:
+	friend struct bekit::TextControlAccess;
+
+	class Editor;
+
 	// bekit: the minimum frame height (BRect height) for a font.
 	static float _MinHeight(const BFont& font);
 	// bekit: the sunken frame around the editor, in the control's
 	// coordinates.
 	BRect _FieldFrame() const;
-
-private:
-	class Editor;
 
 	void _LayoutEditor();
 	// The editor's text rectangle from its current bounds.

@@ -35,6 +35,7 @@
 #include <KeyDefs.h>
 #include <LooperAccess.h>
 #include <Menu.h>
+#include <MenuAccess.h>
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -791,7 +792,8 @@ BWindow::_Shortcut(BMessage* message)
 				|| !item->IsEnabled())
 				continue;
 			if (!repeat)
-				menu->_Choose(i, menu->_StructureSerial());
+				bekit::MenuAccess::Choose(*menu, i,
+					bekit::MenuAccess::StructureSerial(*menu));
 			return true;
 		}
 	}

@@ -11,6 +11,7 @@
 #include <Message.h>
 #include <OffscreenDisplay.h>
 #include <ScrollBar.h>
+#include <ScrollBarAccess.h>
 #include <ScrollView.h>
 #include <StringItem.h>
 #include <TestKit.h>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+using bekit::ScrollBarAccess;
 using bekit::ViewAccess;
 using bekit::WindowAccess;
 
@@ -493,7 +495,7 @@ TEST_P(ScrollBarWindowTest, ScrollsTheList)
 	Build(B_SINGLE_SELECTION_LIST, 100);
 	ASSERT_TRUE(fWindow->Lock());
 	ASSERT_EQ(fBar->Bounds().Height() + 1, 142);
-	ASSERT_EQ(fBar->_ThumbFrame(), BRect(0, 14, 13, 27));
+	ASSERT_EQ(ScrollBarAccess::ThumbFrame(*fBar), BRect(0, 14, 13, 27));
 	fWindow->Unlock();
 	switch (c.gesture) {
 		case Gesture::Click:

@@ -5,6 +5,7 @@
 #include <AppDefs.h>
 #include <Message.h>
 #include <ScrollBar.h>
+#include <ScrollBarAccess.h>
 #include <View.h>
 
 #include "ListTestSupport.h"
@@ -13,6 +14,8 @@
 
 #include <memory>
 #include <string>
+
+using bekit::ScrollBarAccess;
 
 namespace {
 
@@ -65,10 +68,11 @@ TEST_P(ScrollBarTest, PartsAlongTheBar)
 {
 	orientation o = GetParam();
 	fBar->SetProportion(0.5f);
-	EXPECT_EQ(fBar->_ArrowFrame(BScrollBar::kDecrementArrow), along(o, 0, 13));
-	EXPECT_EQ(fBar->_ArrowFrame(BScrollBar::kIncrementArrow),
+	EXPECT_EQ(ScrollBarAccess::ArrowFrame(*fBar, BScrollBar::kDecrementArrow),
+		along(o, 0, 13));
+	EXPECT_EQ(ScrollBarAccess::ArrowFrame(*fBar, BScrollBar::kIncrementArrow),
 		along(o, 86, 99));
-	EXPECT_EQ(fBar->_TroughFrame(), along(o, 14, 85));
+	EXPECT_EQ(ScrollBarAccess::TroughFrame(*fBar), along(o, 14, 85));
 	// Half of the trough, moving over the other half with the value.
 	const struct {
 		float value;
@@ -77,17 +81,23 @@ TEST_P(ScrollBarTest, PartsAlongTheBar)
 		{500, along(o, 50, 85)}};
 	for (const auto& c : cases) {
 		fBar->SetValue(c.value);
-		EXPECT_EQ(fBar->_ThumbFrame(), c.thumb) << "value " << c.value;
+		EXPECT_EQ(ScrollBarAccess::ThumbFrame(*fBar), c.thumb)
+			<< "value " << c.value;
 	}
 	// The thumb never gets shorter than its minimum.
 	fBar->SetProportion(0.01f);
-	EXPECT_EQ(fBar->_ThumbFrame(), along(o, 72, 85));
-	EXPECT_EQ(fBar->_PartAt(at(o, 5)), BScrollBar::kDecrementArrow);
-	EXPECT_EQ(fBar->_PartAt(at(o, 20)), BScrollBar::kPageDecrement);
-	EXPECT_EQ(fBar->_PartAt(at(o, 80)), BScrollBar::kThumb);
-	EXPECT_EQ(fBar->_PartAt(at(o, 95)), BScrollBar::kIncrementArrow);
+	EXPECT_EQ(ScrollBarAccess::ThumbFrame(*fBar), along(o, 72, 85));
+	EXPECT_EQ(ScrollBarAccess::PartAt(*fBar, at(o, 5)),
+		BScrollBar::kDecrementArrow);
+	EXPECT_EQ(ScrollBarAccess::PartAt(*fBar, at(o, 20)),
+		BScrollBar::kPageDecrement);
+	EXPECT_EQ(ScrollBarAccess::PartAt(*fBar, at(o, 80)),
+		BScrollBar::kThumb);
+	EXPECT_EQ(ScrollBarAccess::PartAt(*fBar, at(o, 95)),
+		BScrollBar::kIncrementArrow);
 	fBar->SetValue(0);
-	EXPECT_EQ(fBar->_PartAt(at(o, 50)), BScrollBar::kPageIncrement);
+	EXPECT_EQ(ScrollBarAccess::PartAt(*fBar, at(o, 50)),
+		BScrollBar::kPageIncrement);
 }
 
 TEST_P(ScrollBarTest, ValueStaysInTheRangeAndScrollsTheTarget)
@@ -123,7 +133,7 @@ TEST_P(ScrollBarTest, ValueStaysInTheRangeAndScrollsTheTarget)
 	EXPECT_EQ(max, 50);
 	EXPECT_FALSE(fBar->IsEnabled());
 	EXPECT_EQ(fBar->Value(), 50);
-	EXPECT_FALSE(fBar->_ThumbFrame().IsValid());
+	EXPECT_FALSE(ScrollBarAccess::ThumbFrame(*fBar).IsValid());
 }
 
 TEST_P(ScrollBarTest, SetProportionAndStepsClamp)
@@ -167,7 +177,7 @@ TEST_P(ScrollBarMouseTest, ChangesTheValue)
 	bar.SetSteps(10, 80);
 	bar.SetProportion(0.2f);
 	bar.SetValue(100);
-	ASSERT_EQ(bar._ThumbFrame(), along(o, 26, 39));
+	ASSERT_EQ(ScrollBarAccess::ThumbFrame(bar), along(o, 26, 39));
 
 	switch (c.action) {
 		case Action::Press:

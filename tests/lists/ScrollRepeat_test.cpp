@@ -6,6 +6,7 @@
 // The repeat timing is made short for the tests; each waits for the value
 // it expects with a watchdog, never for a fixed time.
 #include <ScrollBar.h>
+#include <ScrollBarAccess.h>
 #include <TestKit.h>
 #include <View.h>
 #include <Window.h>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+
+using bekit::ScrollBarAccess;
 
 namespace test = bekit::test;
 
@@ -30,7 +33,7 @@ protected:
 	void SetUp() override
 	{
 		test::UseOffscreen();
-		BScrollBar::_SetRepeatTiming(1000, 1000);
+		ScrollBarAccess::SetRepeatTiming(1000, 1000);
 		fWindow = new BWindow(BRect(100, 100, 299, 199), "repeat",
 			B_TITLED_WINDOW, 0);
 		fTarget = new BView(BRect(0, 0, 99, 99), "target", B_FOLLOW_NONE, 0);
@@ -44,7 +47,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		BScrollBar::_SetRepeatTiming(0, 0);
+		ScrollBarAccess::SetRepeatTiming(0, 0);
 		if (fWindow->Lock())
 			fWindow->Quit();
 	}
@@ -61,7 +64,7 @@ protected:
 	{
 		test::WaitUntilIdle(fWindow);
 		fWindow->Lock();
-		bool repeating = fBar->_IsRepeating();
+		bool repeating = ScrollBarAccess::IsRepeating(*fBar);
 		fWindow->Unlock();
 		return repeating;
 	}
@@ -134,7 +137,8 @@ TEST_F(ScrollRepeatTest, HeldTroughPagesUntilTheThumbReachesThePointer)
 	test::MouseDown(fBar, BPoint(6, 60));
 	ASSERT_TRUE(WaitForValue([this](float) {
 		fWindow->Lock();
-		bool reached = fBar->_ThumbFrame().Contains(BPoint(6, 60));
+		bool reached
+			= ScrollBarAccess::ThumbFrame(*fBar).Contains(BPoint(6, 60));
 		fWindow->Unlock();
 		return reached;
 	}));
@@ -167,7 +171,7 @@ TEST_F(ScrollRepeatTest, RemovingTheBarWhileHeldEndsTheRepeat)
 	EXPECT_TRUE(Repeating());
 	fWindow->Lock();
 	fWindow->RemoveChild(fBar);
-	EXPECT_FALSE(fBar->_IsRepeating());
+	EXPECT_FALSE(ScrollBarAccess::IsRepeating(*fBar));
 	fWindow->Unlock();
 	delete fBar;
 	fBar = nullptr;

@@ -1,7 +1,9 @@
 // The menus' data: items in order, marks and radio mode, ownership, and the
 // menu field's label, divider and geometry, all without a window.
 #include <Menu.h>
+#include <MenuAccess.h>
 #include <MenuField.h>
+#include <MenuFieldAccess.h>
 #include <MenuItem.h>
 #include <MenuWindow.h>
 #include <Message.h>
@@ -12,6 +14,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using bekit::MenuAccess;
+using bekit::MenuFieldAccess;
 
 namespace {
 
@@ -244,13 +249,15 @@ TEST(MenuInvoke, WithoutWindowOrMessage)
 TEST(MenuInvoke, AChoiceFromBeforeTheMenuChangedIsIgnored)
 {
 	auto menu = MakeMenu({"A", "B", "C"});
-	uint32 serial = menu->_StructureSerial();
+	uint32 serial = MenuAccess::StructureSerial(*menu);
 	menu->AddItem(new BMenuItem("X", nullptr), 0);
-	EXPECT_EQ(menu->_Choose(1, serial), nullptr);
+	EXPECT_EQ(MenuAccess::Choose(*menu, 1, serial), nullptr);
 	EXPECT_EQ(Marks(*menu), "....");
-	EXPECT_EQ(menu->_Choose(1, menu->_StructureSerial()), menu->ItemAt(1));
+	EXPECT_EQ(MenuAccess::Choose(*menu, 1, MenuAccess::StructureSerial(*menu)),
+		menu->ItemAt(1));
 	EXPECT_EQ(Marks(*menu), ".x..");
-	EXPECT_EQ(menu->_Choose(9, menu->_StructureSerial()), nullptr);
+	EXPECT_EQ(MenuAccess::Choose(*menu, 9, MenuAccess::StructureSerial(*menu)),
+		nullptr);
 }
 
 // #pragma mark - the field
@@ -339,13 +346,13 @@ TEST_F(MenuFieldData, Divider)
 	float width = be_plain_font->StringWidth("Data Type:");
 	EXPECT_GT(labelled.Divider(), width);
 	EXPECT_LT(labelled.Divider(), width + 12);
-	EXPECT_EQ(labelled._ControlFrame().left, labelled.Divider());
+	EXPECT_EQ(MenuFieldAccess::ControlFrame(labelled).left, labelled.Divider());
 
 	labelled.SetDivider(120);
 	EXPECT_EQ(labelled.Divider(), 120);
 	labelled.SetLabel("Another label");
 	EXPECT_EQ(labelled.Divider(), 120);
-	EXPECT_EQ(labelled._ControlFrame().left, 120);
+	EXPECT_EQ(MenuFieldAccess::ControlFrame(labelled).left, 120);
 }
 
 TEST_F(MenuFieldData, AWideFieldKeepsItsControlAtTheLeft)
@@ -358,7 +365,7 @@ TEST_F(MenuFieldData, AWideFieldKeepsItsControlAtTheLeft)
 		SCOPED_TRACE(c.width);
 		BMenuField field(BRect(0, 0, c.width, 10), "field", nullptr,
 			MakeMenu({"Add All Apps", "BeAIM"}, false, false).release());
-		BRect control = field._ControlFrame();
+		BRect control = MenuFieldAccess::ControlFrame(field);
 		EXPECT_EQ(control.left, 0);
 		EXPECT_GT(control.Width(),
 			be_plain_font->StringWidth("Choices") + 10);
@@ -370,12 +377,12 @@ TEST_F(MenuFieldData, AWideFieldKeepsItsControlAtTheLeft)
 
 	BMenu* types = MakeMenu({"Bool", "A much longer label"}).release();
 	BMenuField narrow(BRect(0, 0, 60, 10), "narrow", nullptr, types);
-	EXPECT_EQ(narrow._ControlFrame().right, 60);
+	EXPECT_EQ(MenuFieldAccess::ControlFrame(narrow).right, 60);
 	float preferred;
 	narrow.GetPreferredSize(&preferred, nullptr);
 	EXPECT_GT(preferred, be_plain_font->StringWidth("A much longer label"));
 	narrow.ResizeToPreferred();
-	EXPECT_EQ(narrow._ControlFrame(), narrow.Bounds());
+	EXPECT_EQ(MenuFieldAccess::ControlFrame(narrow), narrow.Bounds());
 }
 
 TEST_F(MenuFieldData, OwnsItsMenu)
@@ -386,7 +393,7 @@ TEST_F(MenuFieldData, OwnsItsMenu)
 	menu->AddItem(new CountedItem("B", &deleted));
 	{
 		BMenuField field(BRect(0, 0, 100, 10), "field", "Label", menu);
-		EXPECT_EQ(menu->_Field(), &field);
+		EXPECT_EQ(MenuAccess::Field(*menu), &field);
 	}
 	EXPECT_EQ(deleted, 2);
 }
@@ -395,10 +402,10 @@ TEST_F(MenuFieldData, DoesNotOpenWithoutAWindowOrWhenDisabled)
 {
 	BMenuField field(BRect(0, 0, 100, 10), "field", "Label",
 		MakeMenu({"A"}).release());
-	EXPECT_EQ(field._OpenMenu(false), B_NOT_ALLOWED);
+	EXPECT_EQ(MenuFieldAccess::OpenMenu(field, false), B_NOT_ALLOWED);
 	field.SetEnabled(false);
 	EXPECT_FALSE(field.IsEnabled());
-	EXPECT_EQ(field._OpenMenu(true), B_NOT_ALLOWED);
+	EXPECT_EQ(MenuFieldAccess::OpenMenu(field, true), B_NOT_ALLOWED);
 	EXPECT_FALSE(bekit::MenuWindow::IsOpen());
 }
 

@@ -5,6 +5,7 @@
 #include <ControlLook.h>
 #include <Menu.h>
 #include <MenuField.h>
+#include <MenuFieldAccess.h>
 #include <MenuItem.h>
 #include <MenuWindow.h>
 #include <Message.h>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+using bekit::MenuFieldAccess;
 using bekit::WindowAccess;
 
 namespace test = bekit::test;
@@ -119,7 +121,7 @@ public:
 	BPoint ControlPoint(BMenuField* field)
 	{
 		Locked guard(fWindow);
-		BRect control = field->_ControlFrame();
+		BRect control = MenuFieldAccess::ControlFrame(*field);
 		return BPoint(control.left + 8, (control.top + control.bottom) / 2);
 	}
 
@@ -191,8 +193,8 @@ TEST_F(MenuPopUp, OpensUnderTheFieldAsWideAsTheControl)
 	BPoint below;
 	{
 		Locked guard(fWindow);
-		EXPECT_TRUE(field->_IsMenuOpen());
-		control = field->_ControlFrame();
+		EXPECT_TRUE(MenuFieldAccess::IsMenuOpen(*field));
+		control = MenuFieldAccess::ControlFrame(*field);
 		below = field->ConvertToScreen(BPoint(control.left, control.bottom + 1));
 	}
 	{
@@ -287,7 +289,7 @@ TEST_P(MenuMouseChoice, ACommandReachesTheWindowAndTheNameStays)
 	EXPECT_EQ(Shown(field), "Add Included");
 	EXPECT_EQ(Marked(field), -1);
 	Locked guard(fWindow);
-	EXPECT_FALSE(field->_IsMenuOpen());
+	EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 	// The window knows the button is up again (the pop-up took the
 	// release): the field no longer has the mouse.
 	EXPECT_EQ(WindowAccess::MouseTrackingView(*fWindow), nullptr);
@@ -436,7 +438,7 @@ TEST_F(MenuPopUp, ClosesWithoutAChoice)
 		c.close(this, field, popUp);
 		WaitUntilClosed();
 		Locked guard(fWindow);
-		EXPECT_FALSE(field->_IsMenuOpen());
+		EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 		EXPECT_EQ(field->Menu()->FindMarkedIndex(), 0);
 		// The pop-up took the activation and gave it back.
 		EXPECT_TRUE(fWindow->IsActive());
@@ -458,7 +460,7 @@ TEST_F(MenuPopUp, ADisabledFieldDoesNotOpen)
 	EXPECT_FALSE(MenuWindow::IsOpen());
 	{
 		Locked guard(fWindow);
-		EXPECT_FALSE(field->_IsMenuOpen());
+		EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 		field->SetEnabled(true);
 	}
 	ClickField(field);
@@ -578,7 +580,7 @@ TEST_F(MenuPopUp, AWideFieldDrawsItsControlAtTheLeftOnly)
 	rgb_color background;
 	{
 		Locked guard(fWindow);
-		control = field->ConvertToParent(field->_ControlFrame());
+		control = field->ConvertToParent(MenuFieldAccess::ControlFrame(*field));
 		background = field->ViewColor();
 	}
 	EXPECT_LT(control.right, 150);

@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <TestKit.h>
 #include <TextControl.h>
+#include <TextControlAccess.h>
 #include <TextView.h>
 #include <Window.h>
 
@@ -17,6 +18,8 @@
 
 #include <cmath>
 #include <string>
+
+using bekit::TextControlAccess;
 
 namespace test = bekit::test;
 using texttest::source_of;
@@ -334,7 +337,8 @@ TEST_F(TextControlTest, DisabledControlIsReadOnlyAndSkipped)
 TEST_F(TextControlTest, FocusMarkAndDisabledLabelOnPixels)
 {
 	Build(nullptr, "Label:");
-	BRect field = Locked([&] { return fControl->_FieldFrame(); });
+	BRect field
+		= Locked([&] { return TextControlAccess::FieldFrame(*fControl); });
 	// A point of the inner ring, on the left side half-way down.
 	BPoint ring(fControl->Frame().left + field.left + 1,
 		fControl->Frame().top + std::floor((field.top + field.bottom) / 2));
