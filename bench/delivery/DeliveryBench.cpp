@@ -11,6 +11,10 @@
 // that answers each message, beside the raw floor's round trip: a frame
 // written and a one-byte acknowledgement read back on one connection.
 //
+// The rounds alternate between the two, many short ones rather than a few
+// long ones, so that a change in the machine's load during the run falls
+// on both alike; each ratio is also taken round by round.
+//
 // Usage: delivery_bench [--count N] [--rounds R] [--replies N]
 // (the receivers are this same program, started as --receiver/--raw-receiver)
 #include <AppDefs.h>
@@ -170,6 +174,16 @@ Median(std::vector<double> values)
 	return values[values.size() / 2];
 }
 
+// Each round's `over` by its `under`.
+std::vector<double>
+Ratios(const std::vector<double>& over, const std::vector<double>& under)
+{
+	std::vector<double> ratios;
+	for (size_t i = 0; i < over.size() && i < under.size(); i++)
+		ratios.push_back(over[i] / under[i]);
+	return ratios;
+}
+
 }  // namespace
 
 int
@@ -180,9 +194,9 @@ main(int argc, char** argv)
 	if (argc == 4 && strcmp(argv[1], "--raw-receiver") == 0)
 		return RunRawReceiver(argv[2], atoll(argv[3]));
 
-	int64 count = 20000;
-	int rounds = 5;
-	int64 replies = 5000;
+	int64 count = 4000;
+	int rounds = 41;
+	int64 replies = 1000;
 	for (int i = 1; i + 1 < argc; i += 2) {
 		if (strcmp(argv[i], "--count") == 0)
 			count = std::max(1LL, atoll(argv[i + 1]));
@@ -251,6 +265,8 @@ main(int argc, char** argv)
 		Median(floor), best(floor));
 	printf("  messenger / raw                           %7.2f  %7.2f\n",
 		Median(messenger) / Median(floor), best(messenger) / best(floor));
+	printf("    (median of the rounds' own ratios)      %7.2f\n",
+		Median(Ratios(messenger, floor)));
 	printf("%lld round trips; us/round trip, median and best:\n",
 		static_cast<long long>(replies));
 	printf("  SendMessage waiting for the reply         %7.2f  %7.2f\n",
@@ -259,5 +275,7 @@ main(int argc, char** argv)
 		Median(rawReply), best(rawReply));
 	printf("  reply / raw                               %7.2f  %7.2f\n",
 		Median(reply) / Median(rawReply), best(reply) / best(rawReply));
+	printf("    (median of the rounds' own ratios)      %7.2f\n",
+		Median(Ratios(reply, rawReply)));
 	return 0;
 }

@@ -98,6 +98,9 @@ constexpr size_t kHeldBudget = 64 * 1024 * 1024;
 constexpr bigtime_t kPushSlice = 50000;
 // Messages unflattened before they are pushed together.
 constexpr size_t kBatch = 64;
+// How long the listener of a single busy connection waits on that
+// connection alone for its next bytes (see _ServeHot).
+constexpr bigtime_t kHotWait = 1000;
 
 // Splits and checks one frame from process `source`: its envelope (a
 // return address that is not the peer's own is dropped) and its message,
@@ -161,7 +164,8 @@ private:
 
 	void _Run();
 	void _Accept();
-	bool _Serve(Client* client);
+	bool _Serve(Client* client, bool wait = false);
+	void _ServeHot(Client* client);
 	void _Drain();
 	void _Deliver(pid_t source);
 	bool _Unpack(const Frame& frame, pid_t source, Ready* ready);
@@ -401,18 +405,59 @@ Listener::_Run()
 				continue;
 			}
 			auto found = fClients.find(fd);
-			if (found != fClients.end())
-				_Serve(found->second.get());
+			if (found != fClients.end()) {
+				Client* client = found->second.get();
+				_Serve(client);
+				if (count == 1 && fClients.count(fd) == 1
+					&& fClients.size() == 1 && !client->paused)
+					_ServeHot(client);
+			}
 		}
 	}
+}
+
+void
+Listener::_ServeHot(Client* client)
+{
+	// The only connection, and it just brought messages: more are likely
+	// on their way. Waiting for them in a read of that connection alone,
+	// rather than in the poll of every descriptor, spares its sender the
+	// poll's bookkeeping on each write (a sleeping reader is woken by the
+	// first write and then costs the others nothing). Whatever else comes
+	// meanwhile (a new connection, a stop, a sync) is looked for every
+	// kHotWait, and ends the wait; so does a connection quiet that long.
+	int fd = client->fd;
+	if (epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr) != 0)
+		return;
+	bool open = true;
+	bigtime_t look = system_time() + kHotWait;
+	while (!fStopping) {
+		if (!_Serve(client, true)) {
+			open = fClients.count(fd) == 1;
+			break;
+		}
+		if (system_time() >= look) {
+			// Level-triggered: what this finds is found again by _Run.
+			struct epoll_event event;
+			if (epoll_wait(fEpollFd, &event, 1, 0) != 0)
+				break;
+			look = system_time() + kHotWait;
+		}
+	}
+	if (!open || client->paused)
+		return;
+	struct epoll_event event = {};
+	event.events = EPOLLIN | EPOLLRDHUP;
+	event.data.fd = fd;
+	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0)
+		_CloseClient(fd);
 }
 
 void
 Listener::_Accept()
 {
 	for (int i = 0; i < 64; i++) {
-		int fd = accept4(fListenFd, nullptr, nullptr,
-			SOCK_NONBLOCK | SOCK_CLOEXEC);
+		int fd = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
 		if (fd < 0) {
 			if (errno == EINTR || errno == ECONNABORTED)
 				continue;
@@ -435,7 +480,9 @@ Listener::_Accept()
 		struct epoll_event event = {};
 		event.events = EPOLLIN | EPOLLRDHUP;
 		event.data.fd = fd;
-		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+		struct timeval wait = {0, suseconds_t(kHotWait)};
+		if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) != 0
+			|| epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
 			close(fd);
 			continue;
 		}
@@ -447,15 +494,17 @@ Listener::_Accept()
 }
 
 bool
-Listener::_Serve(Client* client)
+Listener::_Serve(Client* client, bool wait)
 {
-	// True when the turn's budget ran out with more perhaps to read.
+	// True when the turn's budget ran out with more perhaps to read, or,
+	// with `wait`, when bytes came within kHotWait.
 	size_t budget = kTurnBudget;
 	while (budget > 0 && !fStopping) {
 		if (!_Charge(client, client->reader.Pending() + kReadChunk))
 			return false;
 		char* room = client->reader.Reserve(kReadChunk);
-		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
+		ssize_t got = recv(client->fd, room, kReadChunk, wait ? 0 : MSG_DONTWAIT);
+		wait = false;
 		if (got < 0) {
 			if (errno == EINTR)
 				continue;
@@ -490,7 +539,7 @@ Listener::_Serve(Client* client)
 			return false;
 		}
 		if (size_t(got) < kReadChunk)
-			return false;
+			return true;
 	}
 	return !fStopping;
 }

@@ -3,6 +3,10 @@
 #include <array>
 #include <bit>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace bekit {
 
 namespace {
@@ -84,11 +88,13 @@ find_type_info(type_code code)
 	return code != B_ANY_TYPE ? &kApplicationType : nullptr;
 }
 
+namespace {
+
+// The table-driven CRC from `crc` (the running value, before the final
+// inversion) over `size` bytes.
 uint32
-crc32(const void* data, size_t size)
+crc32_tables(uint32 crc, const uint8* bytes, size_t size)
 {
-	const uint8* bytes = static_cast<const uint8*>(data);
-	uint32 crc = 0xFFFFFFFFu;
 	size_t i = 0;
 	// Eight bytes per step, read as two little-endian words.
 	for (; i + 8 <= size; i += 8) {
@@ -103,7 +109,103 @@ crc32(const void* data, size_t size)
 	}
 	for (; i < size; i++)
 		crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-	return crc ^ 0xFFFFFFFFu;
+	return crc;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BEKIT_CRC_FOLDING 1
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i
+load(const uint8* at)
+{
+	return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// `lane` times the two halves of `by`, plus `next`: one fold step.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i
+fold(__m128i lane, __m128i by, __m128i next)
+{
+	__m128i low = _mm_clmulepi64_si128(lane, by, 0x00);
+	__m128i high = _mm_clmulepi64_si128(lane, by, 0x11);
+	return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+// The same CRC by carry-less multiplication: the data is folded 64 bytes
+// at a time into four 128-bit lanes, the lanes into one, and that is
+// reduced to 32 bits (Barrett). The constants are powers of x modulo the
+// polynomial, in the bit-reflected domain. `size` is a multiple of 16, at
+// least 64; `crc` the running value as above.
+__attribute__((target("pclmul,sse4.1"))) uint32
+crc32_folding(uint32 crc, const uint8* bytes, size_t size)
+{
+	alignas(16) static const uint64 kFold4[2] = {0x0154442bd4, 0x01c6e41596};
+	alignas(16) static const uint64 kFold1[2] = {0x01751997d0, 0x00ccaa009e};
+	alignas(16) static const uint64 kFold64[2] = {0x0163cd6124, 0};
+	alignas(16) static const uint64 kBarrett[2] = {0x01db710641, 0x01f7011641};
+
+	__m128i x1 = _mm_xor_si128(load(bytes), _mm_cvtsi32_si128(int(crc)));
+	__m128i x2 = load(bytes + 16);
+	__m128i x3 = load(bytes + 32);
+	__m128i x4 = load(bytes + 48);
+	bytes += 64;
+	size -= 64;
+
+	__m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold4));
+	for (; size >= 64; bytes += 64, size -= 64) {
+		x1 = fold(x1, k, load(bytes));
+		x2 = fold(x2, k, load(bytes + 16));
+		x3 = fold(x3, k, load(bytes + 32));
+		x4 = fold(x4, k, load(bytes + 48));
+	}
+
+	k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold1));
+	x1 = fold(x1, k, x2);
+	x1 = fold(x1, k, x3);
+	x1 = fold(x1, k, x4);
+	for (; size >= 16; bytes += 16, size -= 16)
+		x1 = fold(x1, k, load(bytes));
+
+	// 128 bits to 64.
+	__m128i mask32 = _mm_setr_epi32(-1, 0, -1, 0);
+	x2 = _mm_clmulepi64_si128(x1, k, 0x10);
+	x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+	k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFold64));
+	x2 = _mm_srli_si128(x1, 4);
+	x1 = _mm_and_si128(x1, mask32);
+	x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k, 0x00), x2);
+
+	// 64 bits to 32.
+	k = _mm_load_si128(reinterpret_cast<const __m128i*>(kBarrett));
+	x2 = _mm_and_si128(x1, mask32);
+	x2 = _mm_clmulepi64_si128(x2, k, 0x10);
+	x2 = _mm_and_si128(x2, mask32);
+	x2 = _mm_clmulepi64_si128(x2, k, 0x00);
+	x1 = _mm_xor_si128(x1, x2);
+	return uint32(_mm_extract_epi32(x1, 1));
+}
+
+const bool kHasFolding = __builtin_cpu_supports("pclmul")
+	&& __builtin_cpu_supports("sse4.1");
+#endif
+
+}	// namespace
+
+uint32
+crc32(const void* data, size_t size)
+{
+	const uint8* bytes = static_cast<const uint8*>(data);
+	uint32 crc = 0xFFFFFFFFu;
+#ifdef BEKIT_CRC_FOLDING
+	// Folding needs no tables, so it also spares the cache the 9 KiB of
+	// them that a message's checksum would otherwise pull in.
+	if (size >= 64 && kHasFolding) {
+		size_t folded = size & ~size_t(15);
+		crc = crc32_folding(crc, bytes, folded);
+		bytes += folded;
+		size -= folded;
+	}
+#endif
+	return crc32_tables(crc, bytes, size) ^ 0xFFFFFFFFu;
 }
 
 void

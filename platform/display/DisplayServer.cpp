@@ -296,19 +296,31 @@ DisplayServer::_RouteMouse(int32 id, float* x, float* y)
 	return popUp;
 }
 
+std::vector<std::shared_ptr<DisplayServer::WindowBase>>
+DisplayServer::_ShownPopUps(int32 except)
+{
+	std::vector<std::shared_ptr<WindowBase>> popUps;
+	for (const std::shared_ptr<WindowBase>& window : _AllWindows()) {
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		if (window->id != except && window->popup && window->shown)
+			popUps.push_back(window);
+	}
+	return popUps;
+}
+
 void
-DisplayServer::_TellPopUpsOfOutsidePress(int32 except, int32 screenX,
+DisplayServer::_TellPopUpsOfOutsidePress(
+	const std::vector<std::shared_ptr<WindowBase>>& popUps, int32 screenX,
 	int32 screenY, uint32 buttons, uint32 modifiers)
 {
-	for (const std::shared_ptr<WindowBase>& window : _AllWindows()) {
+	for (const std::shared_ptr<WindowBase>& window : popUps) {
 		bool shown;
 		{
 			std::lock_guard<std::mutex> guard(fWindowsLock);
 			shown = window->shown;
 		}
 		DisplayRect f;
-		if (window->id == except || !window->popup || !shown
-			|| WindowFrame(window->id, &f) != B_OK)
+		if (!shown || WindowFrame(window->id, &f) != B_OK)
 			continue;
 		_Deliver(window->id, InputBuilder::OutsidePress(
 			(float)(screenX - f.left), (float)(screenY - f.top), buttons,
@@ -333,12 +345,19 @@ DisplayServer::_DeliverMouse(int32 id, BMessage* message)
 	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
 	DisplayRect f;
 	bool placed = WindowFrame(target, &f) == B_OK;
+	// The pop-ups the press is outside of are those shown before it goes
+	// out: the window it goes to may open one in answer to it at once,
+	// and that one must not take the very press that opened it for a
+	// press elsewhere.
+	std::vector<std::shared_ptr<WindowBase>> popUps;
+	if (press && placed)
+		popUps = _ShownPopUps(target);
 	bool delivered = _Deliver(target, owned.release());
 	// Told after the press is queued where it goes: a menu that closes at
 	// once then reports to that window after the press, never before it
 	// (the window would take the press for one on a closed menu).
-	if (press && placed) {
-		_TellPopUpsOfOutsidePress(target, f.left + (int32)std::floor(x),
+	if (!popUps.empty()) {
+		_TellPopUpsOfOutsidePress(popUps, f.left + (int32)std::floor(x),
 			f.top + (int32)std::floor(y), buttons, modifiers);
 	}
 	return delivered ? target : -1;

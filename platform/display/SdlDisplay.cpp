@@ -666,8 +666,8 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			// A press on no window of ours while a menu holds the pointer.
 			int screenX, screenY;
 			if (IsOutsidePress(event, &screenX, &screenY)) {
-				_TellPopUpsOfOutsidePress(-1, screenX, screenY, fButtons,
-					SdlInput::Modifiers(SDL_GetModState()));
+				_TellPopUpsOfOutsidePress(_ShownPopUps(-1), screenX, screenY,
+					fButtons, SdlInput::Modifiers(SDL_GetModState()));
 			}
 			break;
 		}

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -347,4 +350,47 @@ TEST(DisplaySelection, WithoutADisplayThereIsNoServer)
 		setenv("DISPLAY", display.c_str(), 1);
 	if (!wayland.empty())
 		setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+TEST_F(OffscreenTest, APopUpOpenedByAPressIsNotToldOfThatPress)
+{
+	// A window that opens a menu in answer to a press, before the
+	// delivery of the press has returned (as a window thread may, while
+	// the display still goes on with that press): the new menu must not
+	// take the press that opened it for one elsewhere, and close.
+	RecordingSink menuSink, otherMenuSink;
+	class Opener : public EventSink {
+	public:
+		std::function<void()> onPress;
+		void DisplayEvent(BMessage* message) override
+		{
+			std::unique_ptr<BMessage> owned(message);
+			if (message->what == B_MOUSE_DOWN && onPress)
+				std::exchange(onPress, nullptr)();
+		}
+	} opener;
+	int32 owner = Create(&opener, DisplayRect{100, 50, 200, 100});
+	fServer->ShowWindow(owner);
+	// A menu that was open before the press is told of it.
+	WindowSpec spec;
+	spec.title = "Menu";
+	spec.popup = true;
+	spec.frame = DisplayRect{400, 400, 50, 50};
+	int32 before = -1;
+	ASSERT_EQ(fServer->CreateWindow(spec, &otherMenuSink, &before), B_OK);
+	fServer->ShowWindow(before);
+	int32 opened = -1;
+	opener.onPress = [&] {
+		spec.frame = DisplayRect{120, 80, 50, 50};
+		ASSERT_EQ(fServer->CreateWindow(spec, &menuSink, &opened), B_OK);
+		fServer->ShowWindow(opened);
+	};
+	otherMenuSink.Clear();
+	ASSERT_EQ(fOffscreen->Inject(owner, Click(5, 5)), B_OK);
+	ASSERT_GE(opened, 0);
+	for (uint32 what : menuSink.Whats())
+		EXPECT_NE(what, static_cast<uint32>(B_MOUSE_DOWN));
+	ASSERT_EQ(otherMenuSink.Whats(),
+		(std::vector<uint32>{B_WINDOW_ACTIVATED, B_MOUSE_DOWN}));
+	EXPECT_TRUE(otherMenuSink.Last().GetBool("be:outside", false));
 }

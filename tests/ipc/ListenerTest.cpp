@@ -5,7 +5,16 @@
 #include "Frame.h"
 #include "Registration.h"
 
+#include <AppDefs.h>
+
+#include <atomic>
+#include <chrono>
+#include <atomic>
+#include <csignal>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -251,4 +260,96 @@ TEST_F(ReceiverTest, FramesSplitAtEveryByteArriveWhole)
 		ASSERT_TRUE(receiver->ReadLine(&line));
 		EXPECT_EQ(line, Received(message));
 	}
+}
+
+// While one connection is the only one, the receiver waits on it alone.
+// A stream with no gap on it must not shut out anything else.
+class StreamTest : public ReceiverTest {
+protected:
+	void SetUp() override
+	{
+		fReceiver = StartReceiver(kSignature, "app");
+		ASSERT_TRUE(fReceiver);
+		fStreamer = std::make_unique<RawClient>(SocketOf(fReceiver->Pid()));
+		ASSERT_TRUE(fStreamer->IsConnected());
+	}
+
+	// Writes `first` once, then frames of 'STRM' back to back until the
+	// test ends or the receiver goes.
+	void Stream(const std::string& first = std::string())
+	{
+		std::string burst;
+		for (int i = 0; i < 16; i++)
+			burst += FrameOf(Numbered(1000, 'STRM'));
+		fWriter = std::thread([this, first, burst] {
+			if (!fStreamer->Write(first + burst))
+				return;
+			while (fStreaming.load() && fStreamer->Write(burst)) {
+			}
+		});
+	}
+
+	// The receiver's next line that is not about a streamed message,
+	// within the watchdog's time.
+	bool NextOther(std::string* line)
+	{
+		const std::string streamed = Received(Numbered(1000, 'STRM'));
+		auto deadline = std::chrono::steady_clock::now()
+			+ std::chrono::milliseconds(ipc::kWatchdogMs);
+		while (std::chrono::steady_clock::now() < deadline
+				&& fReceiver->ReadLine(line)) {
+			if (*line != streamed)
+				return true;
+		}
+		return false;
+	}
+
+	void ExpectQuits()
+	{
+		std::string line;
+		ASSERT_TRUE(NextOther(&line));
+		EXPECT_EQ(line, "quit");
+		fStreaming = false;
+		fQuit = fReceiver->Wait(ipc::kWatchdogMs) == 0;
+		EXPECT_TRUE(fQuit);
+	}
+
+	void TearDown() override
+	{
+		// A receiver that did not quit is killed, which fails the write
+		// the streamer may be blocked in.
+		fStreaming = false;
+		if (!fQuit && fReceiver)
+			fReceiver->Kill(SIGKILL);
+		if (fWriter.joinable())
+			fWriter.join();
+	}
+
+	std::unique_ptr<PeerProcess> fReceiver;
+	std::unique_ptr<RawClient> fStreamer;
+	std::thread fWriter;
+	std::atomic<bool> fStreaming{true};
+	bool fQuit = false;
+};
+
+TEST_F(StreamTest, OtherSendersGetThrough)
+{
+	Stream();
+	std::string line;
+	ASSERT_TRUE(fReceiver->ReadLine(&line));
+	for (int32 sequence = 1; sequence <= 3; sequence++) {
+		ASSERT_EQ(SendTo(kSignature, Numbered(sequence)), B_OK);
+		ASSERT_TRUE(NextOther(&line));
+		EXPECT_EQ(line, Received(Numbered(sequence)));
+	}
+	ASSERT_EQ(SendTo(kSignature, BMessage(B_QUIT_REQUESTED)), B_OK);
+	ExpectQuits();
+}
+
+TEST_F(StreamTest, TheReceiverStopsWhileItStreams)
+{
+	// The request comes on the streaming connection itself, which stays
+	// the only one: the receiver must still stop while bytes keep coming.
+	Stream(FrameOf(BMessage(B_QUIT_REQUESTED)));
+	ExpectQuits();
 }

@@ -202,9 +202,12 @@ protected:
 	int32 _PopUpAt(int32 screenX, int32 screenY);
 	// A press that lands outside every shown pop-up is told to the pop-ups
 	// too (InputBuilder::OutsidePress, in their coordinates), so a menu can
-	// close when the user clicks elsewhere; `except` is the window that
-	// took the press (-1: none of ours).
-	void _TellPopUpsOfOutsidePress(int32 except, int32 screenX,
+	// close when the user clicks elsewhere. _ShownPopUps gives them before
+	// the press goes out: the pop-ups shown now, other than `except`, the
+	// window that takes the press (-1: none of ours).
+	std::vector<std::shared_ptr<WindowBase>> _ShownPopUps(int32 except);
+	void _TellPopUpsOfOutsidePress(
+		const std::vector<std::shared_ptr<WindowBase>>& popUps, int32 screenX,
 		int32 screenY, uint32 buttons, uint32 modifiers);
 	// Delivers a mouse message made for window `id` (B_MOUSE_DOWN, _UP,
 	// _MOVED; where_x/where_y in its coordinates) the way the pointer goes:
