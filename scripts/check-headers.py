@@ -15,7 +15,13 @@ Fails (status 1, each fault on standard error) when
      folder on its include path;
   3. a file of those folders includes a private header by a path;
   4. a file of the display kit includes a header of the interface kit
-     (the display draws and reads input; it knows no views).
+     (the display draws and reads input; it knows no views);
+  5. a public header declares a member whose name starts with an
+     underscore (a _Private member) in a public section of a class, struct
+     or union, unless PUBLIC_UNDERSCORE_ALLOWED lists it. Such members go
+     to a private or protected section; the layer and the tests reach
+     them through an access struct in a private header (a friend of the
+     class).
 """
 
 import concurrent.futures
@@ -31,6 +37,11 @@ CLIENT_FOLDERS = ["app", "ui", "model", "delivery", "settings", "presets",
                   "tools", "bench", "examples"]
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+# Underscore members a public header may keep in a public section, as
+# "Class::_Member": "why, in one line". Keep it short; ideally empty.
+PUBLIC_UNDERSCORE_ALLOWED = {
+}
 
 
 def inside(path, folder):
@@ -173,6 +184,188 @@ def check_display_includes(top):
     return checked, faults
 
 
+def strip_code(text):
+    """The text with comments, string and character literals and
+    preprocessor lines blanked out; line breaks stay where they were."""
+    out = []
+    i, n = 0, len(text)
+    line_start = True
+    while i < n:
+        c = text[i]
+        if line_start and c == "#":
+            while i < n and text[i] != "\n":
+                if text.startswith("\\\n", i):
+                    out.append("\n")
+                    i += 2
+                    continue
+                i += 1
+            continue
+        if text.startswith("//", i):
+            while i < n and text[i] != "\n":
+                i += 1
+            continue
+        if text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            out.append("".join("\n" if ch == "\n" else " "
+                               for ch in text[i:end]))
+            i = end
+            continue
+        if c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+            line_start = False
+            continue
+        out.append(c)
+        if c == "\n":
+            line_start = True
+        elif not c.isspace():
+            line_start = False
+        i += 1
+    return "".join(out)
+
+
+TOKEN = re.compile(r"[A-Za-z_]\w*|::|->|\S")
+IDENTIFIER = re.compile(r"[A-Za-z_]\w*$")
+
+
+def public_underscore_members(text):
+    """(line, class, member) for each member named with a leading underscore
+    that a class, struct or union in `text` declares in a public section."""
+    code = strip_code(text)
+    tokens = []
+    line = 1
+    last = 0
+    for match in TOKEN.finditer(code):
+        line += code.count("\n", last, match.start())
+        last = match.start()
+        tokens.append((match.group(0), line))
+    found = []
+    # One entry per open brace: [class name, access] for a class body,
+    # None for anything else (a namespace, an enum, a function body, ...).
+    scopes = []
+    head = None       # a class head read, waiting for its opening brace
+    statement = []    # the tokens of the member declaration being read
+    for i, (token, line) in enumerate(tokens):
+        after = tokens[i + 1][0] if i + 1 < len(tokens) else ""
+        before = tokens[i - 1][0] if i > 0 else ""
+        scope = scopes[-1] if scopes else None
+        if token in ("class", "struct", "union") and before != "enum":
+            # A definition when the name (and any bases) lead to "{";
+            # "class X;", "friend class X;" and "template <class T>" do not.
+            name = None
+            j = i + 1
+            while j < len(tokens) and tokens[j][0] not in ("{", ";", ":",
+                                                           "(", ")", ",",
+                                                           ">", "="):
+                if IDENTIFIER.match(tokens[j][0]) and tokens[j][0] != "final":
+                    name = tokens[j][0]
+                j += 1
+            if j < len(tokens) and tokens[j][0] in ("{", ":"):
+                k = j
+                while k < len(tokens) and tokens[k][0] not in ("{", ";"):
+                    k += 1
+                if k < len(tokens) and tokens[k][0] == "{":
+                    head = [name or "(anonymous)",
+                            "private" if token == "class" else "public"]
+        if token == "{":
+            scopes.append(head)
+            head = None
+            statement = []
+        elif token == "}":
+            if scopes:
+                scopes.pop()
+            statement = []
+        elif token == ";":
+            statement = []
+        elif scope is not None and head is None:
+            if token in ("public", "protected", "private") and after == ":":
+                scope[1] = token
+                statement = []
+                continue
+            if token == ":" and before in ("public", "protected", "private"):
+                continue
+            statement.append(token)
+            if (scope[1] == "public" and token.startswith("_")
+                    and IDENTIFIER.match(token)
+                    and statement[0] != "friend"
+                    and not any(t in ("(", "=", "operator")
+                                for t in statement[:-1])):
+                declared = (after in ("(", ";", "=", "[", "{", ",", ":")
+                            and before not in (".", "->", "::", "~"))
+                # "using Base::_Member;" makes a base's member public.
+                used = statement[0] == "using" and before == "::" \
+                    and after == ";"
+                if declared or used:
+                    found.append((line, scope[0], token))
+    return found
+
+
+# Declarations the reading above must get right; checked on every run, so
+# that a change to it cannot quietly stop finding them.
+SCANNER_SAMPLES = [
+    ("class A {\npublic:\n\tvoid _Hidden();\n};", ["A::_Hidden"]),
+    ("struct B {\n\tint _field = 0;\n\tstatic int _Count();\n};",
+     ["B::_field", "B::_Count"]),
+    ("class C : public Base {\n\tvoid _Private();\nprotected:\n"
+     "\tvoid _Hook();\npublic:\n\tusing Base::_Other;\n"
+     "\tvoid Public(int _arg = _kDefault) { _Private(); }\n"
+     "\tfriend void _Helper();\n};", ["C::_Other"]),
+    ("class D {\npublic:\n\tenum class Part { _kNone };\n"
+     "\tstruct Inner;\n\tstruct Open {\n\t\tint _x;\n\t};\n"
+     "private:\n\tclass Closed {\n\tpublic:\n\t\tint _y;\n\t};\n"
+     "\tint _z;\n};\n// class E { public: void _InComment(); };\n"
+     "#define F(x) class G { public: void _InMacro(); }\n"
+     "const char* s = \"class H { public: void _InString(); };\";",
+     ["Open::_x", "Closed::_y"]),
+]
+
+
+def check_scanner():
+    """Runs the reading of public sections over SCANNER_SAMPLES."""
+    faults = []
+    for text, expected in SCANNER_SAMPLES:
+        got = ["%s::%s" % (cls, name)
+               for _, cls, name in public_underscore_members(text)]
+        if got != expected:
+            faults.append("the reading of public sections finds %s instead "
+                          "of %s in:\n%s" % (got, expected, text))
+    return faults
+
+
+def check_public_underscores(top, public_dirs):
+    """Reads the public headers for underscore members in public sections;
+    returns the number of headers read and the faults."""
+    testing = os.path.join(top, "platform", "testing")
+    headers = []
+    for folder in public_dirs + [testing]:
+        headers += [os.path.join(folder, name)
+                    for name in sorted(os.listdir(folder))
+                    if name.endswith(".h")]
+    faults = check_scanner()
+    seen = set()
+    for header in headers:
+        with open(header, errors="replace") as f:
+            members = public_underscore_members(f.read())
+        for line, cls, name in members:
+            key = "%s::%s" % (cls, name)
+            seen.add(key)
+            if key in PUBLIC_UNDERSCORE_ALLOWED:
+                continue
+            faults.append("%s:%d declares %s in a public section (make it "
+                          "private or protected; the layer and the tests "
+                          "reach it through an access struct in a private "
+                          "header)" % (os.path.relpath(header, top), line,
+                                       key))
+    for key in sorted(set(PUBLIC_UNDERSCORE_ALLOWED) - seen):
+        faults.append("PUBLIC_UNDERSCORE_ALLOWED lists %s, which no public "
+                      "header declares in a public section any more" % key)
+    return len(headers), faults
+
+
 def main(argv):
     if len(argv) != 5:
         sys.stderr.write(__doc__)
@@ -205,6 +398,9 @@ def main(argv):
     print("%d display files' include lines read" % count)
     if count == 0:
         found.append("no file of the display kit found")
+    faults += found
+    count, found = check_public_underscores(top, public_dirs)
+    print("%d public headers' public sections read" % count)
     faults += found
 
     for fault in faults:
