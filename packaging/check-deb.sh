@@ -20,7 +20,7 @@ if [ ${#need[@]} -gt 0 ]; then
 	"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-cmake --build "$dir" --target Pelbrook bekit_tool
+cmake --build "$dir" --target Pelbrook bekit_tool manual_pages
 rm -f "$dir"/pelbrook_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/pelbrook_*.deb)
@@ -29,7 +29,7 @@ echo "== $deb"
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
 for path in ./usr/bin/Pelbrook ./usr/bin/bekit \
-		./usr/share/man/man1/Pelbrook.1 ./usr/share/man/man1/bekit.1 \
+		./usr/share/man/man1/Pelbrook.1.gz ./usr/share/man/man1/bekit.1.gz \
 		./usr/share/applications/Pelbrook.desktop \
 		./usr/share/icons/hicolor/scalable/apps/Pelbrook.svg \
 		./usr/share/Pelbrook/autostart/Pelbrook-send.desktop; do
@@ -51,7 +51,7 @@ expected=$'Pelbrook usage:\nPelBrook [-r]\n\nPelbrook& will simply run the appli
 /usr/bin/bekit --version
 
 for page in Pelbrook bekit; do
-	warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "/usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+	warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
 	[ -z "$warnings" ] || { echo "man $page: $warnings" >&2; exit 1; }
 done
 desktop-file-validate /usr/share/applications/Pelbrook.desktop \

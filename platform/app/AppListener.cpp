@@ -273,6 +273,10 @@ Listener::Init(const char* signature, std::string* why)
 	if (signature == nullptr)
 		return B_OK;
 
+	// An application starting is the moment to clear what earlier ones
+	// that were killed left behind.
+	RemoveOrphanedSockets(fFolder);
+
 	Registration registration;
 	registration.signature = signature;
 	registration.pid = getpid();

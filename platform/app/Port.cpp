@@ -10,6 +10,7 @@
 #include <Message.h>
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 
 namespace bekit {
@@ -63,6 +64,7 @@ Port::TryPush(Entry& entry, bigtime_t timeout)
 	fBytes += bytes;
 	fQueue.push_back(std::move(entry));
 	fReady.store(true, std::memory_order_release);
+	fWriterCpu.store(sched_getcpu(), std::memory_order_relaxed);
 	// Notified under the mutex: a reader that wakes may end the looper and
 	// with it this port, which must not be touched after the unlock.
 	fNotEmpty.notify_one();
@@ -110,6 +112,7 @@ Port::TryPushAll(Entry* entries, size_t count, size_t* pushed,
 		fReady.store(true, std::memory_order_release);
 		done++;
 	}
+	fWriterCpu.store(sched_getcpu(), std::memory_order_relaxed);
 	// Notified after the unlock (the caller keeps the port alive), so the
 	// woken reader finds the mutex free instead of waking only to wait
 	// for it.
@@ -136,12 +139,14 @@ status_t
 Port::Pop(Entry* entry, bigtime_t timeout)
 {
 	std::unique_lock<std::mutex> lock(fMutex);
-	if (fQueue.empty() && !fClosed && timeout > 0 && kSpins) {
+	if (fQueue.empty() && !fClosed && timeout > 0 && kSpins
+		&& sched_getcpu() != fWriterCpu.load(std::memory_order_relaxed)) {
 		// Messages that come in a stream come a few microseconds apart:
 		// a reader that waits awake that long before it sleeps takes the
 		// next one without a sleep and a wake-up (system calls and thread
 		// switches on both sides) for each. Only where another core can
-		// run the writer meanwhile.
+		// run the writer meanwhile: not where the last writer ran, which
+		// a wait here would keep off its processor.
 		lock.unlock();
 		bigtime_t start = system_time();
 		bigtime_t until = start + std::min(kSpinBeforeSleep, timeout);

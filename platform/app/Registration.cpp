@@ -474,4 +474,35 @@ RemoveInstance(const std::string& folder, const Instance& instance)
 		unlink((folder + "/" + registration.socketName).c_str());
 }
 
+void
+RemoveOrphanedSockets(const std::string& folder)
+{
+	DIR* dir = opendir(folder.c_str());
+	if (dir == nullptr)
+		return;
+	uid_t user = geteuid();
+	while (struct dirent* entry = readdir(dir)) {
+		const char* name = entry->d_name;
+		unsigned long long pid = 0;
+		unsigned long long start = 0;
+		if (strncmp(name, "app-", 4) != 0
+			|| sscanf(name, "app-%llu-%llu", &pid, &start) != 2
+			|| pid == 0 || pid > INT_MAX)
+			continue;
+		Registration owner;
+		owner.pid = pid_t(pid);
+		owner.startTime = start;
+		owner.socketName = name;
+		if (!OwnsSocketName(owner) || IsProcessLive(owner.pid, start))
+			continue;
+		struct stat st;
+		if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0
+			|| !S_ISSOCK(st.st_mode) || st.st_uid != user
+			|| IsSocketListening(folder, name))
+			continue;
+		unlinkat(dirfd(dir), name, 0);
+	}
+	closedir(dir);
+}
+
 }  // namespace bekit

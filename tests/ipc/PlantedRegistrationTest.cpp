@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
 #include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -139,6 +140,60 @@ TEST_F(IpcTest, LeftoverOfADeadProcessGoesWithItsOwnSocket)
 	EXPECT_FALSE(be_roster->IsRunning(kPlanted));
 	EXPECT_EQ(CountFiles(".reg"), 0);
 	EXPECT_EQ(CountFiles(".sock"), 0);
+}
+
+namespace {
+
+// A socket file at `path`; listening (its descriptor returned) or left
+// behind with nobody on it (-1).
+int
+MakeSocketFile(const std::string& path, bool listening)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	EXPECT_GE(fd, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	EXPECT_LT(path.size(), sizeof(address.sun_path));
+	memcpy(address.sun_path, path.c_str(), path.size() + 1);
+	EXPECT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&address),
+		sizeof(address)), 0);
+	if (listening) {
+		EXPECT_EQ(listen(fd, 4), 0);
+		return fd;
+	}
+	close(fd);
+	return -1;
+}
+
+}  // namespace
+
+TEST_F(IpcTest, AnApplicationStartingClearsTheSocketsOfKilledOnes)
+{
+	fs::create_directory(Folder());
+	fs::permissions(Folder(), fs::perms::owner_all);
+	// pid 1 runs, but not since time 1: these name a process that is gone.
+	const std::string gone = "app-1-1.sock";
+	const std::string goneFurther = "app-1-1-3.sock";
+	const std::string goneButServed = "app-1-1-4.sock";
+	const std::string goneNotASocket = "app-1-1-5.sock";
+	const std::string notOurs = "app-1-1-x.sock";
+	const std::string live = "app-1-" + std::to_string(StartOf(1)) + ".sock";
+	MakeSocketFile((Folder() / gone).string(), false);
+	MakeSocketFile((Folder() / goneFurther).string(), false);
+	int served = MakeSocketFile((Folder() / goneButServed).string(), true);
+	MakeSocketFile((Folder() / notOurs).string(), false);
+	MakeSocketFile((Folder() / live).string(), false);
+	std::ofstream((Folder() / goneNotASocket).string()) << "text";
+
+	auto receiver = StartReceiver(kLive, "app");
+	ASSERT_TRUE(receiver);
+	EXPECT_FALSE(fs::exists(Folder() / gone));
+	EXPECT_FALSE(fs::exists(Folder() / goneFurther));
+	EXPECT_TRUE(fs::exists(Folder() / goneButServed));
+	EXPECT_TRUE(fs::exists(Folder() / goneNotASocket));
+	EXPECT_TRUE(fs::exists(Folder() / notOurs));
+	EXPECT_TRUE(fs::exists(Folder() / live));
+	close(served);
 }
 
 // #pragma mark - files that are not registrations

@@ -111,6 +111,10 @@ private:
 	// Whether anything is queued (or the port closed), read without the
 	// mutex by a reader that waits awake for a moment before it sleeps.
 	std::atomic<bool> fReady{false};
+	// The processor the last writer ran on (-1: none yet): a reader on the
+	// same one does not wait awake, which would only keep that writer off
+	// it.
+	std::atomic<int> fWriterCpu{-1};
 	int32 fCapacity;
 	size_t fBytes = 0;
 	size_t fByteCapacity = kDefaultByteCapacity;

@@ -79,4 +79,10 @@ bool IsSocketListening(const std::string& folder, const std::string& name);
 // own and nobody listens on it.
 void RemoveInstance(const std::string& folder, const Instance& instance);
 
+// Removes the sockets that processes of ours which are gone left in
+// `folder` ("app-PID-START[-N].sock" whose process no longer runs and on
+// which nobody listens): a killed process leaves its reply sockets, which
+// no registration names. Only sockets of our user are touched.
+void RemoveOrphanedSockets(const std::string& folder);
+
 }  // namespace bekit
