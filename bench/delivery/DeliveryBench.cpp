@@ -11,8 +11,8 @@
 // that answers each message, beside the raw floor's round trip: a frame
 // written and a one-byte acknowledgement read back on one connection.
 //
-// The rounds alternate between the two, many short ones rather than a few
-// long ones, so that a change in the machine's load during the run falls
+// The rounds alternate between the two of a pair, many short ones rather
+// than a few long ones, so that a change in the machine's load during the run falls
 // on both alike; each ratio is also taken round by round.
 //
 // Usage: delivery_bench [--count N] [--rounds R] [--replies N]
@@ -239,11 +239,16 @@ main(int argc, char** argv)
 	ReplyRound(replies / 10 + 1);
 	RawReplyRound(raw, replies / 10 + 1);
 	std::vector<double> messenger, sent, floor, reply, rawReply;
+	// Each pair alternates on its own: a round of the other kind in
+	// between would leave the next one a machine in another state (the
+	// receivers asleep for longer).
 	for (int round = 0; round < rounds; round++) {
 		double sentRound;
 		messenger.push_back(MessengerRound(receiver, count, &sentRound));
 		sent.push_back(sentRound);
 		floor.push_back(RawRound(raw, rawReceiver, count));
+	}
+	for (int round = 0; round < rounds; round++) {
 		reply.push_back(ReplyRound(replies));
 		rawReply.push_back(RawReplyRound(raw, replies));
 	}

@@ -9,6 +9,7 @@
 #include "RuntimeFolder.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 using ipc::IpcTest;
@@ -185,4 +186,56 @@ TEST_F(IpcTest, LongRuntimePathsStillWork)
 	std::string line;
 	ASSERT_TRUE(receiver->ReadLine(&line));
 	EXPECT_EQ(line, Received(Numbered(9)));
+}
+
+TEST_F(IpcTest, EachLookupFollowsTheRuntimeVariableHoweverItChanges)
+{
+	// The same signature served in two runtime folders: a messenger goes
+	// to the one the variable names when it is made, whether the variable
+	// was set again, replaced in place with putenv, or set after the
+	// environment grew.
+	fs::path first = fEnv.Root() / "first";
+	fs::path second = fEnv.Root() / "second";
+	for (const fs::path& folder : {first, second}) {
+		fs::create_directories(folder);
+		fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+	}
+	setenv("XDG_RUNTIME_DIR", first.c_str(), 1);
+	auto inFirst = StartReceiver(kSignature);
+	setenv("XDG_RUNTIME_DIR", second.c_str(), 1);
+	auto inSecond = StartReceiver(kSignature);
+	ASSERT_TRUE(inFirst && inSecond);
+
+	std::string putFirst = "XDG_RUNTIME_DIR=" + first.string();
+	std::string putSecond = "XDG_RUNTIME_DIR=" + second.string();
+	struct Step {
+		std::function<void()> change;
+		ipc::PeerProcess* expected;
+	};
+	const Step steps[] = {
+		{[&] { setenv("XDG_RUNTIME_DIR", first.c_str(), 1); }, inFirst.get()},
+		{[&] { setenv("XDG_RUNTIME_DIR", second.c_str(), 1); }, inSecond.get()},
+		{[&] { putenv(putFirst.data()); }, inFirst.get()},
+		{[&] { putenv(putSecond.data()); }, inSecond.get()},
+		{[&] {
+			setenv("BEKIT_TEST_MORE", "1", 1);
+			setenv("XDG_RUNTIME_DIR", first.c_str(), 1);
+		}, inFirst.get()},
+		{[&] {
+			unsetenv("BEKIT_TEST_MORE");
+			setenv("XDG_RUNTIME_DIR", second.c_str(), 1);
+		}, inSecond.get()},
+	};
+	int32 sequence = 0;
+	for (const Step& step : steps) {
+		step.change();
+		for (int i = 0; i < 2; i++) {
+			ASSERT_EQ(SendTo(kSignature, Numbered(++sequence)), B_OK) << sequence;
+			std::string line;
+			ASSERT_TRUE(step.expected->ReadLine(&line)) << sequence;
+			EXPECT_EQ(line, Received(Numbered(sequence)));
+		}
+	}
+	// The variable's storage must outlive its use in the environment.
+	setenv("XDG_RUNTIME_DIR", fEnv.Runtime().c_str(), 1);
 }
