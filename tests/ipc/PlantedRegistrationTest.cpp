@@ -48,6 +48,27 @@ Plant(const fs::path& folder, pid_t pid, uint64 start,
 		B_OK);
 }
 
+// A socket file at `path`; listening (its descriptor returned) or left
+// behind with nobody on it (-1).
+int
+MakeSocketFile(const std::string& path, bool listening)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	EXPECT_GE(fd, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	EXPECT_LT(path.size(), sizeof(address.sun_path));
+	memcpy(address.sun_path, path.c_str(), path.size() + 1);
+	EXPECT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&address),
+		sizeof(address)), 0);
+	if (listening) {
+		EXPECT_EQ(listen(fd, 4), 0);
+		return fd;
+	}
+	close(fd);
+	return -1;
+}
+
 uint64
 StartOf(pid_t pid)
 {
@@ -124,16 +145,7 @@ TEST_F(IpcTest, LeftoverOfADeadProcessGoesWithItsOwnSocket)
 	// What a killed application leaves: its registration and the socket
 	// file nobody listens on any more.
 	std::string socketName = "app-1-1.sock";
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	ASSERT_GE(fd, 0);
-	struct sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	std::string path = (Folder() / socketName).string();
-	ASSERT_LT(path.size(), sizeof(address.sun_path));
-	memcpy(address.sun_path, path.c_str(), path.size() + 1);
-	ASSERT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&address),
-		sizeof(address)), 0);
-	close(fd);
+	MakeSocketFile((Folder() / socketName).string(), false);
 	Plant(Folder(), 1, 1, socketName);
 	ASSERT_EQ(CountFiles(".sock"), 1);
 
@@ -142,30 +154,6 @@ TEST_F(IpcTest, LeftoverOfADeadProcessGoesWithItsOwnSocket)
 	EXPECT_EQ(CountFiles(".sock"), 0);
 }
 
-namespace {
-
-// A socket file at `path`; listening (its descriptor returned) or left
-// behind with nobody on it (-1).
-int
-MakeSocketFile(const std::string& path, bool listening)
-{
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	EXPECT_GE(fd, 0);
-	struct sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	EXPECT_LT(path.size(), sizeof(address.sun_path));
-	memcpy(address.sun_path, path.c_str(), path.size() + 1);
-	EXPECT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&address),
-		sizeof(address)), 0);
-	if (listening) {
-		EXPECT_EQ(listen(fd, 4), 0);
-		return fd;
-	}
-	close(fd);
-	return -1;
-}
-
-}  // namespace
 
 TEST_F(IpcTest, AnApplicationStartingClearsTheSocketsOfKilledOnes)
 {
