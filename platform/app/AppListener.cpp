@@ -500,8 +500,9 @@ Listener::_Accept()
 bool
 Listener::_Serve(Client* client, bool wait)
 {
-	// True when the turn's budget ran out with more perhaps to read, or,
-	// with `wait`, when bytes came within kHotWait.
+	// True when bytes came (more may follow: the turn's budget ran out, or
+	// the socket had no more just now); false when none came (within
+	// kHotWait with `wait`) or the client was paused or closed.
 	size_t budget = kTurnBudget;
 	while (budget > 0 && !fStopping) {
 		if (!_Charge(client, client->reader.Pending() + kReadChunk))
