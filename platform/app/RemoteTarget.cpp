@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -66,37 +65,6 @@ ForkGeneration()
 	static std::once_flag registered;
 	std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, CountFork); });
 	return sForkGeneration.load(std::memory_order_relaxed);
-}
-
-// XDG_RUNTIME_DIR's value, as getenv("XDG_RUNTIME_DIR") gives it, without a
-// scan of the environment while it has not changed since this thread last
-// looked: the same array, and the same string in the slot where the
-// variable was (setenv, putenv and unsetenv each change one or the other).
-// A program sending in a loop otherwise walks all of its environment for
-// every message.
-const char*
-RuntimeVariable()
-{
-	static const char kName[] = "XDG_RUNTIME_DIR=";
-	constexpr size_t kLength = sizeof(kName) - 1;
-	struct Seen {
-		char** array = nullptr;
-		size_t slot = 0;
-		const char* entry = nullptr;
-	};
-	thread_local Seen seen;
-	char** array = environ;
-	if (array != nullptr && array == seen.array && array[seen.slot] == seen.entry
-		&& strncmp(seen.entry, kName, kLength) == 0)
-		return seen.entry + kLength;
-	seen = Seen();
-	for (size_t i = 0; array != nullptr && array[i] != nullptr; i++) {
-		if (strncmp(array[i], kName, kLength) == 0) {
-			seen = Seen{array, i, array[i]};
-			return array[i] + kLength;
-		}
-	}
-	return nullptr;
 }
 
 // What a lookup found: an instance elsewhere (its shared target) or a

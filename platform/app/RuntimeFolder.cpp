@@ -3,15 +3,41 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace bekit {
 
+const char*
+RuntimeVariable()
+{
+	static const char kName[] = "XDG_RUNTIME_DIR=";
+	constexpr size_t kLength = sizeof(kName) - 1;
+	struct Seen {
+		char** array = nullptr;
+		size_t slot = 0;
+		const char* entry = nullptr;
+	};
+	thread_local Seen seen;
+	char** array = environ;
+	if (array != nullptr && array == seen.array && array[seen.slot] == seen.entry
+		&& strncmp(seen.entry, kName, kLength) == 0)
+		return seen.entry + kLength;
+	seen = Seen();
+	for (size_t i = 0; array != nullptr && array[i] != nullptr; i++) {
+		if (strncmp(array[i], kName, kLength) == 0) {
+			seen = Seen{array, i, array[i]};
+			return array[i] + kLength;
+		}
+	}
+	return nullptr;
+}
+
 std::string
 RuntimeFolderPath()
 {
-	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	const char* runtime = RuntimeVariable();
 	if (runtime != nullptr && runtime[0] == '/') {
 		std::string path = runtime;
 		while (path.size() > 1 && path.back() == '/')

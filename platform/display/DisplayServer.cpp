@@ -300,9 +300,9 @@ std::vector<std::shared_ptr<DisplayServer::WindowBase>>
 DisplayServer::_ShownPopUps(int32 except)
 {
 	std::vector<std::shared_ptr<WindowBase>> popUps;
-	for (const std::shared_ptr<WindowBase>& window : _AllWindows()) {
-		std::lock_guard<std::mutex> guard(fWindowsLock);
-		if (window->id != except && window->popup && window->shown)
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	for (const auto& [id, window] : fWindows) {
+		if (id != except && window->popup && window->shown)
 			popUps.push_back(window);
 	}
 	return popUps;

@@ -861,6 +861,20 @@ ControlLook::DrawEntryIcon(BView* view, BRect box, EntryIcon icon,
 
 namespace {
 
+// The left and top edges of `frame` in `topLeft`, then the right and
+// bottom ones in `bottomRight`, which so takes the two corners they share.
+void
+two_tone_edges(BView* view, BRect frame, rgb_color topLeft,
+	rgb_color bottomRight)
+{
+	view->SetHighColor(topLeft);
+	view->StrokeLine(frame.LeftBottom(), frame.LeftTop());
+	view->StrokeLine(frame.LeftTop(), frame.RightTop());
+	view->SetHighColor(bottomRight);
+	view->StrokeLine(frame.RightTop(), frame.RightBottom());
+	view->StrokeLine(frame.RightBottom(), frame.LeftBottom());
+}
+
 // A box raised (light top-left, dark bottom-right) or sunken.
 void
 scroll_bevel(BView* view, BRect frame, bool raised, rgb_color fill)
@@ -868,12 +882,9 @@ scroll_bevel(BView* view, BRect frame, bool raised, rgb_color fill)
 	view->SetDrawingMode(B_OP_COPY);
 	view->SetHighColor(fill);
 	view->FillRect(frame);
-	view->SetHighColor(raised ? ControlLook::Shine() : ControlLook::Shadow());
-	view->StrokeLine(frame.LeftBottom(), frame.LeftTop());
-	view->StrokeLine(frame.LeftTop(), frame.RightTop());
-	view->SetHighColor(raised ? ControlLook::Shadow() : ControlLook::Shine());
-	view->StrokeLine(frame.RightTop(), frame.RightBottom());
-	view->StrokeLine(frame.RightBottom(), frame.LeftBottom());
+	two_tone_edges(view, frame,
+		raised ? ControlLook::Shine() : ControlLook::Shadow(),
+		raised ? ControlLook::Shadow() : ControlLook::Shine());
 }
 
 }  // namespace
@@ -986,12 +997,7 @@ ControlLook::DrawScrollBorder(BView* view, BRect bounds, border_style border, bo
 		return;
 	}
 	// Fancy: two sunken rings, the inner one dark (or the focus colour).
-	view->SetHighColor(ControlLook::Shadow());
-	view->StrokeLine(bounds.LeftBottom(), bounds.LeftTop());
-	view->StrokeLine(bounds.LeftTop(), bounds.RightTop());
-	view->SetHighColor(ControlLook::Shine());
-	view->StrokeLine(bounds.RightTop(), bounds.RightBottom());
-	view->StrokeLine(bounds.RightBottom(), bounds.LeftBottom());
+	two_tone_edges(view, bounds, ControlLook::Shadow(), ControlLook::Shine());
 	BRect inner = bounds;
 	inner.InsetBy(1, 1);
 	if (!inner.IsValid())
@@ -1001,12 +1007,8 @@ ControlLook::DrawScrollBorder(BView* view, BRect bounds, border_style border, bo
 		view->StrokeRect(inner);
 		return;
 	}
-	view->SetHighColor(ControlLook::FrameColor());
-	view->StrokeLine(inner.LeftBottom(), inner.LeftTop());
-	view->StrokeLine(inner.LeftTop(), inner.RightTop());
-	view->SetHighColor(ControlLook::PanelBackground());
-	view->StrokeLine(inner.RightTop(), inner.RightBottom());
-	view->StrokeLine(inner.RightBottom(), inner.LeftBottom());
+	two_tone_edges(view, inner, ControlLook::FrameColor(),
+		ControlLook::PanelBackground());
 }
 
 void

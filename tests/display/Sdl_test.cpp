@@ -92,6 +92,21 @@ protected:
 	}
 	void TearDown() override { DisplayServer::Shutdown(); }
 
+	// A window titled `title` at `frame`, its events going to `sink`; -1
+	// (and the test failed) when it cannot be made.
+	int32 Create(EventSink* sink, const char* title, DisplayRect frame,
+		uint32 flags = 0, bool popup = false)
+	{
+		WindowSpec spec;
+		spec.title = title;
+		spec.frame = frame;
+		spec.flags = flags;
+		spec.popup = popup;
+		int32 id = -1;
+		EXPECT_EQ(fServer->CreateWindow(spec, sink, &id), B_OK);
+		return id;
+	}
+
 	// Every command queued before has run once this returns.
 	void Barrier()
 	{
@@ -112,12 +127,8 @@ protected:
 TEST_F(SdlDisplayTest, ClicksArriveAtWindowCoordinates)
 {
 	WaitingSink sink;
-	WindowSpec spec;
-	spec.title = "bekit display test";
-	spec.frame = DisplayRect{50, 60, 200, 120};
-	spec.flags = kNotResizable;
-	int32 id = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &sink, &id), B_OK);
+	int32 id = Create(&sink, "bekit display test", DisplayRect{50, 60, 200, 120}, kNotResizable);
+	ASSERT_GE(id, 0);
 	Canvas canvas(200, 120);
 	canvas.Fill(argb(kRed));
 	ASSERT_EQ(fServer->Present(id, canvas.Data(), 200, 120, canvas.Stride(),
@@ -169,12 +180,8 @@ TEST_F(SdlDisplayTest, ClicksArriveAtWindowCoordinates)
 TEST_F(SdlDisplayTest, FramesReachTheScreenAndSurviveHideAndShow)
 {
 	WaitingSink sink;
-	WindowSpec spec;
-	spec.title = "bekit frames test";
-	spec.frame = DisplayRect{40, 30, 160, 100};
-	spec.flags = kNotResizable;
-	int32 id = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &sink, &id), B_OK);
+	int32 id = Create(&sink, "bekit frames test", DisplayRect{40, 30, 160, 100}, kNotResizable);
+	ASSERT_GE(id, 0);
 	Canvas red(160, 100), blue(160, 100);
 	red.Fill(argb(kRed));
 	blue.Fill(argb(kBlue));
@@ -224,11 +231,8 @@ TEST_F(SdlDisplayTest, AnXErrorAboutAWindowThatIsGoneDoesNotEndTheProgram)
 TEST_F(SdlDisplayTest, KeysArriveOnceWithTheKitsBytes)
 {
 	WaitingSink sink;
-	WindowSpec spec;
-	spec.title = "bekit key test";
-	spec.frame = DisplayRect{20, 20, 160, 100};
-	int32 id = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &sink, &id), B_OK);
+	int32 id = Create(&sink, "bekit key test", DisplayRect{20, 20, 160, 100});
+	ASSERT_GE(id, 0);
 	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
 	Barrier();
 
@@ -257,11 +261,8 @@ TEST_F(SdlDisplayTest, KeysArriveOnceWithTheKitsBytes)
 TEST_F(SdlDisplayTest, ModifiersOfShortcuts)
 {
 	WaitingSink sink;
-	WindowSpec spec;
-	spec.title = "bekit shortcut test";
-	spec.frame = DisplayRect{20, 20, 160, 100};
-	int32 id = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &sink, &id), B_OK);
+	int32 id = Create(&sink, "bekit shortcut test", DisplayRect{20, 20, 160, 100});
+	ASSERT_GE(id, 0);
 	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
 	Barrier();
 	std::string windows;
@@ -282,15 +283,10 @@ TEST_F(SdlDisplayTest, ModifiersOfShortcuts)
 TEST_F(SdlDisplayTest, APopUpGetsTheMouseOverItWhileAButtonIsHeld)
 {
 	WaitingSink windowSink, menuSink;
-	WindowSpec spec;
-	spec.title = "bekit menu owner";
-	spec.frame = DisplayRect{50, 60, 200, 120};
-	int32 window = -1, menu = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &windowSink, &window), B_OK);
-	spec.title = "bekit menu";
-	spec.frame = DisplayRect{100, 100, 80, 50};
-	spec.popup = true;
-	ASSERT_EQ(fServer->CreateWindow(spec, &menuSink, &menu), B_OK);
+	int32 window = Create(&windowSink, "bekit menu owner", DisplayRect{50, 60, 200, 120});
+	int32 menu = Create(&menuSink, "bekit menu", DisplayRect{100, 100, 80, 50}, 0, true);
+	ASSERT_GE(window, 0);
+	ASSERT_GE(menu, 0);
 	ASSERT_EQ(fServer->ShowWindow(window), B_OK);
 	ASSERT_EQ(fServer->ShowWindow(menu), B_OK);
 	Barrier();
@@ -320,15 +316,10 @@ TEST_F(SdlDisplayTest, APopUpGetsTheMouseOverItWhileAButtonIsHeld)
 TEST_F(SdlDisplayTest, APressOutsideAPopUpIsToldToIt)
 {
 	WaitingSink windowSink, menuSink;
-	WindowSpec spec;
-	spec.title = "bekit outside owner";
-	spec.frame = DisplayRect{50, 60, 200, 120};
-	int32 window = -1, menu = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &windowSink, &window), B_OK);
-	spec.title = "bekit outside menu";
-	spec.frame = DisplayRect{100, 100, 80, 50};
-	spec.popup = true;
-	ASSERT_EQ(fServer->CreateWindow(spec, &menuSink, &menu), B_OK);
+	int32 window = Create(&windowSink, "bekit outside owner", DisplayRect{50, 60, 200, 120});
+	int32 menu = Create(&menuSink, "bekit outside menu", DisplayRect{100, 100, 80, 50}, 0, true);
+	ASSERT_GE(window, 0);
+	ASSERT_GE(menu, 0);
 	ASSERT_EQ(fServer->ShowWindow(window), B_OK);
 	ASSERT_EQ(fServer->ShowWindow(menu), B_OK);
 	Barrier();

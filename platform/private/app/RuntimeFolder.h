@@ -15,6 +15,14 @@
 
 namespace bekit {
 
+// XDG_RUNTIME_DIR's value, as getenv("XDG_RUNTIME_DIR") gives it, without a
+// scan of the environment while it has not changed since this thread last
+// looked: the same array, and the same string in the slot where the
+// variable was (setenv, putenv and unsetenv each change one or the other).
+// A program sending in a loop otherwise walks all of its environment for
+// every message.
+const char* RuntimeVariable();
+
 // The folder's path from the current environment; nothing is checked.
 std::string RuntimeFolderPath();
 
