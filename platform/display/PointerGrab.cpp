@@ -18,13 +18,14 @@ struct Xlib {
 	bool loaded = false;
 };
 
-// The Xlib that SDL uses, already in the process.
+// The Xlib that SDL uses (loaded here when SDL has not loaded it yet: the
+// error handler is set before SDL opens its display).
 const Xlib&
 xlib()
 {
 	static const Xlib functions = [] {
 		Xlib found;
-		void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+		void* library = dlopen("libX11.so.6", RTLD_LAZY);
 		if (library == nullptr)
 			return found;
 		found.grab = reinterpret_cast<decltype(&XGrabPointer)>(

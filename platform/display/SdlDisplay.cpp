@@ -116,6 +116,7 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
+	KeepGoingOnXErrors();
 	const bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
 	// SDL holds its own connection now (or has none to make): the text
 	// scale's probe may go without the server resetting in between.
@@ -124,6 +125,7 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 		started(B_NO_INIT, std::string("cannot open the display: ") + SDL_GetError());
 		return;
 	}
+	// And in place of the handler SDL has just set over it.
 	KeepGoingOnXErrors();
 	fWakeEvent = SDL_RegisterEvents(1);
 	if (fWakeEvent == (uint32)-1) {

@@ -228,6 +228,25 @@ TEST_F(SdlDisplayTest, AnXErrorAboutAWindowThatIsGoneDoesNotEndTheProgram)
 	EXPECT_EQ("still here", text);
 }
 
+// SDL closes its connections as it shuts down, and the errors still unread
+// on them (a wake-up it sent to a window that had just gone) are reported
+// then, after SDL has put back the handler it found when it started. That
+// handler is the display's too, so the program that closes its display
+// goes on; here an error comes after the shutdown, to show which handler
+// is left in place.
+TEST_F(SdlDisplayTest, AnXErrorAfterTheDisplayClosesDoesNotEndTheProgram)
+{
+	WaitingSink sink;
+	int32 id = Create(&sink, "bekit closing test", DisplayRect{20, 20, 80, 60});
+	ASSERT_GE(id, 0);
+	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
+	Barrier();
+	DisplayServer::Shutdown();
+	const unsigned long kNoSuchWindow = 0x1fffff0;
+	fX.CloseWindow(kNoSuchWindow);
+	SUCCEED() << "still running";
+}
+
 TEST_F(SdlDisplayTest, KeysArriveOnceWithTheKitsBytes)
 {
 	WaitingSink sink;

@@ -14,8 +14,8 @@
 // make SDL drop it (the pointer entering a window, focus changes, a
 // release).
 //
-// Xlib is found in the process (SDL has it loaded); off X11 everything
-// here does nothing and returns false. Display thread only.
+// Xlib is the one SDL uses (the same library, loaded once); off X11
+// everything here does nothing and returns false. Display thread only.
 #pragma once
 
 union SDL_Event;
@@ -36,7 +36,9 @@ bool IsOutsidePress(const SDL_Event& event, int* screenX, int* screenY);
 // while a raise or focus change for it was on its way, another client's
 // window a selection answer is sent to). From here on such an error is
 // written to standard error and the program goes on; a lost connection
-// still ends it. Call once SDL has opened its display.
+// still ends it. Call before SDL opens its display and again once it has:
+// SDL keeps the handler it finds and puts it back as it shuts down, before
+// it closes its connections with the errors still unread on them.
 void KeepGoingOnXErrors();
 
 }  // namespace bekit
