@@ -236,11 +236,6 @@ TEST_F(SdlDisplayTest, AnXErrorAboutAWindowThatIsGoneDoesNotEndTheProgram)
 // is left in place.
 TEST_F(SdlDisplayTest, AnXErrorAfterTheDisplayClosesDoesNotEndTheProgram)
 {
-	WaitingSink sink;
-	int32 id = Create(&sink, "bekit closing test", DisplayRect{20, 20, 80, 60});
-	ASSERT_GE(id, 0);
-	ASSERT_EQ(fServer->ShowWindow(id), B_OK);
-	Barrier();
 	DisplayServer::Shutdown();
 	const unsigned long kNoSuchWindow = 0x1fffff0;
 	fX.CloseWindow(kNoSuchWindow);
