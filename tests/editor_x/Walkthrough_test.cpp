@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace xtest;
@@ -398,7 +399,25 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 	Screenshot("picker-list.png");
 
 	// "Unsigned" has no signature: the alert, and nothing is added. Return
-	// answers the alert.
+	// answers the alert. The alert is the window that is new on the screen
+	// once the panel has gone (the server has windows of its own there).
+	auto visibleWindows = [&] {
+		std::string ids;
+		fServer.Xdotool({"search", "--onlyvisible", "--name", ""}, &ids);
+		std::istringstream words(ids);
+		std::set<unsigned long> visible;
+		for (unsigned long id; words >> id;)
+			visible.insert(id);
+		return visible;
+	};
+	const std::set<unsigned long> before = visibleWindows();
+	auto newWindow = [&]() -> std::optional<unsigned long> {
+		for (unsigned long id : visibleWindows()) {
+			if (before.count(id) == 0)
+				return id;
+		}
+		return std::nullopt;
+	};
 	ASSERT_TRUE(Click(fLayout.add));
 	panel = fServer.FindWindow("^Open$");
 	ASSERT_TRUE(panel.has_value());
@@ -408,16 +427,10 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 		where->y + where->height / 2));
 	ASSERT_TRUE(fServer.Keys({"Down", "Down", "Return"}));
 	ASSERT_TRUE(fServer.WaitUntilGone("^Open$"));
-	// The alert is the one other window on the screen now.
 	std::optional<Geometry> alert;
 	for (int tries = 0; tries < 200 && !alert; tries++) {
-		std::string ids;
-		fServer.Xdotool({"search", "--onlyvisible", "--name", ""}, &ids);
-		std::istringstream words(ids);
-		for (unsigned long id; words >> id;) {
-			if (id != fWindow)
-				alert = fServer.WindowGeometry(id);
-		}
+		if (std::optional<unsigned long> id = newWindow())
+			alert = fServer.WindowGeometry(*id);
 		if (!alert)
 			usleep(50 * 1000);
 	}
@@ -426,6 +439,15 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 	ASSERT_TRUE(fServer.MoveTo(alert->x + alert->width / 2,
 		alert->y + alert->height / 2));
 	ASSERT_TRUE(fServer.Keys({"Return"}));
+	// While the alert is up the window refuses to close (a close request
+	// raises the alert instead), so the request waits for it to go.
+	bool alertGone = false;
+	for (int tries = 0; tries < 200 && !alertGone; tries++) {
+		alertGone = !newWindow().has_value();
+		if (!alertGone)
+			usleep(50 * 1000);
+	}
+	ASSERT_TRUE(alertGone) << "Return did not answer the alert";
 	ASSERT_TRUE(fServer.CloseWindow(fWindow));
 	EXPECT_EQ(fEditor.WaitForExit(20000), 0);
 
