@@ -176,12 +176,18 @@ MenuWindow::Open(std::vector<MenuEntry> entries, BPoint screenWhere,
 	MenuWindow* window = new MenuWindow(std::move(entries), frame, minWidth,
 		owner, highlight, std::move(done));
 	BMessenger messenger(window);
+	// Shown before it counts as open, and under its lock until then: its
+	// thread can neither close nor delete it before it is on the list, and
+	// whoever finds it there finds it shown (and does not show it again
+	// while this thread still uses it).
+	window->Lock();
+	window->Show();
 	{
 		std::lock_guard<std::mutex> guard(sOpenLock);
 		sOpen.push_back(OpenMenu{window, messenger, owner});
 		sOpenChanged.notify_all();
 	}
-	window->Show();
+	window->Unlock();
 	return messenger;
 }
 
