@@ -91,6 +91,9 @@ public:
 	void createFilePanel();    // appFilter, then filePanel
 	void destroyFilePanel();   // filePanel if any, then appFilter
 	void loadSettings();       // settings folder, startup file or presets
+	// A startup file that could not be read (or, with `partly`, only in
+	// part): kept aside, and one alert says so and where it is kept.
+	void reportDamagedStartupFile(bool partly);
 	// Writes the startup file (window position, then the entries).
 	void saveSettings();
 
