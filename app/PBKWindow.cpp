@@ -202,6 +202,8 @@ PBKWindow::addIncludedMsgs(int which)
 		std::string copy(signature);
 		return getEntryFromSig(copy.data());
 	});
+	// The new rows lie below a loaded entry, which can now move down.
+	refreshMoveButtons();
 }
 
 // One pass over the list: each application is looked up once. The alert of

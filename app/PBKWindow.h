@@ -85,6 +85,7 @@ public:
 	// The two fixed call sequences that many handlers run.
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
+	void refreshMoveButtons(); // "Move Up"/"Move Down" for the loaded entry
 
 	// Construction steps 4, 6 and 7, and the matching teardown step.
 	void buildViews();         // the view tree and the window's size
