@@ -4,7 +4,9 @@
 #include "EditorFixture.h"
 
 #include <Box.h>
+#include <CLVColumn.h>
 #include <Button.h>
+#include <InterfaceDefs.h>
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <PopUpMenu.h>
@@ -476,6 +478,32 @@ TEST_F(EditorTest, ARemovedItemsTextDoesNotShowInTheNextEntrysEditor)
 		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
 		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
 		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
+	});
+}
+
+// The data items' order is the order of the message's fields: a click on
+// any data column's label (as its header reports it) leaves the rows, and
+// so the entry's items, in their order.
+TEST_F(EditorTest, ClickingADataColumnLabelKeepsTheItemsOrder)
+{
+	CountedEntry* entry = new CountedEntry("A");
+	for (const char* name : {"b", "c", "a"})
+		entry->dataItems->AddItem(new CountedItem(name));
+	AddEntry(entry);
+	Show();
+	SelectMsg(0);
+	Locked([&] {
+		for (int32 column = 0; column < fWindow->dataList->CountColumns();
+				column++) {
+			EXPECT_FALSE(fWindow->dataList->ColumnAt(column)->IsSortKeyable());
+			fWindow->dataList->LabelClicked(column, 0);
+			fWindow->dataList->LabelClicked(column, B_SHIFT_KEY);
+		}
+	});
+	SelectMsg(-1);
+	Locked([&] {
+		EXPECT_EQ(itemNames(entry->dataItems),
+			(std::vector<std::string>{"b", "c", "a"}));
 	});
 }
 
