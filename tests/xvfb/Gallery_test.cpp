@@ -61,7 +61,7 @@ protected:
 		if (!Resources().empty()) {
 			ASSERT_TRUE(fServer.SetResources(Resources()));
 		}
-		ASSERT_TRUE(fGallery.Start(GALLERY_PATH, fServer.Display()));
+		ASSERT_TRUE(fGallery.Start(GALLERY_PATH, fServer.Display(), {"--report"}));
 		ASSERT_TRUE(fGallery.WaitForPrefix(
 			std::string(GalleryProcess::kFirstFrame) + " ", 20000))
 			<< "the gallery showed no first frame:\n" << Output();
@@ -375,6 +375,28 @@ TEST_F(GalleryOnX, CloseBoxEndsTheProgram)
 	ASSERT_TRUE(fServer.CloseWindow(fWindow));
 	EXPECT_TRUE(fGallery.WaitFor("quit")) << Output();
 	EXPECT_EQ(fGallery.WaitForExit(), 0);
+}
+
+// Without --report the gallery writes nothing on standard output: from
+// start to the close box, the only line is the display's first-frame
+// marker, which the test asked for through the environment.
+TEST(GalleryQuiet, WritesNothingOnStandardOutputUnlessAsked)
+{
+	if (!InPath("Xvfb"))
+		GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+	TempEnv env;
+	XServer server;
+	ASSERT_TRUE(server.Start()) << server.Error();
+	GalleryProcess gallery;
+	ASSERT_TRUE(gallery.Start(GALLERY_PATH, server.Display()));
+	ASSERT_TRUE(gallery.WaitForPrefix(
+		std::string(GalleryProcess::kFirstFrame) + " ", 20000));
+	std::optional<unsigned long> window = server.FindWindow("^bekit gallery$");
+	ASSERT_TRUE(window.has_value());
+	ASSERT_TRUE(server.CloseWindow(*window));
+	EXPECT_EQ(gallery.WaitForExit(), 0);
+	ASSERT_EQ(gallery.Lines().size(), 1u);
+	EXPECT_EQ(gallery.Lines()[0].rfind(GalleryProcess::kFirstFrame, 0), 0u);
 }
 
 // On a screen whose text resolution is 192 dpi the gallery's fonts are

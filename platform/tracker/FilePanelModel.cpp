@@ -2,11 +2,10 @@
 
 #include <Directory.h>
 #include <Entry.h>
+#include <ListingShortcuts.h>
 #include <Node.h>
 #include <NodeInfo.h>
-#include <NodePath.h>
 #include <RefFilter.h>
-#include <StorageInternal.h>
 #include <StorageDefs.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
@@ -28,6 +27,32 @@ const char kVolumeListLabel[] = "Volumes";
 // Where udev links each labelled block device.
 const char kLabelFolder[] = "/dev/disk/by-label";
 
+// The folder part and the last component of a canonical path.
+std::string ParentOf(const std::string& canonical)
+{
+	size_t slash = canonical.rfind('/');
+	if (slash == std::string::npos || slash == 0)
+		return "/";
+	return canonical.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& canonical)
+{
+	size_t slash = canonical.rfind('/');
+	return slash == std::string::npos ? canonical : canonical.substr(slash + 1);
+}
+
+// The canonical path of what `path` finally leads to, as the storage kit
+// names entries (BEntry with traversal).
+status_t ResolvedPath(const char* path, std::string* resolved)
+{
+	BEntry entry(path, true);
+	if (entry.InitCheck() != B_OK)
+		return entry.InitCheck();
+	*resolved = entry.HostPath();
+	return B_OK;
+}
+
 // The canonical folder `path` names, following links all the way; the
 // error when it is not a folder that can be read.
 status_t ReadableFolder(const char* path, std::string* canonical)
@@ -35,7 +60,7 @@ status_t ReadableFolder(const char* path, std::string* canonical)
 	if (path == nullptr || path[0] == '\0')
 		return B_BAD_VALUE;
 	std::string resolved;
-	status_t status = CanonicalEntryPath(path, true, &resolved);
+	status_t status = ResolvedPath(path, &resolved);
 	if (status != B_OK)
 		return status;
 	struct stat st;
@@ -402,7 +427,7 @@ bool FilePanelModel::_Describe(const std::string& path, const struct stat& st,
 		struct stat targetStat;
 		if (stat(path.c_str(), &targetStat) == 0) {
 			if (S_ISDIR(targetStat.st_mode)
-				&& CanonicalEntryPath(path, true, &target) == B_OK) {
+				&& ResolvedPath(path.c_str(), &target) == B_OK) {
 				entry->leadsTo = PanelEntryKind::kFolder;
 				entry->folder = target;
 			} else
