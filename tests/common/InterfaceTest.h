@@ -3,6 +3,8 @@
 // reading a window's last frame.
 #pragma once
 
+#include "Printers.h"
+
 #include <AppDefs.h>
 #include <GraphicsDefs.h>
 #include <Looper.h>
@@ -25,19 +27,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-inline void
-PrintTo(const BPoint& point, std::ostream* out)
-{
-	*out << "BPoint(" << point.x << ", " << point.y << ")";
-}
-
-inline void
-PrintTo(const BRect& rect, std::ostream* out)
-{
-	*out << "BRect(" << rect.left << ", " << rect.top << ", " << rect.right
-		<< ", " << rect.bottom << ")";
-}
 
 inline void
 PrintTo(const rgb_color& color, std::ostream* out)

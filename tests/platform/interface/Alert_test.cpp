@@ -201,12 +201,12 @@ TEST_F(AlertWindow, APressBeforeGoIsTheAnswer)
 }
 
 // A window whose handler asks with an alert, on the window's own thread.
-class AskingWindow : public RecordingWindow {
+class AskingWindow : public ControlsWindow {
 public:
 	void MessageReceived(BMessage* message) override
 	{
 		if (message->what != 'ask!') {
-			RecordingWindow::MessageReceived(message);
+			ControlsWindow::MessageReceived(message);
 			return;
 		}
 		BAlert* alert = new BAlert("", "Remove the entry?", "Keep", "Remove");
@@ -214,7 +214,7 @@ public:
 		int32 answer = alert->Go();
 		BMessage done('done');
 		done.AddInt32("answer", answer);
-		fRecorder.Record(&done);
+		Record(&done);
 	}
 
 	std::atomic<BAlert*> fAlert{nullptr};
@@ -267,9 +267,9 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 		B_NOT_ALLOWED);
 	test::Click(alert->ButtonAt(1));
 
-	ASSERT_TRUE(window->fRecorder.WaitFor(2));
+	ASSERT_TRUE(window->WaitFor(2));
 	ASSERT_TRUE(test::WaitUntilIdle(window));
-	std::vector<BMessage> received = window->fRecorder.Received();
+	std::vector<BMessage> received = window->Received();
 	ASSERT_EQ(received.size(), 2u);
 	EXPECT_EQ(received[0].what, (uint32)'done');
 	EXPECT_EQ(received[0].GetInt32("answer", -1), 1);

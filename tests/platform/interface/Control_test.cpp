@@ -23,14 +23,13 @@ namespace {
 constexpr uint32 kPress = 'prss';
 
 // A looper of its own that records what it gets.
-class RecordingLooper : public BLooper {
+class RecordingLooper : public BLooper, public MessageRecord {
 public:
 	RecordingLooper() : BLooper("recorder") {}
 	void MessageReceived(BMessage* message) override
 	{
-		fRecorder.Record(message);
+		Record(message);
 	}
-	Recorder fRecorder;
 };
 
 class ControlTest : public WindowTest {
@@ -55,7 +54,7 @@ TEST_F(ControlTest, InvokeGoesToTheWindowByDefault)
 	}
 	bigtime_t before = system_time();
 	test::Click(fButton);
-	std::vector<BMessage> received = fWindow->fRecorder.Received();
+	std::vector<BMessage> received = fWindow->Received();
 	ASSERT_EQ(received.size(), 1u);
 	const BMessage& message = received[0];
 	EXPECT_EQ(message.what, kPress);
@@ -77,8 +76,8 @@ TEST_F(ControlTest, InvokeGoesToTheTargetSet)
 	}
 	test::ShowAndWait(fWindow);
 	test::Click(fButton);
-	ASSERT_TRUE(looper->fRecorder.WaitFor(1));
-	EXPECT_EQ(looper->fRecorder.Received()[0].what, kPress);
+	ASSERT_TRUE(looper->WaitFor(1));
+	EXPECT_EQ(looper->Received()[0].what, kPress);
 	EXPECT_TRUE(Commands().empty());
 	looper->Lock();
 	looper->Quit();

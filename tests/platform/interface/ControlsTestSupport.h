@@ -1,6 +1,9 @@
 // Shared pieces of the control tests: a window that records what reaches
-// it, a scoped lock, and a fixture with a window on the offscreen display.
+// it (RecordingWindow.h), a scoped lock, and a fixture with a window on the
+// offscreen display.
 #pragma once
+
+#include "RecordingWindow.h"
 
 #include <Message.h>
 #include <TestKit.h>
@@ -8,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 namespace controls_test {
@@ -29,48 +29,11 @@ private:
 	BLooper* fLooper;
 };
 
-// Keeps a copy of every message that reaches MessageReceived.
-class Recorder {
+// The controls' window: not resizable, so a frame given stays the frame.
+class ControlsWindow : public RecordingWindow {
 public:
-	void Record(const BMessage* message)
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fReceived.push_back(*message);
-		fChanged.notify_all();
-	}
-
-	std::vector<BMessage> Received()
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return fReceived;
-	}
-
-	// Waits (5 s at most) until `count` messages are in.
-	bool WaitFor(size_t count)
-	{
-		std::unique_lock<std::mutex> lock(fLock);
-		return fChanged.wait_for(lock, std::chrono::seconds(5),
-			[&] { return fReceived.size() >= count; });
-	}
-
-private:
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	std::vector<BMessage> fReceived;
-};
-
-class RecordingWindow : public BWindow {
-public:
-	explicit RecordingWindow(BRect frame = BRect(100, 100, 399, 249))
-		: BWindow(frame, "controls", B_TITLED_WINDOW,
-			B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {}
-
-	void MessageReceived(BMessage* message) override
-	{
-		fRecorder.Record(message);
-	}
-
-	Recorder fRecorder;
+	explicit ControlsWindow(BRect frame = BRect(100, 100, 399, 249))
+		: RecordingWindow(frame, "controls", B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {}
 };
 
 // A window on the offscreen display, quit after the test.
@@ -79,7 +42,7 @@ public:
 	void SetUp() override
 	{
 		test::UseOffscreen();
-		fWindow = new RecordingWindow();
+		fWindow = new ControlsWindow();
 	}
 
 	void TearDown() override
@@ -92,12 +55,12 @@ public:
 	std::vector<uint32> Commands()
 	{
 		std::vector<uint32> whats;
-		for (const BMessage& message : fWindow->fRecorder.Received())
+		for (const BMessage& message : fWindow->Received())
 			whats.push_back(message.what);
 		return whats;
 	}
 
-	RecordingWindow* fWindow = nullptr;
+	ControlsWindow* fWindow = nullptr;
 };
 
 }  // namespace controls_test

@@ -35,7 +35,6 @@ using bekit::WindowAccess;
 
 using listtest::CountingRow;
 using listtest::Received;
-using listtest::RecordingWindow;
 namespace test = bekit::test;
 
 namespace {
@@ -55,7 +54,7 @@ protected:
 	void Build(list_view_type type, int rows,
 		uint32 flags = B_WILL_DRAW | B_NAVIGABLE)
 	{
-		fWindow = new RecordingWindow(BRect(20, 20, 219, 219));
+		fWindow = new RecordingWindow(BRect(20, 20, 219, 219), "lists");
 		fList = new BListView(BRect(7, 7, 150, 148), "list", type,
 			B_FOLLOW_ALL, flags);
 		for (int i = 0; i < rows; i++) {
@@ -110,7 +109,7 @@ protected:
 	std::vector<Received> Notices()
 	{
 		std::vector<Received> notices;
-		for (const Received& got : fWindow->Take()) {
+		for (const Received& got : listtest::Indices(fWindow->Take())) {
 			if (got.what == kSelectionChanged || got.what == kInvoked)
 				notices.push_back(got);
 		}
@@ -381,7 +380,7 @@ TEST_F(ListWindowTest, ReturnWithNothingToInvokePressesTheDefaultButton)
 	test::Click(fList, RowPoint(1));
 	fWindow->Take();
 	test::Key(fWindow, B_RETURN);
-	std::vector<Received> got = fWindow->Take();
+	std::vector<BMessage> got = fWindow->Take();
 	ASSERT_EQ(got.size(), 1u);
 	EXPECT_EQ(got[0].what, kInvoked);
 	// Without one, the key goes on to the window's default button.

@@ -1,7 +1,10 @@
-// Shared by the list tests: readable geometry in failure messages, a row
-// that counts how it is drawn, and a window that records the messages that
-// reach it.
+// Shared by the list tests: a row that counts how it is drawn, and the
+// "index" fields of the messages a recording window (RecordingWindow.h)
+// got.
 #pragma once
+
+#include "Printers.h"
+#include "RecordingWindow.h"
 
 #include <ListItem.h>
 #include <Message.h>
@@ -9,24 +12,7 @@
 #include <Rect.h>
 #include <Window.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <ostream>
 #include <vector>
-
-inline void
-PrintTo(const BPoint& point, std::ostream* out)
-{
-	*out << "BPoint(" << point.x << ", " << point.y << ")";
-}
-
-inline void
-PrintTo(const BRect& rect, std::ostream* out)
-{
-	*out << "BRect(" << rect.left << ", " << rect.top << ", " << rect.right
-		<< ", " << rect.bottom << ")";
-}
 
 namespace listtest {
 
@@ -64,45 +50,19 @@ struct Received {
 	std::vector<int32> indices;
 };
 
-// A window that records every message reaching its MessageReceived.
-class RecordingWindow : public BWindow {
-public:
-	explicit RecordingWindow(BRect frame = BRect(10, 10, 209, 209))
-		: BWindow(frame, "lists", B_TITLED_WINDOW, 0) {}
-
-	void MessageReceived(BMessage* message) override
-	{
-		Received got{message->what, {}};
+// The "index" fields of each message, in order.
+inline std::vector<Received>
+Indices(const std::vector<BMessage>& messages)
+{
+	std::vector<Received> all;
+	for (const BMessage& message : messages) {
+		Received got{message.what, {}};
 		int32 index;
-		for (int32 i = 0; message->FindInt32("index", i, &index) == B_OK; i++)
+		for (int32 i = 0; message.FindInt32("index", i, &index) == B_OK; i++)
 			got.indices.push_back(index);
-		std::lock_guard<std::mutex> lock(fMutex);
-		fReceived.push_back(got);
-		fChanged.notify_all();
+		all.push_back(got);
 	}
-
-	// Waits (with a watchdog) until `count` messages have arrived.
-	std::vector<Received> WaitFor(size_t count)
-	{
-		std::unique_lock<std::mutex> lock(fMutex);
-		fChanged.wait_for(lock, std::chrono::seconds(30),
-			[&] { return fReceived.size() >= count; });
-		return fReceived;
-	}
-
-	// Everything received so far, and forgets it.
-	std::vector<Received> Take()
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		std::vector<Received> got;
-		got.swap(fReceived);
-		return got;
-	}
-
-private:
-	std::mutex fMutex;
-	std::condition_variable fChanged;
-	std::vector<Received> fReceived;
-};
+	return all;
+}
 
 }  // namespace listtest

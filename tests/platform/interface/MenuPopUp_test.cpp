@@ -2,6 +2,8 @@
 // and by key, choosing by click, by press-drag-release and by keys, what
 // reaches the window, the field following the marked item, closing without
 // a choice, and a field that goes while its menu is open.
+#include "RecordingWindow.h"
+
 #include <ControlLook.h>
 #include <Menu.h>
 #include <MenuField.h>
@@ -42,30 +44,6 @@ private:
 	BLooper* fLooper;
 };
 
-// A window that keeps every message that reaches its MessageReceived.
-class RecordingWindow : public BWindow {
-public:
-	RecordingWindow()
-		: BWindow(BRect(100, 100, 420, 300), "menus", B_TITLED_WINDOW,
-			B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {}
-
-	void MessageReceived(BMessage* message) override
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fReceived.push_back(*message);
-	}
-
-	std::vector<BMessage> Received()
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return fReceived;
-	}
-
-private:
-	std::mutex fLock;
-	std::vector<BMessage> fReceived;
-};
-
 // The two kinds of menu the program builds: commands that keep the menu's
 // name, and a radio-mode choice of values without messages.
 BPopUpMenu*
@@ -95,7 +73,8 @@ public:
 	void SetUp() override
 	{
 		test::UseOffscreen();
-		fWindow = new RecordingWindow();
+		fWindow = new RecordingWindow(BRect(100, 100, 420, 300), "menus",
+			B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 	}
 
 	void TearDown() override
@@ -491,7 +470,8 @@ TEST_F(MenuPopUp, AWindowThatQuitsWhileItsMenuIsOpenClosesIt)
 	fWindow->Lock();
 	fWindow->Quit();
 	EXPECT_TRUE(MenuWindow::WaitUntil(false));
-	fWindow = new RecordingWindow();  // for TearDown
+	fWindow = new RecordingWindow(BRect(100, 100, 420, 300), "menus",
+			B_NOT_RESIZABLE | B_NOT_ZOOMABLE);  // for TearDown
 }
 
 TEST_F(MenuPopUp, GoReturnsTheChosenItemAndDeliversItsMessage)

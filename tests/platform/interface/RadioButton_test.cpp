@@ -68,7 +68,7 @@ TEST_F(RadioTest, UserChoiceTurnsTheOthersOffAndInvokes)
 	test::Click(fRadios[1]);
 	EXPECT_EQ(Values(), (std::vector<int32>{0, 1, 0}));
 	EXPECT_EQ(Commands(), (std::vector<uint32>{kToggle, kToggle}));
-	std::vector<BMessage> received = fWindow->fRecorder.Received();
+	std::vector<BMessage> received = fWindow->Received();
 	EXPECT_EQ(received[1].GetInt32("be:value", -1), B_CONTROL_ON);
 	// Another parent, another group.
 	Locked guard(fWindow);

@@ -23,6 +23,7 @@ using bekit::TextControlAccess;
 
 namespace test = bekit::test;
 using texttest::source_of;
+using texttest::sender_of;
 
 namespace {
 
@@ -126,8 +127,8 @@ protected:
 	{
 		test::WaitUntilIdle(fWindow);
 		int count = 0;
-		for (const texttest::Received& got : fWindow->TakeWhat(what))
-			count += got.source == source_of(fControl);
+		for (const BMessage& got : fWindow->TakeWhat(what))
+			count += sender_of(got) == source_of(fControl);
 		return count;
 	}
 	// Focuses the editor with a click in its text.
@@ -146,8 +147,8 @@ TEST_F(TextControlTest, SendsNothingWithoutAMessage)
 	test::Key(fWindow, B_TAB);  // the focus leaves after a change
 	EXPECT_EQ("abc", Text());
 	test::WaitUntilIdle(fWindow);
-	for (const texttest::Received& got : fWindow->Take())
-		EXPECT_NE(source_of(fControl), got.source) << "what " << got.what;
+	for (const BMessage& got : fWindow->Take())
+		EXPECT_NE(source_of(fControl), sender_of(got)) << "what " << got.what;
 }
 
 TEST_F(TextControlTest, ReturnSendsTheMessage)
@@ -189,8 +190,8 @@ TEST_F(TextControlTest, DeletingTheFocusedControlSendsNothing)
 	fControl = nullptr;
 	EXPECT_EQ(nullptr, Focus());
 	test::WaitUntilIdle(fWindow);
-	for (const texttest::Received& got : fWindow->Take())
-		EXPECT_NE(source, got.source) << "what " << got.what;
+	for (const BMessage& got : fWindow->Take())
+		EXPECT_NE(source, sender_of(got)) << "what " << got.what;
 }
 
 TEST_F(TextControlTest, SetTextSendsNothing)

@@ -3,6 +3,9 @@
 // fixture that shows one on the offscreen display.
 #pragma once
 
+#include "Printers.h"
+#include "RecordingWindow.h"
+
 #include <Message.h>
 #include <Point.h>
 #include <Rect.h>
@@ -12,29 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <mutex>
-#include <ostream>
-#include <vector>
-
-inline void
-PrintTo(const BPoint& point, std::ostream* out)
-{
-	*out << "BPoint(" << point.x << ", " << point.y << ")";
-}
-
-inline void
-PrintTo(const BRect& rect, std::ostream* out)
-{
-	*out << "BRect(" << rect.left << ", " << rect.top << ", " << rect.right
-		<< ", " << rect.bottom << ")";
-}
 
 namespace texttest {
-
-struct Received {
-	uint32 what;
-	int64 source;
-};
 
 inline int64
 source_of(const void* object)
@@ -42,44 +24,14 @@ source_of(const void* object)
 	return static_cast<int64>(reinterpret_cast<intptr_t>(object));
 }
 
-class RecordingWindow : public BWindow {
-public:
-	explicit RecordingWindow(BRect frame = BRect(40, 40, 339, 239))
-		: BWindow(frame, "text", B_TITLED_WINDOW, 0) {}
-
-	void MessageReceived(BMessage* message) override
-	{
-		int64 source = 0;
-		message->FindInt64("be:source", &source);
-		std::lock_guard<std::mutex> lock(fMutex);
-		fReceived.push_back(Received{message->what, source});
-	}
-
-	// What reached the window so far (call after WaitUntilIdle), and
-	// forgets it.
-	std::vector<Received> Take()
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		std::vector<Received> got;
-		got.swap(fReceived);
-		return got;
-	}
-
-	// The messages among them with this `what`.
-	std::vector<Received> TakeWhat(uint32 what)
-	{
-		std::vector<Received> matching;
-		for (const Received& got : Take()) {
-			if (got.what == what)
-				matching.push_back(got);
-		}
-		return matching;
-	}
-
-private:
-	std::mutex fMutex;
-	std::vector<Received> fReceived;
-};
+// The object that sent `message` ("be:source"), as source_of gives it.
+inline int64
+sender_of(const BMessage& message)
+{
+	int64 source = 0;
+	message.FindInt64("be:source", &source);
+	return source;
+}
 
 // A window on the offscreen display; tests add views and call Show().
 class WindowTest : public testing::Test {
@@ -87,7 +39,7 @@ protected:
 	void SetUp() override
 	{
 		bekit::test::UseOffscreen();
-		fWindow = new RecordingWindow();
+		fWindow = new RecordingWindow(BRect(40, 40, 339, 239), "text");
 	}
 
 	void TearDown() override

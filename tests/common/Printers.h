@@ -1,4 +1,5 @@
-// Readable failure output for the interface kit's geometry.
+// Readable failure output for geometry: GoogleTest prints a BPoint or a
+// BRect through these instead of as raw bytes.
 #pragma once
 
 #include <Point.h>
