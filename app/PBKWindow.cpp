@@ -6,9 +6,14 @@
 #include "PBKWindow.h"
 
 #include "Globals.h"
+#include "PBKApp.h"
+#include "delivery/SendReport.h"
+#include "settings/ProgramOptions.h"
 #include "delivery/AppLookup.h"
+#include "delivery/MessageBuilder.h"
 #include "delivery/MessageSender.h"
 #include "model/DataListItem.h"
+#include "model/DataTypes.h"
 #include "model/MsgListItem.h"
 #include "presets/IncludedPresets.h"
 #include "settings/SettingsArchive.h"
@@ -21,8 +26,10 @@
 #include <List.h>
 #include <ListView.h>
 #include <Message.h>
+#include <Notification.h>
 #include <String.h>
 
+#include <cstdio>
 #include <malloc.h>
 #include <string>
 
@@ -207,13 +214,61 @@ PBKWindow::addIncludedMsgs(int which)
 }
 
 // One pass over the list: each application is looked up once. The alert of
-// a failed Bool item is shown before the next entry goes out.
+// a failed Bool item is shown before the next entry goes out. Then the pass
+// is told: in a desktop notification (unless the options turn it off), and
+// in the headless run one line on standard error per entry not sent.
 void
 PBKWindow::sendAllMessages()
 {
-	sendEnabledEntries(*msgList, [](const MsgListItem&) {
-		showAlert("Error adding data to message");
+	SendReport report;
+	sendEnabledEntries(*msgList, [this, &report](const MsgListItem& entry,
+			const SendOutcome& outcome) {
+		if (outcome.result == SendResult::kBoolItemFailed)
+			reportBoolFailure(entry);
+		report.add(entry, passOutcomeOf(outcome.result));
 	});
+	tellSendPass(report);
+}
+
+void
+PBKWindow::reportBoolFailure(const MsgListItem& entry)
+{
+	showAlert("Error adding data to message");
+	// Which entry and which item: the first Bool item that says neither.
+	for (int32 i = 0; i < entry.dataItems->CountItems(); i++) {
+		const DataListItem* item
+			= static_cast<const DataListItem*>(entry.dataItems->ItemAt(i));
+		bool value;
+		if (item == nullptr || item->dataType != DATA_TYPE_BOOL
+			|| convertBoolText(item->dataValue.String(), &value))
+			continue;
+		fprintf(stderr, "Pelbrook: not sent: %s (%s): data item %d \"%s\" is "
+			"a Bool but \"%s\" is neither true nor false\n",
+			entry.msgName.Length() > 0 ? entry.msgName.String()
+				: entry.displayText.String(), entry.appSig.String(), int(i + 1),
+			item->dataName.String(), item->dataValue.String());
+		break;
+	}
+}
+
+void
+PBKWindow::tellSendPass(const SendReport& report)
+{
+	const PBKApp* application = dynamic_cast<const PBKApp*>(be_app);
+	if (application != nullptr && application->headless) {
+		for (const BString& line : report.unsentLines())
+			fprintf(stderr, "Pelbrook: %s\n", line.String());
+	}
+	if (!readProgramOptions(PBKoptionsFile).notifications)
+		return;
+	BNotification notification(report.sentCount() == report.enabledCount()
+		? B_INFORMATION_NOTIFICATION : B_IMPORTANT_NOTIFICATION);
+	notification.SetGroup("Pelbrook");
+	notification.SetTitle("Pelbrook");
+	notification.SetContent(report.summary());
+	// Nothing is shown, and nothing said, where no notification service
+	// runs.
+	notification.Send();
 }
 
 void
@@ -221,7 +276,7 @@ PBKWindow::sendMessage(MsgListItem* entry)
 {
 	if (entry != nullptr
 		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
-		showAlert("Error adding data to message");
+		reportBoolFailure(*entry);
 	}
 }
 

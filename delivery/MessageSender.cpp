@@ -47,8 +47,7 @@ MessageSender::send(const MsgListItem& entry)
 }
 
 void
-sendEnabledEntries(const BListView& list,
-	const BoolFailureHandler& onBoolFailure)
+sendEnabledEntries(const BListView& list, const SendObserver& observer)
 {
 	MessageSender sender;
 	const int32 count = list.CountItems();
@@ -57,9 +56,10 @@ sendEnabledEntries(const BListView& list,
 			= static_cast<const MsgListItem*>(list.ItemAt(i));
 		if (entry == nullptr || !entry->enabled)
 			continue;
-		if (sender.send(*entry) == SendResult::kBoolItemFailed
-			&& onBoolFailure)
-			onBoolFailure(*entry);
+		SendOutcome outcome;
+		outcome.result = sender.send(*entry);
+		if (observer)
+			observer(*entry, outcome);
 	}
 }
 

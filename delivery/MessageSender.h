@@ -21,6 +21,7 @@
 
 #include <Messenger.h>
 #include <String.h>
+#include <SupportDefs.h>
 
 #include <functional>
 #include <string>
@@ -55,15 +56,22 @@ private:
 	std::unordered_map<std::string, Target> fTargets;
 };
 
-// Called for an entry whose Bool item failed, before the next entry goes out.
-typedef std::function<void(const MsgListItem& entry)> BoolFailureHandler;
+// What became of one entry.
+struct SendOutcome {
+	SendResult result = SendResult::kSent;
+	status_t status = B_OK;
+};
+
+// Told the outcome of each enabled entry of a pass, in list order, before
+// the next entry goes out.
+typedef std::function<void(const MsgListItem& entry,
+	const SendOutcome& outcome)> SendObserver;
 
 // Sends every enabled entry of the list (rows are MsgListItem), top to
 // bottom, in one pass. The number of rows is taken once, before the first.
-// One entry's failure never stops the others; each Bool failure is told to
-// `onBoolFailure` (may be empty) when it happens.
-void sendEnabledEntries(const BListView& list,
-	const BoolFailureHandler& onBoolFailure);
+// One entry's failure never stops the others; `observer` (may be empty) is
+// told what became of each enabled entry when it happens.
+void sendEnabledEntries(const BListView& list, const SendObserver& observer);
 
 // Sends one entry in a pass of its own.
 SendResult sendOneEntry(const MsgListItem& entry);
