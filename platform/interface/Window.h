@@ -56,10 +56,15 @@
 // "modifiers", "buttons", "clicks" and the rest.
 #pragma once
 
+#include <AppDefs.h>
 #include <InterfaceDefs.h>
+#include <List.h>
 #include <Looper.h>
+#include <Message.h>
 #include <Point.h>
 #include <Rect.h>
+#include <StorageDefs.h>
+#include <View.h>
 
 #include <memory>
 #include <string>

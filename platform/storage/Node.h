@@ -9,6 +9,8 @@
 // up to date.
 #pragma once
 
+#include <Entry.h>
+#include <EntryRef.h>
 #include <Statable.h>
 #include <StorageDefs.h>
 
