@@ -129,8 +129,7 @@ BRINGS = {
         "types": ["BWindow", "BView", "BLooper", "BHandler", "BMessage",
                   "BRect", "BPoint", "BList"],
         "values": ["B_QUIT_REQUESTED", "B_TITLED_WINDOW", "B_FOLLOW_ALL",
-                   "B_MOUSE_DOWN", "B_KEY_DOWN", "B_FILE_NAME_LENGTH",
-                   "B_UTF8_ELLIPSIS"]},
+                   "B_MOUSE_DOWN", "B_KEY_DOWN", "B_UTF8_ELLIPSIS"]},
     "Alert.h": {
         "types": ["BAlert", "BWindow", "BMessage"],
         "values": ["B_WARNING_ALERT", "B_QUIT_REQUESTED"]},

@@ -63,7 +63,6 @@
 #include <Message.h>
 #include <Point.h>
 #include <Rect.h>
-#include <StorageDefs.h>
 #include <View.h>
 
 #include <memory>
