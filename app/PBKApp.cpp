@@ -4,6 +4,7 @@
 #include "PBKWindow.h"
 
 #include <AppDefs.h>
+#include <Font.h>
 #include <Message.h>
 #include <Rect.h>
 
@@ -13,6 +14,10 @@ PBKApp::PBKApp(bool headless)
 	window(nullptr),
 	headless(headless)
 {
+	// The editor's window goes on the screen: its text scale is decided
+	// before its views are built. The headless run never asks the screen.
+	if (!headless)
+		bekit::ApplyScreenTextScale();
 	window = new PBKWindow(BRect(200, 50, 500, 250));
 }
 
