@@ -211,6 +211,23 @@ OffscreenDisplay::WindowFrame(int32 id, DisplayRect* frame)
 	return B_OK;
 }
 
+void
+OffscreenDisplay::SetScreens(std::vector<DisplayRect> screens)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fScreens = std::move(screens);
+}
+
+status_t
+OffscreenDisplay::ScreenFrames(std::vector<DisplayRect>* screens)
+{
+	if (screens == nullptr)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	*screens = fScreens;
+	return B_OK;
+}
+
 status_t
 OffscreenDisplay::SetClipboardText(const char* text)
 {

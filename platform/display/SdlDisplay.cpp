@@ -7,6 +7,7 @@
 #include "InputBuilder.h"
 #include "InputCodes.h"
 #include "SdlInput.h"
+#include "WindowPlacement.h"
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -31,6 +32,9 @@ struct SdlDisplay::Window : DisplayServer::WindowBase {
 	// Display thread only.
 	SDL_Window* sdl = nullptr;
 	bool visible = false;
+	// The window manager keeps the content where it is put (X11, from the
+	// first show on; WindowPlacement.h): moves go by the content's corner.
+	bool contentPlaced = false;
 	// The window surface that holds a whole frame of the window's present
 	// size, or null while it holds none (nothing presented since it was
 	// made).
@@ -326,6 +330,8 @@ SdlDisplay::ShowWindow(int32 id)
 	_Queue([this, window] {
 		if (window->sdl == nullptr)
 			return;
+		if (!window->contentPlaced && !window->popup)
+			window->contentPlaced = KeepContentPlace(window->sdl);
 		SDL_ShowWindow(window->sdl);
 		SDL_RaiseWindow(window->sdl);
 		window->visible = true;
@@ -384,6 +390,14 @@ SdlDisplay::MoveWindow(int32 id, int32 left, int32 top)
 	_Queue([this, window, left, top] {
 		if (window->sdl == nullptr)
 			return;
+		if (window->contentPlaced && MoveContent(window->sdl, left, top)) {
+			// SDL learns of the move from the server's answer, which comes
+			// as a B_WINDOW_MOVED like any other move.
+			std::lock_guard<std::mutex> guard(window->lock);
+			window->frame.left = left;
+			window->frame.top = top;
+			return;
+		}
 		SDL_SetWindowPosition(window->sdl, left, top);
 		_UpdateFrame(window);
 	});
@@ -476,6 +490,23 @@ SdlDisplay::WindowFrame(int32 id, DisplayRect* frame)
 	std::lock_guard<std::mutex> guard(window->lock);
 	*frame = window->frame;
 	return B_OK;
+}
+
+status_t
+SdlDisplay::ScreenFrames(std::vector<DisplayRect>* screens)
+{
+	if (screens == nullptr)
+		return B_BAD_VALUE;
+	return _Call([&]() -> status_t {
+		screens->clear();
+		int count = SDL_GetNumVideoDisplays();
+		for (int i = 0; i < count; i++) {
+			SDL_Rect bounds;
+			if (SDL_GetDisplayBounds(i, &bounds) == 0)
+				screens->push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+		}
+		return screens->empty() ? B_ERROR : B_OK;
+	});
 }
 
 status_t

@@ -46,6 +46,7 @@ struct DisplayRect {
 	int32 height = 0;
 
 	bool IsEmpty() const { return width <= 0 || height <= 0; }
+	int64 Area() const { return IsEmpty() ? 0 : (int64)width * height; }
 	DisplayRect Intersect(const DisplayRect& other) const;
 	DisplayRect Union(const DisplayRect& other) const;
 	bool operator==(const DisplayRect& other) const = default;
@@ -145,6 +146,16 @@ public:
 		int32 height, int32 stride, const DisplayRect& dirty) = 0;
 	// Where the window's content area is on the screen, as last known.
 	virtual status_t WindowFrame(int32 id, DisplayRect* frame) = 0;
+	// The screens' areas in the one coordinate space of the windows, the
+	// main screen first.
+	virtual status_t ScreenFrames(std::vector<DisplayRect>* screens) = 0;
+	// Where a window whose content is at `frame` goes to be on a screen:
+	// `frame` itself when it lies wholly on one (or, unless `ifPartly`, on
+	// any part of one); otherwise moved, not resized, onto the screen it
+	// covers most (the first when it covers none) as little as it takes,
+	// its top left kept on that screen when it is larger than the screen.
+	static DisplayRect FitOnScreens(const DisplayRect& frame,
+		const std::vector<DisplayRect>& screens, bool ifPartly);
 
 	// The clipboard, as UTF-8 text.
 	virtual status_t SetClipboardText(const char* text) = 0;

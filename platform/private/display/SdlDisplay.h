@@ -62,6 +62,7 @@ public:
 	status_t Present(int32 id, const void* pixels, int32 width, int32 height,
 		int32 stride, const DisplayRect& dirty) override;
 	status_t WindowFrame(int32 id, DisplayRect* frame) override;
+	status_t ScreenFrames(std::vector<DisplayRect>* screens) override;
 	status_t SetClipboardText(const char* text) override;
 	status_t GetClipboardText(std::string* text) override;
 
