@@ -94,7 +94,7 @@ constexpr bigtime_t kHotWait = 1000;
 std::string
 NewSocketName()
 {
-	std::string socketName = "app-" + std::to_string(getpid()) + "-"
+	std::string socketName = "app-" + std::to_string(OwnPid()) + "-"
 		+ std::to_string(OwnStartTime());
 	if (uint32 index = sListenerCount++; index > 0)
 		socketName += "-" + std::to_string(index);
@@ -299,7 +299,7 @@ Listener::Init(const char* signature, std::string* why)
 
 	Registration registration;
 	registration.signature = signature;
-	registration.pid = getpid();
+	registration.pid = OwnPid();
 	registration.startTime = OwnStartTime();
 	registration.socketName = fSocketName;
 	registration.executable = OwnExecutable();
@@ -727,7 +727,7 @@ StopReplyListener()
 	std::shared_ptr<Listener> listener;
 	{
 		std::lock_guard<std::mutex> guard(endpoint.lock);
-		if (endpoint.owner == getpid())
+		if (endpoint.owner == OwnPid())
 			listener = std::move(endpoint.listener);
 	}
 }
@@ -739,12 +739,12 @@ ReplyListener(status_t* error)
 	std::string folder = RuntimeFolderPath();
 	std::shared_ptr<Listener> old;
 	std::lock_guard<std::mutex> guard(endpoint.lock);
-	if (endpoint.listener && endpoint.owner == getpid()
+	if (endpoint.listener && endpoint.owner == OwnPid()
 		&& endpoint.folder == folder) {
 		*error = B_OK;
 		return endpoint.listener;
 	}
-	if (endpoint.listener && endpoint.owner != getpid())
+	if (endpoint.listener && endpoint.owner != OwnPid())
 		endpoint.inherited.push_back(std::move(endpoint.listener));
 	old = std::move(endpoint.listener);
 	std::string why;
@@ -758,7 +758,7 @@ ReplyListener(status_t* error)
 		return nullptr;
 	static std::once_flag atExit;
 	std::call_once(atExit, [] { atexit(StopReplyListener); });
-	endpoint.owner = getpid();
+	endpoint.owner = OwnPid();
 	endpoint.folder = RuntimeFolderPath();
 	endpoint.listener = listener;
 	return listener;
@@ -783,7 +783,7 @@ SyncReplyListener(bigtime_t timeout)
 	std::shared_ptr<Listener> listener;
 	{
 		std::lock_guard<std::mutex> guard(endpoint.lock);
-		if (endpoint.owner != getpid())
+		if (endpoint.owner != OwnPid())
 			return;
 		listener = endpoint.listener;
 	}

@@ -3,6 +3,7 @@
 #include "Inbox.h"
 
 #include "AppListener.h"
+#include "Registration.h"
 #include "Reply.h"
 #include "RuntimeFolder.h"
 
@@ -25,20 +26,20 @@ thread_local Inbox tInbox;
 
 Inbox::~Inbox()
 {
-	_Close(fOwner == getpid());
+	_Close(fOwner == OwnPid());
 }
 
 status_t
 Inbox::Open(std::string* name)
 {
 	std::string folder = RuntimeFolderPath();
-	if (fListenFd >= 0 && fOwner == getpid() && fFolder == folder) {
+	if (fListenFd >= 0 && fOwner == OwnPid() && fFolder == folder) {
 		*name = fName;
 		return B_OK;
 	}
 	// After fork the descriptors are the parent's copies, its socket file
 	// is its own: closed here, but not removed.
-	_Close(fOwner == getpid());
+	_Close(fOwner == OwnPid());
 	std::string why;
 	status_t status = OpenRuntimeFolder(true, &folder, &why);
 	if (status != B_OK)
@@ -67,7 +68,7 @@ Inbox::Open(std::string* name)
 		close(fd);
 		return status;
 	}
-	fOwner = getpid();
+	fOwner = OwnPid();
 	fFolder = folder;
 	fName = socketName;
 	fListenFd = fd;
@@ -94,7 +95,7 @@ Inbox::_Close(bool own)
 void
 Inbox::AddPollEntries(std::vector<struct pollfd>* entries) const
 {
-	if (fListenFd < 0 || fOwner != getpid())
+	if (fListenFd < 0 || fOwner != OwnPid())
 		return;
 	if (fClients.size() < kInboxClients)
 		entries->push_back({fListenFd, POLLIN, 0});
@@ -105,7 +106,7 @@ Inbox::AddPollEntries(std::vector<struct pollfd>* entries) const
 void
 Inbox::Serve(const struct pollfd* ready, size_t count)
 {
-	if (fListenFd < 0 || fOwner != getpid())
+	if (fListenFd < 0 || fOwner != OwnPid())
 		return;
 	auto isReady = [ready, count](int fd) {
 		if (ready == nullptr)
