@@ -61,6 +61,9 @@ OffscreenDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink,
 {
 	if (id == nullptr || spec.frame.width <= 0 || spec.frame.height <= 0)
 		return B_BAD_VALUE;
+	// Memory has no system tray.
+	if (spec.trayIcon)
+		return B_UNSUPPORTED;
 	auto window = std::make_shared<Window>();
 	window->spec = spec;
 	window->title = spec.title;

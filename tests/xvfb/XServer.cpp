@@ -327,6 +327,30 @@ XServer::CloseWindow(unsigned long window)
 	return sent != 0;
 }
 
+unsigned long
+XServer::SelectionOwner(const std::string& selection)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return 0;
+	Atom atom = XInternAtom(display, selection.c_str(), False);
+	return XGetSelectionOwner(display, atom);
+}
+
+unsigned long
+XServer::WaitForSelectionOwner(const std::string& selection, int timeoutMs)
+{
+	Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+	for (;;) {
+		unsigned long owner = SelectionOwner(selection);
+		if (owner != 0)
+			return owner;
+		if (Clock::now() >= deadline)
+			return 0;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+}
+
 bool
 XServer::SetResources(const std::string& resources)
 {

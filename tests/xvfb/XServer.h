@@ -103,6 +103,13 @@ public:
 	// Asks the window to close, as a window manager's close box does:
 	// WM_DELETE_WINDOW through WM_PROTOCOLS.
 	bool CloseWindow(unsigned long window);
+	// The window that owns the selection (such as "_NET_SYSTEM_TRAY_S0",
+	// the system tray of screen 0) now, or 0.
+	unsigned long SelectionOwner(const std::string& selection);
+	// Waits until some window owns the selection; the owner, or 0 on
+	// timeout.
+	unsigned long WaitForSelectionOwner(const std::string& selection,
+		int timeoutMs = 10000);
 	// Sets the server's X resources as xrdb does ("Xft.dpi:\t192\n", ...),
 	// for the programs started after it.
 	bool SetResources(const std::string& resources);

@@ -36,6 +36,9 @@ enum {
 	// The display lost the window's pixels (first show, a resize): render
 	// the whole window and present it.
 	kMsgDisplayUpdate = '_UPD',
+	// A tray icon's window left the tray (the tray ended): it is off the
+	// screen for good; the display does not dock it again.
+	kMsgTrayGone = '_TRG',
 };
 
 // A rectangle of whole pixels: left/top of the first pixel, and size.
@@ -74,7 +77,20 @@ struct WindowSpec {
 	// A pop-up (a menu): no border, no task bar entry, placed exactly where
 	// asked, above the other windows.
 	bool popup = false;
+	// A tray icon: the window goes into the desktop's system tray instead
+	// of onto the screen, at the size the tray gives it (the window is sent
+	// B_WINDOW_RESIZED for it), and CreateWindow returns once the tray has
+	// taken it in. Without a tray CreateWindow fails: B_NAME_NOT_FOUND
+	// when the display has no tray, B_UNSUPPORTED when the backend knows
+	// none, B_TIMED_OUT when the tray did not take the window within
+	// kTrayDockTimeout. ShowWindow and HideWindow only say whether frames
+	// reach the screen; the tray decides where the icon is. When the tray
+	// goes away the window is sent kMsgTrayGone.
+	bool trayIcon = false;
 };
+
+// How long CreateWindow waits for a tray to take in an icon.
+inline constexpr int64 kTrayDockTimeout = 3000000;  // microseconds
 
 enum {
 	kNotResizable = 0x00000002,
