@@ -26,6 +26,23 @@
 #include <malloc.h>
 #include <string>
 
+namespace {
+
+// The alert for an entry that did not go out, when it has one.
+void
+reportSendOutcome(const MsgListItem& entry, const SendOutcome& outcome)
+{
+	if (outcome.result == SendResult::kBoolItemFailed) {
+		showAlert("Error adding data to message");
+		return;
+	}
+	BString text = describeSendOutcome(entry, outcome);
+	if (text.Length() > 0)
+		showAlert(text.String());
+}
+
+}  // namespace
+
 PBKWindow::PBKWindow(BRect frame)
 	:
 	BWindow(frame, "Pelbrook Preferences", B_TITLED_WINDOW,
@@ -204,23 +221,27 @@ PBKWindow::addIncludedMsgs(int which)
 	});
 }
 
-// One pass over the list: each application is looked up once. The alert of
-// a failed Bool item is shown before the next entry goes out.
+// One pass over the list: each application is looked up once, and none
+// keeps the pass waiting longer than its bound. The alert of a failed Bool
+// item, or of an application that did not take its message, is shown
+// before the next entry goes out.
 void
 PBKWindow::sendAllMessages()
 {
-	sendEnabledEntries(*msgList, [](const MsgListItem&) {
-		showAlert("Error adding data to message");
+	sendEnabledEntries(*msgList, [](const MsgListItem& entry,
+			const SendOutcome& outcome) {
+		reportSendOutcome(entry, outcome);
 	});
 }
 
 void
 PBKWindow::sendMessage(MsgListItem* entry)
 {
-	if (entry != nullptr
-		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
-		showAlert("Error adding data to message");
-	}
+	if (entry == nullptr)
+		return;
+	SendOutcome outcome;
+	outcome.result = sendOneEntry(*entry, &outcome.status);
+	reportSendOutcome(*entry, outcome);
 }
 
 // "scms", after the editor has been saved: the selected entry, whatever its
