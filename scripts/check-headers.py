@@ -14,8 +14,9 @@ Fails (status 1, each fault on standard error) when
      examples is compiled (build/compile_commands.json) with a private
      folder on its include path;
   3. a file of those folders includes a private header by a path;
-  4. a file of the display kit includes a header of the interface kit
-     (the display draws and reads input; it knows no views);
+  4. a file of a kit includes a header of a kit it must not reach
+     (KIT_BOUNDARIES: the display knows no views, the interface kit no
+     files);
   5. a public header declares a member whose name starts with an
      underscore (a _Private member) in a public section of a class, struct
      or union, unless PUBLIC_UNDERSCORE_ALLOWED lists it. Such members go
@@ -157,16 +158,24 @@ def check_include_lines(top, private_dirs):
     return checked, faults
 
 
-def check_display_includes(top):
-    """Reads the display kit's files for includes of interface-kit headers."""
-    interface = set()
-    for folder in ("platform/interface", "platform/private/interface"):
+# Kits that never include the headers of another kit: (kit, the kit it
+# must not reach, why).
+KIT_BOUNDARIES = [
+    ("display", "interface", "the display draws and reads input; it knows no views"),
+    ("interface", "storage", "files, folders and panels are the tracker kit's"),
+]
+
+
+def check_kit_includes(top, kit, other):
+    """Reads the files of `kit` for includes of `other`'s headers."""
+    headers = set()
+    for folder in ("platform/" + other, "platform/private/" + other):
         path = os.path.join(top, folder)
         if os.path.isdir(path):
-            interface.update(n for n in os.listdir(path) if n.endswith(".h"))
+            headers.update(n for n in os.listdir(path) if n.endswith(".h"))
     checked = 0
     faults = []
-    for folder in ("platform/display", "platform/private/display"):
+    for folder in ("platform/" + kit, "platform/private/" + kit):
         path = os.path.join(top, folder)
         if not os.path.isdir(path):
             continue
@@ -178,9 +187,9 @@ def check_display_includes(top):
                 lines = f.read().splitlines()
             for number, line in enumerate(lines, 1):
                 match = INCLUDE.match(line)
-                if match and os.path.basename(match.group(2)) in interface:
-                    faults.append("%s/%s:%d includes %s of the interface kit"
-                                  % (folder, name, number, match.group(2)))
+                if match and os.path.basename(match.group(2)) in headers:
+                    faults.append("%s/%s:%d includes %s of the %s kit"
+                                  % (folder, name, number, match.group(2), other))
     return checked, faults
 
 
@@ -394,11 +403,13 @@ def main(argv):
     count, found = check_include_lines(top, private_dirs)
     print("%d client files' include lines read" % count)
     faults += found
-    count, found = check_display_includes(top)
-    print("%d display files' include lines read" % count)
-    if count == 0:
-        found.append("no file of the display kit found")
-    faults += found
+    for kit, other, why in KIT_BOUNDARIES:
+        count, found = check_kit_includes(top, kit, other)
+        print("%d %s files' include lines read (no %s headers: %s)"
+              % (count, kit, other, why))
+        if count == 0:
+            found.append("no file of the %s kit found" % kit)
+        faults += found
     count, found = check_public_underscores(top, public_dirs)
     print("%d public headers' public sections read" % count)
     faults += found

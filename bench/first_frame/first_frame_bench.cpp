@@ -5,7 +5,7 @@
 //                     [COMMAND [ARGS...] [--- COMMAND [ARGS...]]...]
 //
 // It starts its own Xvfb (so every run sees the same empty X server; see
-// tests/xvfbserver), then
+// tests/xvfb), then
 // runs the commands N times in turns (first, second, ..., first, second,
 // ...), so that a drift of the machine's load during the benchmark falls on
 // all of them alike. A command reports its

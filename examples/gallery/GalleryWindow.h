@@ -7,9 +7,9 @@
 // and a status line at the bottom that says what the window last saw
 // ("Clicked: OK", "Text: abc", ...).
 //
-// What it sees it also writes on standard output, one line each, flushed at
-// once (Report.h), so that a test in another process can drive it and wait
-// for the line:
+// With --report, what it sees it also writes on standard output, one line
+// each, flushed at once (Report.h), so that a test in another process can
+// drive it and wait for the line:
 //   frame NAME LEFT TOP RIGHT BOTTOM   at start, for each control: its frame
 //                                      in window coordinates (NAME is the
 //                                      view's name, without spaces)

@@ -5,13 +5,28 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <atomic>
 #include <mutex>
+
+namespace {
+
+std::atomic<bool> sReportOn{false};
+
+}  // namespace
+
+void
+EnableReport()
+{
+	sReportOn = true;
+}
 
 void
 Report(const char* format, ...)
 {
 	// Windows report from their own threads; one line must never be cut
 	// into by another.
+	if (!sReportOn)
+		return;
 	static std::mutex lock;
 	std::lock_guard<std::mutex> guard(lock);
 	va_list args;

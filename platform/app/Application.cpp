@@ -16,10 +16,9 @@
 #include <Port.h>
 #include <StorageInternal.h>
 #include <Message.h>
-#include <Window.h>
-#include <WindowAccess.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -33,14 +32,22 @@ namespace {
 
 constexpr size_t kMaxSignatureLength = 255;
 
+std::atomic<void (*)()> gDisplayShutdown{nullptr};
+
 }  // namespace
 
 struct BApplication::WindowList {
+	struct Entry {
+		BWindow* window;
+		BLooper* looper;  // the same object, as the looper it is
+		int32 token;      // the looper's token
+	};
+
 	std::mutex mutex;
 	std::condition_variable changed;
-	std::vector<std::pair<BWindow*, int32>> windows;  // window, looper token
+	std::vector<Entry> windows;
 
-	std::vector<std::pair<BWindow*, int32>> Snapshot()
+	std::vector<Entry> Snapshot()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		return windows;
@@ -109,8 +116,8 @@ BApplication::~BApplication()
 			fWindows->changed.wait(lock, [this] {
 				return std::all_of(fWindows->windows.begin(),
 					fWindows->windows.end(), [](const auto& entry) {
-						return bekit::LooperAccess::IsAlive(entry.second,
-							entry.first);
+						return bekit::LooperAccess::IsAlive(entry.token,
+							entry.looper);
 					});
 			});
 		}
@@ -140,7 +147,8 @@ BApplication::Run()
 	_RunLoop();
 	// The windows' display goes with the loop (windows still alive stop
 	// using it); nothing happens when no window was ever shown.
-	bekit::WindowAccess::ShutdownDisplay();
+	if (void (*shutdown)() = gDisplayShutdown.load())
+		shutdown();
 
 	// Whatever is posted from now on would never be handled: refuse it, and
 	// release anyone waiting for room in the queue.
@@ -238,10 +246,17 @@ BApplication::_ArgvReceived(BMessage* message)
 // #pragma mark - windows
 
 void
-BApplication::_AddWindow(BWindow* window)
+BApplication::_AddWindow(BWindow* window, BLooper* looper)
 {
 	std::lock_guard<std::mutex> lock(fWindows->mutex);
-	fWindows->windows.emplace_back(window, bekit::LooperAccess::Token(*window));
+	fWindows->windows.push_back(
+		{window, looper, bekit::LooperAccess::Token(*looper)});
+}
+
+void
+BApplication::_SetDisplayShutdown(void (*shutdown)())
+{
+	gDisplayShutdown.store(shutdown);
 }
 
 void
@@ -250,7 +265,7 @@ BApplication::_RemoveWindow(BWindow* window)
 	std::lock_guard<std::mutex> lock(fWindows->mutex);
 	auto& list = fWindows->windows;
 	list.erase(std::remove_if(list.begin(), list.end(),
-		[window](const auto& entry) { return entry.first == window; }),
+		[window](const auto& entry) { return entry.window == window; }),
 		list.end());
 	// Under the mutex: the application's destructor may be waiting for
 	// this, and goes on (destroying the list) as soon as it has the mutex.
@@ -260,8 +275,9 @@ BApplication::_RemoveWindow(BWindow* window)
 bool
 BApplication::_QuitWindows(bool ask)
 {
-	for (auto [window, token] : fWindows->Snapshot()) {
-		if (bekit::LooperAccess::LockIfAlive(token, window) != B_OK)
+	for (const WindowList::Entry& entry : fWindows->Snapshot()) {
+		BLooper* window = entry.looper;
+		if (bekit::LooperAccess::LockIfAlive(entry.token, window) != B_OK)
 			continue;  // already gone, or ending on its own thread
 		if (ask && !window->QuitRequested()) {
 			window->Unlock();
@@ -285,5 +301,5 @@ BApplication::WindowAt(int32 index) const
 	std::lock_guard<std::mutex> lock(fWindows->mutex);
 	if (index < 0 || index >= static_cast<int32>(fWindows->windows.size()))
 		return nullptr;
-	return fWindows->windows[index].first;
+	return fWindows->windows[index].window;
 }

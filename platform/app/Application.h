@@ -54,9 +54,14 @@ private:
 	struct WindowList;
 
 	void _Init(const char* signature, status_t* error);
-	// Windows register themselves at construction and leave at destruction.
-	void _AddWindow(BWindow* window);
+	// Windows register themselves at construction (as a window and as the
+	// looper it is) and leave at destruction.
+	void _AddWindow(BWindow* window, BLooper* looper);
 	void _RemoveWindow(BWindow* window);
+	// What ends the windows' display when the loop ends; the window kit
+	// sets it with its first window (the application kit knows no
+	// display).
+	static void _SetDisplayShutdown(void (*shutdown)());
 	// Locks each live window and quits it, asking it first when `ask`;
 	// false as soon as one refuses.
 	bool _QuitWindows(bool ask);

@@ -340,8 +340,9 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 		std::lock_guard<std::mutex> guard(gWindowsLock);
 		live_windows()[this] = fSync;
 	}
+	BApplication::_SetDisplayShutdown(&BWindow::_ShutdownDisplay);
 	if (be_app != nullptr)
-		be_app->_AddWindow(this);
+		be_app->_AddWindow(this, this);
 }
 
 BWindow::~BWindow()

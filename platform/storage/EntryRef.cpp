@@ -3,7 +3,7 @@
 // from the file system when that folder exists, and are -1 otherwise.
 #include <EntryRef.h>
 
-#include "StorageInternal.h"
+#include "ListingShortcuts.h"
 
 #include <cerrno>
 #include <cstdlib>

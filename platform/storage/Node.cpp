@@ -4,7 +4,7 @@
 #include <EntryRef.h>
 
 #include "AttributeIndex.h"
-#include "StorageInternal.h"
+#include "ListingShortcuts.h"
 #include "NodePath.h"
 #include "WellKnownFolders.h"
 #include "Xattr.h"

@@ -6,7 +6,7 @@
 // of every other send from this process, and reads until the marker.
 #pragma once
 
-#include "../tool/ToolProcess.h"
+#include "ToolProcess.h"
 
 #include <Message.h>
 #include <Messenger.h>

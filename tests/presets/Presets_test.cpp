@@ -1,8 +1,8 @@
 // The included presets, with the preset applications installed as
 // fixtures (executables carrying their signatures on the one volume of the
 // volumes file) and found by the real application lookup.
-#include "../delivery/EntryList.h"
-#include "../delivery/InstalledApps.h"
+#include "EntryList.h"
+#include "InstalledApps.h"
 #include "ProgramWindow.h"
 #include "TempEnv.h"
 

@@ -1,4 +1,4 @@
-// The launcher of private X servers (tests/xvfbserver): servers started at
+// The launcher of private X servers (tests/xvfb): servers started at
 // the same moment get displays of their own and accept connections as soon
 // as Start returns; Stop ends the server and reaps it, and so does the end
 // of the thread that started it; a server that cannot start is reported,

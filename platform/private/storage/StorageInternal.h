@@ -4,9 +4,6 @@
 
 #include <SupportDefs.h>
 
-#include <sys/stat.h>
-
-class BNode;
 struct entry_ref;
 
 namespace bekit {
@@ -26,19 +23,5 @@ void IndexOwnExecutable(const char* signature);
 
 // Closes the cached index connections of this process (tests, benchmarks).
 void CloseIndexConnections();
-
-// For listings of a folder whose canonical path and stat are known (the
-// Open panel's): an entry's ref and node made without resolving and
-// stat-ing that folder again for every entry.
-class ListingShortcuts {
-public:
-	// The ref of `leaf` in `folder`, as entry_ref::set_path of their join
-	// makes it.
-	static status_t SetRef(entry_ref* ref, const char* folder,
-		const struct stat& folderStat, const char* leaf);
-	// The node at `canonicalPath`, an existing entry's canonical path, as
-	// BNode::SetTo makes it from that path.
-	static void SetNode(BNode* node, const char* canonicalPath);
-};
 
 }  // namespace bekit
