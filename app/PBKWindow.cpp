@@ -17,6 +17,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Errors.h>
 #include <ColumnListView.h>
 #include <List.h>
 #include <ListView.h>
@@ -100,6 +101,7 @@ PBKWindow::~PBKWindow()
 	}
 	currentMsg = nullptr;
 	currentItem = nullptr;
+	destroyHeldEntries(heldMsgs);
 
 	destroyFilePanel();
 
@@ -261,7 +263,7 @@ PBKWindow::storeSettings(BMessage& archive)
 	BList entries(msgList->CountItems());
 	for (int32 i = 0; i < msgList->CountItems(); i++)
 		entries.AddItem(msgList->ItemAt(i));
-	storeMsgList(archive, entries);
+	storeMsgList(archive, entries, &heldMsgs);
 }
 
 void
@@ -269,16 +271,21 @@ PBKWindow::restoreSettings(BMessage& archive)
 {
 	Lock();
 	BList restored;
-	restoreMsgList(archive,
-		[this](const char* signature) {
-			return getEntryFromSig(const_cast<char*>(signature));
-		},
-		[](const char* signature) {
+	// An entry whose application is not found now is held, not dropped: it
+	// returns once its application is found again. A lookup that failed is
+	// told as such, not as an application that is not there.
+	restoreMsgList(archive, findAppEntry,
+		[](const char* signature, status_t why) {
 			BString text("Application ");
-			text << signature << " not found.";
+			if (why == B_ENTRY_NOT_FOUND)
+				text << signature << " not found.";
+			else {
+				text << signature << " could not be looked up: "
+					<< strerror_status(why) << ".";
+			}
 			showAlert(text.String());
 		},
-		restored);
+		restored, &heldMsgs);
 	msgList->AddList(&restored);
 	Unlock();
 }
