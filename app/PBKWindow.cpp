@@ -221,6 +221,8 @@ PBKWindow::addIncludedMsgs(int which)
 		std::string copy(signature);
 		return getEntryFromSig(copy.data());
 	});
+	// The new rows lie below a loaded entry, which can now move down.
+	refreshMoveButtons();
 }
 
 // One pass over the list: each application is looked up once, and none
@@ -306,12 +308,13 @@ PBKWindow::loadSettings()
 			break;
 		case StartupState::damaged:
 			// Nothing restored and no presets; the file's bytes are kept
-			// aside before the quit writes the list over it.
-			keepDamagedStartupFile(PBKstartupFile);
+			// aside before the quit writes the list over it, and the user
+			// is told where.
+			reportDamagedStartupFile(false);
 			break;
 		case StartupState::loaded: {
 			if (!isStoredList(archive))
-				keepDamagedStartupFile(PBKstartupFile);
+				reportDamagedStartupFile(true);
 			float top, left;
 			if (archive.FindFloat("KVB:windowTop", &top) == B_OK
 				&& archive.FindFloat("KVB:windowLeft", &left) == B_OK) {
@@ -324,6 +327,22 @@ PBKWindow::loadSettings()
 			break;
 		}
 	}
+}
+
+// Keeps a startup file that could not be read (or only in part) aside and
+// says so in one alert, naming where it is now.
+void
+PBKWindow::reportDamagedStartupFile(bool partly)
+{
+	std::string keptAs;
+	status_t kept = keepDamagedStartupFile(PBKstartupFile, &keptAs);
+	BString text(partly ? "Part of the saved list could not be read."
+		: "The saved list could not be read, so the list starts empty.");
+	if (kept == B_OK && !keptAs.empty())
+		text << " The file was kept as " << keptAs.c_str() << ".";
+	else
+		text << " It could not be kept aside, and is replaced when the list is saved.";
+	showAlert(text.String());
 }
 
 // Called by QuitRequested, which then posts the quit request to the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <EntryRef.h>
+#include <Messenger.h>
 #include <SupportDefs.h>
 
 #include <string>

@@ -12,6 +12,8 @@
 // the volume's attribute index up to date.
 #pragma once
 
+#include <Entry.h>
+#include <EntryRef.h>
 #include <Statable.h>
 #include <StorageDefs.h>
 

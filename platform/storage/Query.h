@@ -14,7 +14,10 @@
 // Live queries are not offered.
 #pragma once
 
+#include <Entry.h>
+#include <Node.h>
 #include <StorageDefs.h>
+#include <Volume.h>
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 // construction or Rewind), so each walk sees the volumes of that moment.
 #pragma once
 
+#include <Messenger.h>
 #include <Volume.h>
 
 #include <vector>

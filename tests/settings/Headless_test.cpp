@@ -209,11 +209,20 @@ cutShort()
 class DamagedTest : public HeadlessTest,
 	public testing::WithParamInterface<DamagedCase> {};
 
-TEST_P(DamagedTest, EmptyListNoPresetsNoAlertAndTheFileKept)
+// One alert says the list could not be read and names where the file is
+// kept; the next start finds a sound file and says nothing.
+std::string
+damagedAlert(const fs::path& kept)
+{
+	return "Pelbrook: The saved list could not be read, so the list starts "
+		"empty. The file was kept as " + kept.string() + ".\n";
+}
+
+TEST_P(DamagedTest, EmptyListNoPresetsOneAlertAndTheFileKept)
 {
 	InstallPresetApps();
 	writeBytes(fStartup, GetParam().bytes);
-	Replay();
+	Replay(damagedAlert(fFolder / "startup.damaged"));
 
 	BMessage saved = ReadStartup();
 	EXPECT_EQ(saved.GetInt32("PBK:appListNumber", -1), 0);
@@ -240,14 +249,14 @@ TEST_F(HeadlessTest, AFolderOrFifoInThePlaceOfTheFileIsRefusedAndKept)
 	InstallPresetApps();
 	fs::create_directories(fStartup);
 	writeBytes(fStartup / "inside", "mine");
-	Replay();
+	Replay(damagedAlert(fFolder / "startup.damaged"));
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
 	EXPECT_EQ(contentOf(fFolder / "startup.damaged" / "inside"), "mine");
 
 	// Nobody writes into this FIFO: reading it would wait for ever.
 	fs::remove(fStartup);
 	ASSERT_EQ(mkfifo(fStartup.c_str(), 0600), 0);
-	Replay();
+	Replay(damagedAlert(fFolder / "startup.damaged.1"));
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
 	EXPECT_TRUE(fs::is_fifo(fFolder / "startup.damaged.1"));
 }
@@ -262,7 +271,8 @@ TEST_F(HeadlessTest, AnArchiveNotWrittenByTheProgramIsKeptBesideWhatIsRestored)
 	std::vector<char> flat = archive.Flatten();
 	std::string bytes(flat.begin(), flat.end());
 	writeBytes(fStartup, bytes);
-	Replay();
+	Replay("Pelbrook: Part of the saved list could not be read. The file was "
+		"kept as " + (fFolder / "startup.damaged").string() + ".\n");
 
 	EXPECT_EQ(EntriesOf(ReadStartup()),
 		(std::vector<EntrySpec>{{kTest, "", "half", false, true, true}}));
