@@ -8,6 +8,8 @@
 // shown and the application object drives it once with "sams".
 #pragma once
 
+#include "settings/SettingsArchive.h"
+
 #include <Entry.h>
 #include <Window.h>
 
@@ -141,4 +143,8 @@ public:
 	BStringView* sigView = nullptr;
 	BStringView* pathView = nullptr;
 	BTextView* aboutView = nullptr;
+	// The stored entries whose application was not found at start: not in
+	// msgList (not shown, not sent), written back in their places by the
+	// save. Owned by the window.
+	HeldEntries heldMsgs;
 };
