@@ -22,6 +22,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Errors.h>
 #include <ColumnListView.h>
 #include <List.h>
 #include <ListView.h>
@@ -32,6 +33,47 @@
 #include <cstdio>
 #include <malloc.h>
 #include <string>
+#include <vector>
+
+namespace {
+
+// The alert of an entry whose Bool item stopped it, and on standard error
+// the entry and the item.
+void
+reportBoolFailure(const MsgListItem& entry)
+{
+	showAlert("Error adding data to message");
+	// Which entry and which item: the first Bool item that says neither.
+	for (int32 i = 0; i < entry.dataItems->CountItems(); i++) {
+		const DataListItem* item
+			= static_cast<const DataListItem*>(entry.dataItems->ItemAt(i));
+		bool value;
+		if (item == nullptr || item->dataType != DATA_TYPE_BOOL
+			|| convertBoolText(item->dataValue.String(), &value))
+			continue;
+		fprintf(stderr, "Pelbrook: not sent: %s (%s): data item %d \"%s\" is "
+			"a Bool but \"%s\" is neither true nor false\n",
+			entry.msgName.Length() > 0 ? entry.msgName.String()
+				: entry.displayText.String(), entry.appSig.String(), int(i + 1),
+			item->dataName.String(), item->dataValue.String());
+		break;
+	}
+}
+
+// The alert for an entry that did not go out, when it has one.
+void
+reportSendOutcome(const MsgListItem& entry, const SendOutcome& outcome)
+{
+	if (outcome.result == SendResult::kBoolItemFailed) {
+		reportBoolFailure(entry);
+		return;
+	}
+	BString text = describeSendOutcome(entry, outcome);
+	if (text.Length() > 0)
+		showAlert(text.String());
+}
+
+}  // namespace
 
 PBKWindow::PBKWindow(BRect frame)
 	:
@@ -90,6 +132,7 @@ PBKWindow::~PBKWindow()
 	}
 	currentMsg = nullptr;
 	currentItem = nullptr;
+	destroyHeldEntries(heldMsgs);
 
 	destroyFilePanel();
 
@@ -213,42 +256,22 @@ PBKWindow::addIncludedMsgs(int which)
 	refreshMoveButtons();
 }
 
-// One pass over the list: each application is looked up once. The alert of
-// a failed Bool item is shown before the next entry goes out. Then the pass
-// is told: in a desktop notification (unless the options turn it off), and
-// in the headless run one line on standard error per entry not sent.
+// One pass over the list: each application is looked up once, and none
+// keeps the pass waiting longer than its bound. The alert of a failed Bool
+// item, or of an application that did not take its message, is shown
+// before the next entry goes out. Then the pass is told: in a desktop
+// notification (unless the options turn it off), and in the headless run
+// one line on standard error for each entry not sent that no alert named.
 void
 PBKWindow::sendAllMessages()
 {
 	SendReport report;
-	sendEnabledEntries(*msgList, [this, &report](const MsgListItem& entry,
+	sendEnabledEntries(*msgList, [&report](const MsgListItem& entry,
 			const SendOutcome& outcome) {
-		if (outcome.result == SendResult::kBoolItemFailed)
-			reportBoolFailure(entry);
+		reportSendOutcome(entry, outcome);
 		report.add(entry, passOutcomeOf(outcome.result));
 	});
 	tellSendPass(report);
-}
-
-void
-PBKWindow::reportBoolFailure(const MsgListItem& entry)
-{
-	showAlert("Error adding data to message");
-	// Which entry and which item: the first Bool item that says neither.
-	for (int32 i = 0; i < entry.dataItems->CountItems(); i++) {
-		const DataListItem* item
-			= static_cast<const DataListItem*>(entry.dataItems->ItemAt(i));
-		bool value;
-		if (item == nullptr || item->dataType != DATA_TYPE_BOOL
-			|| convertBoolText(item->dataValue.String(), &value))
-			continue;
-		fprintf(stderr, "Pelbrook: not sent: %s (%s): data item %d \"%s\" is "
-			"a Bool but \"%s\" is neither true nor false\n",
-			entry.msgName.Length() > 0 ? entry.msgName.String()
-				: entry.displayText.String(), entry.appSig.String(), int(i + 1),
-			item->dataName.String(), item->dataValue.String());
-		break;
-	}
 }
 
 void
@@ -256,8 +279,16 @@ PBKWindow::tellSendPass(const SendReport& report)
 {
 	const PBKApp* application = dynamic_cast<const PBKApp*>(be_app);
 	if (application != nullptr && application->headless) {
-		for (const BString& line : report.unsentLines())
-			fprintf(stderr, "Pelbrook: %s\n", line.String());
+		// A long list of entries whose applications are not running would
+		// bury the rest of the log: the first lines, then their count.
+		const size_t kMostLines = 50;
+		std::vector<BString> lines = report.unsentLines();
+		for (size_t i = 0; i < lines.size() && i < kMostLines; i++)
+			fprintf(stderr, "Pelbrook: %s\n", lines[i].String());
+		if (lines.size() > kMostLines) {
+			fprintf(stderr, "Pelbrook: and %zu more entries not sent\n",
+				lines.size() - kMostLines);
+		}
 	}
 	if (!readProgramOptions(PBKoptionsFile).notifications)
 		return;
@@ -274,10 +305,11 @@ PBKWindow::tellSendPass(const SendReport& report)
 void
 PBKWindow::sendMessage(MsgListItem* entry)
 {
-	if (entry != nullptr
-		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
-		reportBoolFailure(*entry);
-	}
+	if (entry == nullptr)
+		return;
+	SendOutcome outcome;
+	outcome.result = sendOneEntry(*entry, &outcome.status);
+	reportSendOutcome(*entry, outcome);
 }
 
 // "scms", after the editor has been saved: the selected entry, whatever its
@@ -297,7 +329,7 @@ PBKWindow::storeSettings(BMessage& archive)
 	BList entries(msgList->CountItems());
 	for (int32 i = 0; i < msgList->CountItems(); i++)
 		entries.AddItem(msgList->ItemAt(i));
-	storeMsgList(archive, entries);
+	storeMsgList(archive, entries, &heldMsgs);
 }
 
 void
@@ -305,16 +337,21 @@ PBKWindow::restoreSettings(BMessage& archive)
 {
 	Lock();
 	BList restored;
-	restoreMsgList(archive,
-		[this](const char* signature) {
-			return getEntryFromSig(const_cast<char*>(signature));
-		},
-		[](const char* signature) {
+	// An entry whose application is not found now is held, not dropped: it
+	// returns once its application is found again. A lookup that failed is
+	// told as such, not as an application that is not there.
+	restoreMsgList(archive, findAppEntry,
+		[](const char* signature, status_t why) {
 			BString text("Application ");
-			text << signature << " not found.";
+			if (why == B_ENTRY_NOT_FOUND)
+				text << signature << " not found.";
+			else {
+				text << signature << " could not be looked up: "
+					<< strerror_status(why) << ".";
+			}
 			showAlert(text.String());
 		},
-		restored);
+		restored, &heldMsgs);
 	msgList->AddList(&restored);
 	Unlock();
 }
@@ -329,9 +366,16 @@ PBKWindow::loadSettings()
 	}
 
 	BMessage archive;
-	switch (readStartupFile(PBKstartupFile, archive)) {
+	switch (readStartupFile(PBKstartupFile, archive, &startupStamp)) {
 		case StartupState::missing:
 			addIncludedMsgs(0);
+			break;
+		case StartupState::unreadable:
+			// Its list could not be looked at: it is neither set aside nor
+			// written over (the save refuses to), so it is there as it was
+			// once the file can be read again.
+			showAlert("The saved list cannot be read, so the list starts "
+				"empty. Its file is left as it is and is not written over.");
 			break;
 		case StartupState::damaged:
 			// Nothing restored and no presets; the file's bytes are kept
@@ -383,7 +427,8 @@ PBKWindow::saveSettings()
 	saveMsgSettings();
 	storeSettings(archive);
 
-	switch (writeStartupFile(PBKstartupFile, archive)) {
+	// A list another editor saved since ours was read is kept aside.
+	switch (writeStartupFile(PBKstartupFile, archive, &startupStamp)) {
 		case StartupWrite::written:
 			break;
 		case StartupWrite::flattenFailed:

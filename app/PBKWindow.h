@@ -8,6 +8,9 @@
 // shown and the application object drives it once with "sams".
 #pragma once
 
+#include "settings/SettingsArchive.h"
+#include "settings/StartupFile.h"
+
 #include <Entry.h>
 #include <Window.h>
 
@@ -90,9 +93,6 @@ public:
 	// After a send-all pass: the notification and, headless, the lines of
 	// the entries not sent.
 	void tellSendPass(const SendReport& report);
-	// The alert of an entry whose Bool item stopped it, and on standard
-	// error the entry and the item.
-	void reportBoolFailure(const MsgListItem& entry);
 
 	// Construction steps 4, 6 and 7, and the matching teardown step.
 	void buildViews();         // the view tree and the window's size
@@ -148,4 +148,11 @@ public:
 	BStringView* sigView = nullptr;
 	BStringView* pathView = nullptr;
 	BTextView* aboutView = nullptr;
+	// The stored entries whose application was not found at start: not in
+	// msgList (not shown, not sent), written back in their places by the
+	// save. Owned by the window.
+	HeldEntries heldMsgs;
+	// What the startup file was when it was read: the save keeps a list
+	// saved meanwhile by another editor aside.
+	StartupStamp startupStamp;
 };

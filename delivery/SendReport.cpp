@@ -36,13 +36,10 @@ lineReason(PassOutcome outcome)
 			return "the application is not running";
 		case PassOutcome::notFound:
 			return "no application is known under this signature";
-		case PassOutcome::timedOut:
-			return "the application did not take the message in time";
-		case PassOutcome::skipped:
-			return "the application did not answer an earlier message";
-		case PassOutcome::failed:
-			return "the application could not be reached";
 		default:
+			// A timeout and a failure have an alert of their own, which
+			// says why and that the application's later entries are
+			// skipped (on standard error in the headless run).
 			// A Bool failure has its own line, which names the item.
 			return nullptr;
 	}
@@ -73,6 +70,15 @@ passOutcomeOf(SendResult result)
 			return PassOutcome::notFound;
 		case SendResult::kBoolItemFailed:
 			return PassOutcome::notBuilt;
+		case SendResult::kNotRunning:
+			return PassOutcome::notRunning;
+		case SendResult::kTimedOut:
+			return PassOutcome::timedOut;
+		case SendResult::kSkipped:
+			return PassOutcome::skipped;
+		case SendResult::kLookupFailed:
+		case SendResult::kFailed:
+			return PassOutcome::failed;
 	}
 	return PassOutcome::failed;
 }

@@ -41,7 +41,9 @@ public:
 	// entry, "No message is enabled; nothing was sent".
 	BString summary() const;
 	// One line for each entry that did not go out, in list order, but those
-	// a Bool item stopped (their line names the item, and is the window's):
+	// that an alert told of (a Bool item, a timeout or a failure and the
+	// entries skipped after it; in the headless run the alert is a line of
+	// standard error too):
 	// "not sent: NAME (SIGNATURE): REASON", NAME being the entry's message
 	// name (or its display text when it has none).
 	std::vector<BString> unsentLines() const;

@@ -116,7 +116,7 @@ TEST_F(DeliveryTest, AnInstalledApplicationThatIsNotRunningGetsNothingAndIsNotLa
 		if (outcome.result == SendResult::kBoolItemFailed)
 			failures.push_back(&entry);
 	});
-	EXPECT_EQ(SendResult::kSent, sendOneEntry(*idle));
+	EXPECT_EQ(SendResult::kNotRunning, sendOneEntry(*idle));
 	EXPECT_EQ(SendResult::kNoApplication, sendOneEntry(*list.At(1)));
 
 	EXPECT_EQ(Commands{"LAST"}, CatchProcess::Commands(catcher.Drain()));

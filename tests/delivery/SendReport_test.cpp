@@ -79,14 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Passes, SendReportTest, ::testing::Values(
 		{"application/x-vnd.Other", "/apps/Other", "x", PassOutcome::failed}},
 		"No message sent; ICBM was not found; BeAIM did not answer; "
 			"Other could not be reached",
+		// The timeout (which says that the rest are skipped) and the
+		// failure have alerts of their own.
 		{"not sent: Reload (application/x-vnd.ICBM): no application is known "
-			"under this signature",
-		 "not sent: Remove (application/x-vnd.FifthAce-BeAIM): the application "
-			"did not take the message in time",
-		 "not sent: Load (application/x-vnd.FifthAce-BeAIM): the application "
-			"did not answer an earlier message",
-		 "not sent: x (application/x-vnd.Other): the application could not be "
-			"reached"}},
+			"under this signature"}},
 	// A Bool failure has its alert and a line of its own elsewhere.
 	ReportCase{"ABoolFailureIsOnlyNotCounted", {
 		{kICBM, "/apps/ICBM", "Reload", PassOutcome::notBuilt},
