@@ -11,6 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -316,13 +318,39 @@ IsProcessLive(pid_t pid, uint64 startTime)
 	return ProcessStartTime(pid, &actual) == B_OK && actual == startTime;
 }
 
+namespace {
+
+std::atomic<pid_t> sOwnPid{0};
+
+void
+ForgetOwnPid()
+{
+	sOwnPid.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+pid_t
+OwnPid()
+{
+	pid_t pid = sOwnPid.load(std::memory_order_relaxed);
+	if (pid != 0)
+		return pid;
+	static std::once_flag registered;
+	std::call_once(registered,
+		[] { pthread_atfork(nullptr, nullptr, ForgetOwnPid); });
+	pid = getpid();
+	sOwnPid.store(pid, std::memory_order_relaxed);
+	return pid;
+}
+
 uint64
 OwnStartTime()
 {
 	// Constant for a process, but a forked child has its own.
 	static std::atomic<pid_t> sPid{-1};
 	static std::atomic<uint64> sStart{0};
-	pid_t pid = getpid();
+	pid_t pid = OwnPid();
 	if (sPid.load() != pid) {
 		uint64 start = 0;
 		ProcessStartTime(pid, &start);
@@ -359,15 +387,25 @@ RemoveOrphanedTemporary(const std::string& folder, const char* name)
 }
 
 std::vector<Instance>
-FindInstances(const std::string& folder, const char* signature, team_id team)
+FindInstances(const std::string& folder, const char* signature, team_id team,
+	status_t* error)
 {
 	std::vector<Instance> found;
 	std::string prefix;
 	if (signature != nullptr)
 		prefix = RegistrationPrefix(signature);
+	auto lacking = [](int code) {
+		return code == EMFILE || code == ENFILE || code == ENOMEM;
+	};
 	DIR* dir = opendir(folder.c_str());
-	if (dir == nullptr)
+	while (dir == nullptr && (errno == EMFILE || errno == ENFILE)
+		&& FreeIdleDescriptor())
+		dir = opendir(folder.c_str());
+	if (dir == nullptr) {
+		if (error != nullptr && lacking(errno))
+			*error = status_from_errno(errno);
 		return found;
+	}
 	while (struct dirent* entry = readdir(dir)) {
 		const char* name = entry->d_name;
 		size_t length = strlen(name);
@@ -386,8 +424,18 @@ FindInstances(const std::string& folder, const char* signature, team_id team)
 				continue;
 		}
 		Instance instance;
-		if (ReadInstance(folder + "/" + name, &instance) != B_OK)
+		status_t read = ReadInstance(folder + "/" + name, &instance);
+		while ((read == status_from_errno(EMFILE)
+				|| read == status_from_errno(ENFILE))
+			&& FreeIdleDescriptor())
+			read = ReadInstance(folder + "/" + name, &instance);
+		if (read != B_OK) {
+			if (error != nullptr && (read == status_from_errno(EMFILE)
+					|| read == status_from_errno(ENFILE)
+					|| read == status_from_errno(ENOMEM)))
+				*error = read;
 			continue;
+		}
 		const Registration& registration = instance.registration;
 		if (name != RegistrationFileName(registration))
 			continue;

@@ -53,6 +53,9 @@ status_t ReadRegistration(const std::string& path,
 status_t ProcessStartTime(pid_t pid, uint64* startTime);
 bool IsProcessLive(pid_t pid, uint64 startTime);
 uint64 OwnStartTime();
+// This process's pid, without a system call each time (a forked child
+// learns its own).
+pid_t OwnPid();
 std::string OwnExecutable();
 
 struct Instance {
@@ -64,9 +67,16 @@ struct Instance {
 
 // The live registrations in `folder`, of `signature` only when not nullptr
 // and of process `team` only when not -1, earliest started first. Dead ones
-// met on the way are removed.
+// met on the way are removed. When the folder, or a registration of the
+// signature, could not be read for want of a resource (a descriptor,
+// memory), `error` (when given) is set to why, so that an empty result is
+// not taken for "none runs". A registration that is not one is no error.
 std::vector<Instance> FindInstances(const std::string& folder,
-	const char* signature, team_id team);
+	const char* signature, team_id team, status_t* error = nullptr);
+
+// Frees one file descriptor held by this process's idle connections to
+// other applications (RemoteTarget.h); true when one was freed.
+bool FreeIdleDescriptor();
 
 // Whether the registration's socket name is one its own process makes
 // ("app-PID-START.sock" or "app-PID-START-N.sock", its pid and start time).
