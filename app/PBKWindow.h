@@ -8,6 +8,9 @@
 // shown and the application object drives it once with "sams".
 #pragma once
 
+#include "settings/SettingsArchive.h"
+#include "settings/StartupFile.h"
+
 #include <Entry.h>
 #include <Window.h>
 
@@ -141,4 +144,11 @@ public:
 	BStringView* sigView = nullptr;
 	BStringView* pathView = nullptr;
 	BTextView* aboutView = nullptr;
+	// The stored entries whose application was not found at start: not in
+	// msgList (not shown, not sent), written back in their places by the
+	// save. Owned by the window.
+	HeldEntries heldMsgs;
+	// What the startup file was when it was read: the save keeps a list
+	// saved meanwhile by another editor aside.
+	StartupStamp startupStamp;
 };
