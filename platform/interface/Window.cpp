@@ -322,9 +322,6 @@ void
 BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	uint32 workspace)
 {
-	// The screen's text scale is decided before the first window's views
-	// are built (Font.h).
-	bekit::ApplyScreenTextScale();
 	fFrame = frame;
 	fTitle = title != nullptr ? title : "";
 	fFlags = flags;
@@ -897,6 +894,10 @@ BWindow::Show()
 		fHideLevel--;
 	if (!fShownOnce) {
 		fShownOnce = true;
+		// The screen is first looked at for a window that goes on it: its
+		// text scale is decided now unless the program asked before
+		// (Font.h); a window never shown never reaches the X server.
+		bekit::ApplyScreenTextScale();
 		_OpenDisplay();
 		_Invalidate(Bounds());
 		{
