@@ -12,6 +12,7 @@
 #include "Registration.h"
 #include "RemoteTarget.h"
 #include "Reply.h"
+#include "SendStepAccess.h"
 
 #include <Handler.h>
 #include <HandlerAccess.h>
@@ -197,9 +198,11 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 	if (status != B_OK)
 		return status;
 	envelope.returnAddress.replyId = waiter.Id();
+	bekit::SetLastReplySendStep(bekit::ReplySendStep::kDelivery);
 	status = _Send(message, envelope, deliveryTimeout);
 	if (status != B_OK)
 		return status;
+	bekit::SetLastReplySendStep(bekit::ReplySendStep::kReply);
 
 	// The process that answers: watched, so its end is no endless wait.
 	bekit::Address from;
