@@ -62,6 +62,10 @@ BRINGS = {
         "types": ["thread_info"],
         "values": ["ASSERT(true)", "PRINT((\"%d\", 1))", "TRACE()",
                    "&debugger", "find_thread(nullptr)", "system_time()"]},
+    "Locker.h": {"types": ["BLocker", "thread_id"],
+                 "values": ["&find_thread"]},
+    "Autolock.h": {"types": ["BAutolock", "BLocker", "BLooper", "BMessage"],
+                   "values": []},
     "Archivable.h": {
         "types": ["BArchivable", "BMessage", "instantiation_func"],
         "values": ["&instantiate_object", "&validate_instantiation",
