@@ -11,7 +11,7 @@
 
 TrayIconWindow::TrayIconWindow()
 	:
-	BWindow(BRect(100, 100, 379, 189), "trayicon", B_TITLED_WINDOW,
+	BWindow(BRect(100, 100, 379, 189), "Tray icon", B_TITLED_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
 {
 	BView* panel = new BView(Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
