@@ -17,6 +17,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Errors.h>
 #include <ColumnListView.h>
 #include <List.h>
 #include <ListView.h>
@@ -25,6 +26,23 @@
 
 #include <malloc.h>
 #include <string>
+
+namespace {
+
+// The alert for an entry that did not go out, when it has one.
+void
+reportSendOutcome(const MsgListItem& entry, const SendOutcome& outcome)
+{
+	if (outcome.result == SendResult::kBoolItemFailed) {
+		showAlert("Error adding data to message");
+		return;
+	}
+	BString text = describeSendOutcome(entry, outcome);
+	if (text.Length() > 0)
+		showAlert(text.String());
+}
+
+}  // namespace
 
 PBKWindow::PBKWindow(BRect frame)
 	:
@@ -83,6 +101,7 @@ PBKWindow::~PBKWindow()
 	}
 	currentMsg = nullptr;
 	currentItem = nullptr;
+	destroyHeldEntries(heldMsgs);
 
 	destroyFilePanel();
 
@@ -202,25 +221,31 @@ PBKWindow::addIncludedMsgs(int which)
 		std::string copy(signature);
 		return getEntryFromSig(copy.data());
 	});
+	// The new rows lie below a loaded entry, which can now move down.
+	refreshMoveButtons();
 }
 
-// One pass over the list: each application is looked up once. The alert of
-// a failed Bool item is shown before the next entry goes out.
+// One pass over the list: each application is looked up once, and none
+// keeps the pass waiting longer than its bound. The alert of a failed Bool
+// item, or of an application that did not take its message, is shown
+// before the next entry goes out.
 void
 PBKWindow::sendAllMessages()
 {
-	sendEnabledEntries(*msgList, [](const MsgListItem&) {
-		showAlert("Error adding data to message");
+	sendEnabledEntries(*msgList, [](const MsgListItem& entry,
+			const SendOutcome& outcome) {
+		reportSendOutcome(entry, outcome);
 	});
 }
 
 void
 PBKWindow::sendMessage(MsgListItem* entry)
 {
-	if (entry != nullptr
-		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
-		showAlert("Error adding data to message");
-	}
+	if (entry == nullptr)
+		return;
+	SendOutcome outcome;
+	outcome.result = sendOneEntry(*entry, &outcome.status);
+	reportSendOutcome(*entry, outcome);
 }
 
 // "scms", after the editor has been saved: the selected entry, whatever its
@@ -240,7 +265,7 @@ PBKWindow::storeSettings(BMessage& archive)
 	BList entries(msgList->CountItems());
 	for (int32 i = 0; i < msgList->CountItems(); i++)
 		entries.AddItem(msgList->ItemAt(i));
-	storeMsgList(archive, entries);
+	storeMsgList(archive, entries, &heldMsgs);
 }
 
 void
@@ -248,16 +273,21 @@ PBKWindow::restoreSettings(BMessage& archive)
 {
 	Lock();
 	BList restored;
-	restoreMsgList(archive,
-		[this](const char* signature) {
-			return getEntryFromSig(const_cast<char*>(signature));
-		},
-		[](const char* signature) {
+	// An entry whose application is not found now is held, not dropped: it
+	// returns once its application is found again. A lookup that failed is
+	// told as such, not as an application that is not there.
+	restoreMsgList(archive, findAppEntry,
+		[](const char* signature, status_t why) {
 			BString text("Application ");
-			text << signature << " not found.";
+			if (why == B_ENTRY_NOT_FOUND)
+				text << signature << " not found.";
+			else {
+				text << signature << " could not be looked up: "
+					<< strerror_status(why) << ".";
+			}
 			showAlert(text.String());
 		},
-		restored);
+		restored, &heldMsgs);
 	msgList->AddList(&restored);
 	Unlock();
 }
@@ -278,12 +308,13 @@ PBKWindow::loadSettings()
 			break;
 		case StartupState::damaged:
 			// Nothing restored and no presets; the file's bytes are kept
-			// aside before the quit writes the list over it.
-			keepDamagedStartupFile(PBKstartupFile);
+			// aside before the quit writes the list over it, and the user
+			// is told where.
+			reportDamagedStartupFile(false);
 			break;
 		case StartupState::loaded: {
 			if (!isStoredList(archive))
-				keepDamagedStartupFile(PBKstartupFile);
+				reportDamagedStartupFile(true);
 			float top, left;
 			if (archive.FindFloat("KVB:windowTop", &top) == B_OK
 				&& archive.FindFloat("KVB:windowLeft", &left) == B_OK) {
@@ -296,6 +327,22 @@ PBKWindow::loadSettings()
 			break;
 		}
 	}
+}
+
+// Keeps a startup file that could not be read (or only in part) aside and
+// says so in one alert, naming where it is now.
+void
+PBKWindow::reportDamagedStartupFile(bool partly)
+{
+	std::string keptAs;
+	status_t kept = keepDamagedStartupFile(PBKstartupFile, &keptAs);
+	BString text(partly ? "Part of the saved list could not be read."
+		: "The saved list could not be read, so the list starts empty.");
+	if (kept == B_OK && !keptAs.empty())
+		text << " The file was kept as " << keptAs.c_str() << ".";
+	else
+		text << " It could not be kept aside, and is replaced when the list is saved.";
+	showAlert(text.String());
 }
 
 // Called by QuitRequested, which then posts the quit request to the

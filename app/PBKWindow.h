@@ -8,6 +8,8 @@
 // shown and the application object drives it once with "sams".
 #pragma once
 
+#include "settings/SettingsArchive.h"
+
 #include <Entry.h>
 #include <Window.h>
 
@@ -85,12 +87,16 @@ public:
 	// The two fixed call sequences that many handlers run.
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
+	void refreshMoveButtons(); // "Move Up"/"Move Down" for the loaded entry
 
 	// Construction steps 4, 6 and 7, and the matching teardown step.
 	void buildViews();         // the view tree and the window's size
 	void createFilePanel();    // appFilter, then filePanel
 	void destroyFilePanel();   // filePanel if any, then appFilter
 	void loadSettings();       // settings folder, startup file or presets
+	// A startup file that could not be read (or, with `partly`, only in
+	// part): kept aside, and one alert says so and where it is kept.
+	void reportDamagedStartupFile(bool partly);
 	// Writes the startup file (window position, then the entries).
 	void saveSettings();
 
@@ -137,4 +143,8 @@ public:
 	BStringView* sigView = nullptr;
 	BStringView* pathView = nullptr;
 	BTextView* aboutView = nullptr;
+	// The stored entries whose application was not found at start: not in
+	// msgList (not shown, not sent), written back in their places by the
+	// save. Owned by the window.
+	HeldEntries heldMsgs;
 };

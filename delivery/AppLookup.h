@@ -7,7 +7,13 @@
 // The first file whose BEOS:APP_SIG attribute equals `signature`: the
 // volumes are tried in roster order, each that knows attributes, MIME types
 // and queries, and on the first volume that yields a file the first file
-// it yields is taken (a link as the link). When nothing is found the entry
-// is unset (or in an error state), so its Exists() is false.
-// PBKWindow::getEntryFromSig is this function.
+// it yields is taken (a link as the link). B_OK with `entry` set to it;
+// B_ENTRY_NOT_FOUND when every volume answered and none holds one; any
+// other error when nothing was found but a volume could not be asked (its
+// index failed, the volumes file was refused): then whether the
+// application is there is not known. `entry` is unset unless B_OK.
+status_t findAppEntry(const char* signature, BEntry* entry);
+
+// findAppEntry's entry alone: unset (Exists() false) when nothing was
+// found, for whatever reason. PBKWindow::getEntryFromSig is this function.
 BEntry lookupEntryFromSig(const char* signature);

@@ -93,13 +93,15 @@ damagedName(const std::string& path, int n)
 // Moves what is at `path` to the first free damaged name, never replacing
 // anything that is there.
 status_t
-moveAside(const std::string& path)
+moveAside(const std::string& path, std::string* keptAs = nullptr)
 {
 	for (int n = 0; n < kMaxDamagedNames; n++) {
 		std::string name = damagedName(path, n);
 		if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(),
 				RENAME_NOREPLACE) == 0) {
 			syncFolder(folderOf(path));
+			if (keptAs != nullptr)
+				*keptAs = name;
 			return B_OK;
 		}
 		if (errno == EEXIST)
@@ -113,6 +115,8 @@ moveAside(const std::string& path)
 		if (rename(path.c_str(), name.c_str()) != 0)
 			return status_from_errno(errno);
 		syncFolder(folderOf(path));
+		if (keptAs != nullptr)
+			*keptAs = name;
 		return B_OK;
 	}
 	return B_NAME_IN_USE;
@@ -212,7 +216,7 @@ readStartupFile(const char* path, BMessage& archive)
 }
 
 status_t
-keepDamagedStartupFile(const char* path)
+keepDamagedStartupFile(const char* path, std::string* keptAs)
 {
 	std::string host = bekit::MapWellKnownPath(path);
 	struct stat file;
@@ -233,19 +237,24 @@ keepDamagedStartupFile(const char* path)
 		std::string name = damagedName(host, n);
 		struct stat kept;
 		if (lstat(name.c_str(), &kept) == 0) {
-			if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino)
+			if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) {
+				if (keptAs != nullptr)
+					*keptAs = name;
 				return B_OK;
+			}
 			continue;
 		}
 		if (link(source.c_str(), name.c_str()) == 0) {
 			syncFolder(folderOf(host));
+			if (keptAs != nullptr)
+				*keptAs = name;
 			return B_OK;
 		}
 		if (errno == EEXIST)
 			continue;
 		// A folder, another file system, or none with hard links: the name
 		// itself moves aside, so the next write makes a new file.
-		return moveAside(host);
+		return moveAside(host, keptAs);
 	}
 	return B_NAME_IN_USE;
 }

@@ -25,6 +25,8 @@
 #include <Message.h>
 #include <SupportDefs.h>
 
+#include <string>
+
 // Larger startup files are refused as damaged. A list of 20,000 entries of
 // four data items each takes some 5 MB.
 extern const off_t kMaxStartupFileSize;
@@ -51,8 +53,11 @@ StartupState readStartupFile(const char* path, BMessage& archive);
 // "<name>.damaged", "<name>.damaged.1", ... that is free, unless one of
 // them already is the same file. Where the file system cannot give a node
 // a second name (a folder, or no hard links), the node is moved to that
-// name instead. B_OK when nothing is at `path` or it has been kept.
-status_t keepDamagedStartupFile(const char* path);
+// name instead. B_OK when nothing is at `path` or it has been kept; then
+// `keptAs`, when given, is the name it is kept under (the file system's
+// path), left as it was when nothing was there.
+status_t keepDamagedStartupFile(const char* path,
+	std::string* keptAs = nullptr);
 
 enum class StartupWrite {
 	written,

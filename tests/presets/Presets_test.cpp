@@ -10,6 +10,8 @@
 #include "model/DataTypes.h"
 #include "presets/IncludedPresets.h"
 
+#include <Button.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -223,6 +225,10 @@ TEST_P(PresetMenuTest, AppendsWithoutMovingTheSelectionOrShowingAnything)
 		}
 		EXPECT_EQ(before - 1, fWindow->msgList->CurrentSelection(0));
 		EXPECT_EQ(loaded, fWindow->currentMsg);
+		// The loaded entry was the last row: with rows below it now, it
+		// can move down.
+		EXPECT_EQ(!c.expected.empty(), fWindow->downButton->IsEnabled());
+		EXPECT_EQ(before > 1, fWindow->upButton->IsEnabled());
 	});
 	EXPECT_EQ(c.expected, made);
 	EXPECT_TRUE(AlertTexts().empty());
