@@ -1,10 +1,10 @@
 #include "StatusNotifierDisplay.h"
 
 #include "InputBuilder.h"
+#include "InputCodes.h"
 #include "ScreenDpi.h"
 
 #include <AppDefs.h>
-#include <InterfaceDefs.h>
 #include <Message.h>
 
 #include <systemd/sd-bus.h>
@@ -413,11 +413,11 @@ StatusNotifierDisplay::Service::Click(sd_bus_message* call, void* userdata,
 	if (r < 0)
 		return r;
 	const char* member = sd_bus_message_get_member(call);
-	uint32 button = B_PRIMARY_MOUSE_BUTTON;
+	uint32 button = input::kPrimaryButton;
 	if (strcmp(member, "ContextMenu") == 0)
-		button = B_SECONDARY_MOUSE_BUTTON;
+		button = input::kSecondaryButton;
 	else if (strcmp(member, "SecondaryActivate") == 0)
-		button = B_TERTIARY_MOUSE_BUTTON;
+		button = input::kTertiaryButton;
 
 	int32 width, height;
 	bool moved = false;
