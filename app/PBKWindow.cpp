@@ -302,9 +302,16 @@ PBKWindow::loadSettings()
 	}
 
 	BMessage archive;
-	switch (readStartupFile(PBKstartupFile, archive)) {
+	switch (readStartupFile(PBKstartupFile, archive, &startupStamp)) {
 		case StartupState::missing:
 			addIncludedMsgs(0);
+			break;
+		case StartupState::unreadable:
+			// Its list could not be looked at: it is neither set aside nor
+			// written over (the save refuses to), so it is there as it was
+			// once the file can be read again.
+			showAlert("The saved list cannot be read, so the list starts "
+				"empty. Its file is left as it is and is not written over.");
 			break;
 		case StartupState::damaged:
 			// Nothing restored and no presets; the file's bytes are kept
@@ -356,7 +363,8 @@ PBKWindow::saveSettings()
 	saveMsgSettings();
 	storeSettings(archive);
 
-	switch (writeStartupFile(PBKstartupFile, archive)) {
+	// A list another editor saved since ours was read is kept aside.
+	switch (writeStartupFile(PBKstartupFile, archive, &startupStamp)) {
 		case StartupWrite::written:
 			break;
 		case StartupWrite::flattenFailed:

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "settings/SettingsArchive.h"
+#include "settings/StartupFile.h"
 
 #include <Entry.h>
 #include <Window.h>
@@ -147,4 +148,7 @@ public:
 	// msgList (not shown, not sent), written back in their places by the
 	// save. Owned by the window.
 	HeldEntries heldMsgs;
+	// What the startup file was when it was read: the save keeps a list
+	// saved meanwhile by another editor aside.
+	StartupStamp startupStamp;
 };

@@ -326,4 +326,62 @@ TEST_F(HeadlessTest, FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 3);
 }
 
+
+// A startup file nobody may read (mode 000) is said to be unreadable and
+// left as it is: not set aside, not replaced by an empty list (which would
+// take its mode, so that the list was never read again).
+TEST_F(HeadlessTest, AnUnreadableStartupFileIsReportedAndLeftInPlace)
+{
+	Install(kTest, "Replay");
+	WriteStartup(ArchiveOf(kThree));
+	const std::string bytes = contentOf(fStartup);
+	ASSERT_EQ(chmod(fStartup.c_str(), 0), 0);
+
+	std::vector<std::string> command = {PELBROOK_PATH, "-r"};
+	if (geteuid() == 0) {
+		// Root may read any file: the run is made as another user, who
+		// owns the test's folders.
+		for (const fs::directory_entry& entry
+				: fs::recursive_directory_iterator(fEnv.Root()))
+			ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+		ASSERT_EQ(lchown(fEnv.Root().c_str(), 65534, 65534), 0);
+		command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+			"--regid=65534", "--clear-groups"});
+	}
+	int out, err;
+	pid_t pid = spawnProgram(command[0].c_str(),
+		std::vector<std::string>(command.begin() + 1, command.end()), &out, &err,
+		{"DISPLAY", "WAYLAND_DISPLAY"}, {});
+	ASSERT_GT(pid, 0);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(run.err, "Pelbrook: The saved list cannot be read, so the list "
+		"starts empty. Its file is left as it is and is not written over.\n"
+		"Pelbrook: Error writing archive file.\n");
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+	struct stat st;
+	ASSERT_EQ(stat(fStartup.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0u);
+	ASSERT_EQ(chmod(fStartup.c_str(), 0600), 0);
+	EXPECT_EQ(contentOf(fStartup), bytes);
+}
+
+// A run that cannot start at all (its runtime folder is not safe to use)
+// says so under the program's own name and ends with a failure status.
+TEST_F(HeadlessTest, ARunThatCannotStartSaysSoAndFails)
+{
+	fs::create_directories(fEnv.Runtime() / "bekit");
+	ASSERT_EQ(chmod((fEnv.Runtime() / "bekit").c_str(), 0777), 0);
+	WriteStartup(ArchiveOf({}));
+	const std::string before = contentOf(fStartup);
+	RunResult run = runPelbrook({"-r"});
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_NE(run.status, 0);
+	EXPECT_NE(run.err.find("Pelbrook: cannot start: "), std::string::npos)
+		<< run.err;
+	EXPECT_EQ(run.err.find("bekit:"), std::string::npos) << run.err;
+	EXPECT_EQ(contentOf(fStartup), before);
+}
+
 }  // namespace

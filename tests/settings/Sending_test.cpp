@@ -240,8 +240,9 @@ TEST_F(SendingTest, FortyReceiversWithThirtyTwoDescriptorsAreAllReached)
 		bool reported = run.err.find(signatures[i] + " ") != std::string::npos;
 		EXPECT_TRUE(reported || messages.size() == 1u) << signatures[i]
 			<< " got nothing, and the run did not say so";
-		if (messages.size() == 1u)
+		if (messages.size() == 1u) {
 			EXPECT_EQ(field(messages[0], "n"), i);
+		}
 	}
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), count);
 }
