@@ -325,9 +325,6 @@ void
 BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	uint32 workspace)
 {
-	// The screen's text scale is decided before the first window's views
-	// are built (Font.h).
-	bekit::ApplyScreenTextScale();
 	fFrame = frame;
 	fTitle = title != nullptr ? title : "";
 	fFlags = flags;
@@ -900,6 +897,11 @@ BWindow::Show()
 		fHideLevel--;
 	if (!fShownOnce) {
 		fShownOnce = true;
+		// The screen is first looked at for a window that goes on it: its
+		// text scale is decided now unless the program asked before
+		// (Font.h); a window never shown never reaches the X server.
+		bekit::ApplyScreenTextScale();
+		// A tray icon's display window was opened before (_OpenTrayIcon).
 		if (fDisplay->id < 0 && !fTrayIcon)
 			_OpenDisplay();
 		_Invalidate(Bounds());
