@@ -36,6 +36,7 @@
 #include <LooperAccess.h>
 #include <Menu.h>
 #include <MenuAccess.h>
+#include <MenuBar.h>
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -772,16 +773,35 @@ BWindow::_Shortcut(BMessage* message)
 		return true;
 	}
 
-	// The items of the menus that the window's menu fields show: the first
-	// enabled one with this key and these modifiers is chosen, as a click
-	// on it in the open menu would.
+	// The items of the menus that the window's menu fields show and of the
+	// key menu bar's menus: the first enabled one with this key and these
+	// modifiers is chosen, as a click on it in the open menu would.
 	std::vector<BView*> views;
 	fTopView->_CollectSubtree(views);
+	std::vector<BMenu*> menus;
 	for (BView* view : views) {
 		BMenuField* field = dynamic_cast<BMenuField*>(view);
-		if (field == nullptr || !field->IsEnabled() || field->IsHidden())
-			continue;
-		BMenu* menu = field->Menu();
+		if (field != nullptr && field->IsEnabled() && !field->IsHidden())
+			menus.push_back(field->Menu());
+	}
+	if (fKeyMenuBar != nullptr && fKeyMenuBar->Window() == this
+		&& fKeyMenuBar->IsEnabled() && !fKeyMenuBar->IsHidden()) {
+		// The bar's menus and the menus within them, depth first.
+		// The bar's menus in order, each followed by the menus within it.
+		std::vector<BMenu*> pending{fKeyMenuBar};
+		while (!pending.empty()) {
+			BMenu* menu = pending.back();
+			pending.pop_back();
+			if (menu != fKeyMenuBar)
+				menus.push_back(menu);
+			for (int32 i = menu->CountItems() - 1; i >= 0; i--) {
+				BMenuItem* item = menu->ItemAt(i);
+				if (item->Submenu() != nullptr && item->IsEnabled())
+					pending.push_back(item->Submenu());
+			}
+		}
+	}
+	for (BMenu* menu : menus) {
 		if (menu == nullptr || !menu->IsEnabled())
 			continue;
 		for (int32 i = 0; i < menu->CountItems(); i++) {
@@ -1426,6 +1446,24 @@ BWindow::_PainterFor(BView* view)
 }
 
 void
+BWindow::DisableUpdates()
+{
+	fUpdatesDisabled++;
+}
+
+void
+BWindow::EnableUpdates()
+{
+	if (fUpdatesDisabled == 0 || --fUpdatesDisabled > 0)
+		return;
+	DisplayState& state = *fDisplay;
+	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
+		if (PostMessage(kMsgWakeForUpdate) != B_OK)
+			state.wakePending = false;
+	}
+}
+
+void
 BWindow::_UpdatePass()
 {
 	DisplayState& state = *fDisplay;
@@ -1434,7 +1472,9 @@ BWindow::_UpdatePass()
 	if (state.resizePending)
 		_ResizeCanvas();
 
-	std::vector<BRect> rects = _TakeDirtyRects();
+	// Disabled updates keep what is dirty for the pass after they end.
+	std::vector<BRect> rects = fUpdatesDisabled > 0 ? std::vector<BRect>()
+		: _TakeDirtyRects();
 	if (!rects.empty()) {
 		state.inUpdate = true;
 		state.updateRects = rects;
@@ -1457,7 +1497,8 @@ BWindow::_UpdatePass()
 	_SyncDisplayVisibility();
 
 	// Areas made dirty while drawing wait for the next pass.
-	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
+	if (!fDirty.empty() && fUpdatesDisabled == 0
+		&& !state.wakePending.exchange(true)) {
 		if (PostMessage(kMsgWakeForUpdate) != B_OK)
 			state.wakePending = false;
 	}
