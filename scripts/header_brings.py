@@ -62,6 +62,10 @@ BRINGS = {
         "types": ["thread_info"],
         "values": ["ASSERT(true)", "PRINT((\"%d\", 1))", "TRACE()",
                    "&debugger", "find_thread(nullptr)", "system_time()"]},
+    "Locker.h": {"types": ["BLocker", "thread_id"],
+                 "values": ["&find_thread"]},
+    "Autolock.h": {"types": ["BAutolock", "BLocker", "BLooper", "BMessage"],
+                   "values": []},
     "Archivable.h": {
         "types": ["BArchivable", "BMessage", "instantiation_func"],
         "values": ["&instantiate_object", "&validate_instantiation",
@@ -130,6 +134,7 @@ BRINGS = {
                   "BRect", "BPoint", "BList"],
         "values": ["B_QUIT_REQUESTED", "B_TITLED_WINDOW", "B_FOLLOW_ALL",
                    "B_MOUSE_DOWN", "B_KEY_DOWN", "B_UTF8_ELLIPSIS"]},
+    "Deskbar.h": {"types": ["BDeskbar"], "values": ["B_OK"]},
     "Alert.h": {
         "types": ["BAlert", "BWindow", "BMessage"],
         "values": ["B_WARNING_ALERT", "B_QUIT_REQUESTED"]},

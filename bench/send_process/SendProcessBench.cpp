@@ -16,11 +16,11 @@
 //
 // Usage: send_process_bench [--rounds N]
 // Needs dbus-daemon and dbus-send (Debian: dbus-daemon, dbus-bin).
+#include "../common/ProcessRun.h"
 #include "../common/ReceiverChild.h"
 #include "../common/Receivers.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +29,6 @@
 #include <filesystem>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,49 +37,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Median;
+using bench::ProcessRun;
+using bench::RunProcess;
+
 const char* const kSignature = "application/x-vnd.bekit-send-process-bench";
-
-double
-NowMs()
-{
-	return std::chrono::duration<double, std::milli>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-struct ProcessRun {
-	int status = -1;
-	double ms = 0;
-	long peakKb = 0;
-};
-
-// Runs `args` (argv[0] a path) with its output to /dev/null.
-ProcessRun
-Run(const std::vector<std::string>& args)
-{
-	ProcessRun run;
-	double start = NowMs();
-	pid_t pid = fork();
-	if (pid == 0) {
-		int devnull = open("/dev/null", O_RDWR);
-		dup2(devnull, STDIN_FILENO);
-		dup2(devnull, STDOUT_FILENO);
-		dup2(devnull, STDERR_FILENO);
-		std::vector<char*> argv;
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		execv(argv[0], argv.data());
-		_exit(127);
-	}
-	int status = 0;
-	struct rusage usage = {};
-	if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-		return run;
-	run.ms = NowMs() - start;
-	run.peakKb = usage.ru_maxrss;
-	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	return run;
-}
 
 std::string
 FindProgram(const char* name)
@@ -145,14 +106,6 @@ struct Daemon {
 	}
 };
 
-double
-Median(std::vector<double> values)
-{
-	std::sort(values.begin(), values.end());
-	size_t n = values.size();
-	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int
@@ -212,14 +165,14 @@ main(int argc, char** argv)
 			"boolean:true"};
 		std::vector<double> bekitMs, bekitKb, dbusMs, dbusKb;
 		for (int round = -1; round < rounds && failures == 0; round++) {
-			ProcessRun b = Run(bekitSend);
+			ProcessRun b = RunProcess(bekitSend);
 			if (b.status != 0 || !receiver.WaitLine("done", 10000)) {
 				fprintf(stderr, "send_process_bench: bekit send exited with "
 					"%d or its message did not arrive\n", b.status);
 				failures++;
 				break;
 			}
-			ProcessRun d = Run(dbus);
+			ProcessRun d = RunProcess(dbus);
 			if (d.status != 0) {
 				fprintf(stderr, "send_process_bench: dbus-send exited with "
 					"%d\n", d.status);

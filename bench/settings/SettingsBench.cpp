@@ -36,6 +36,7 @@
 #include <TypeConstants.h>
 
 #include "../common/PlainFrame.h"
+#include "../common/ProcessRun.h"
 #include "XvfbServer.h"
 #include "../common/Receivers.h"
 #include "../common/ReceiverChild.h"
@@ -72,6 +73,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Median;
+using bench::NowMs;
+using bench::ProcessRun;
+using bench::RunProcess;
 using bench::RunRawReceiver;
 using bench::RunReceiver;
 using bench::Say;
@@ -96,68 +101,27 @@ EntryMessage(int index)
 
 using Child = bench::ReceiverChild;
 
-double
-NowMs()
-{
-	return std::chrono::duration<double, std::milli>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// What one run of a program took: its wall time (ms) and its largest
-// resident size (kB); status -1 when it did not exit normally.
-struct ProcessRun {
-	int status = -1;
-	double ms = 0;
-	long peakKb = 0;
-};
-
 // Runs `program` with `args` and XDG_CONFIG_HOME set to `config`, DISPLAY
 // set to `display` (unset when empty) and no WAYLAND_DISPLAY.
 ProcessRun
 RunProgram(const char* program, const std::vector<std::string>& args,
 	const std::string& config, const std::string& display = "")
 {
-	ProcessRun run;
-	double start = NowMs();
-	pid_t pid = fork();
-	if (pid == 0) {
-		setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-		if (display.empty())
-			unsetenv("DISPLAY");
-		else
-			setenv("DISPLAY", display.c_str(), 1);
-		unsetenv("WAYLAND_DISPLAY");
-		int devnull = open("/dev/null", O_WRONLY);
-		dup2(devnull, STDOUT_FILENO);
-		std::vector<char*> argv = {const_cast<char*>(program)};
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		execv(program, argv.data());
-		_exit(127);
-	}
-	int status = 0;
-	struct rusage usage = {};
-	if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-		return run;
-	run.ms = NowMs() - start;
-	run.peakKb = usage.ru_maxrss;
-	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	return run;
+	std::vector<std::string> argv = {program};
+	argv.insert(argv.end(), args.begin(), args.end());
+	std::vector<std::string> set = {"XDG_CONFIG_HOME=" + config};
+	std::vector<std::string> unset = {"WAYLAND_DISPLAY"};
+	if (display.empty())
+		unset.push_back("DISPLAY");
+	else
+		set.push_back("DISPLAY=" + display);
+	return RunProcess(argv, set, unset);
 }
 
 int
 RunPelbrook(const std::vector<std::string>& args, const std::string& config)
 {
 	return RunProgram(PELBROOK_PATH, args, config).status;
-}
-
-double
-Median(std::vector<double> values)
-{
-	std::sort(values.begin(), values.end());
-	size_t n = values.size();
-	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The private world: user folders, the receiver's application installed,

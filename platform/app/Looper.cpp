@@ -514,6 +514,12 @@ BLooper::MessageReceived(BMessage* message)
 	BHandler::MessageReceived(message);
 }
 
+bool
+BLooper::IsMessageWaiting() const
+{
+	return fPort != nullptr && fPort->Count() > 0;
+}
+
 BMessage*
 BLooper::DetachCurrentMessage()
 {
@@ -536,6 +542,9 @@ BLooper::AddHandler(BHandler* handler)
 	}
 	fHandlers.push_back(handler);
 	handler->_SetLooper(this);
+	// What the handler does not handle goes on to its looper.
+	if (handler != this)
+		handler->fNextHandler = this;
 }
 
 bool
@@ -548,6 +557,7 @@ BLooper::RemoveHandler(BHandler* handler)
 		return false;
 	fHandlers.erase(it);
 	handler->_SetLooper(nullptr);
+	handler->fNextHandler = nullptr;
 	if (fPreferred == handler)
 		fPreferred = nullptr;
 	return true;

@@ -58,6 +58,8 @@ public:
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	void MessageReceived(BMessage* message) override;
 	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	// Whether messages wait in the queue, not yet dispatched.
+	bool IsMessageWaiting() const;
 	BMessage* DetachCurrentMessage();
 
 	void AddHandler(BHandler* handler);

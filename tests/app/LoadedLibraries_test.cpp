@@ -1,6 +1,8 @@
 // What the programs without windows load: the bekit command maps no part of
 // the display stack (SDL, X11, cairo, pango), and a headless "Pelbrook -r"
-// reaches no X server even when DISPLAY names one. The maps are read from
+// reaches no X server even when DISPLAY names one, and loads no SDL (it
+// still maps X11's client library, which cairo, for its text metrics and
+// drawing, is linked with). The maps are read from
 // the running process, held at its exit (ExitMaps.h).
 #include "ExitMaps.h"
 #include "TempEnv.h"
@@ -98,7 +100,7 @@ private:
 	std::string fDisplay;
 };
 
-TEST(HeadlessRun, ReachesNoXServerThatDisplayNames)
+TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndLoadsNoSdl)
 {
 	TempEnv env;
 	FakeXServer server;
@@ -111,6 +113,9 @@ TEST(HeadlessRun, ReachesNoXServerThatDisplayNames)
 	ASSERT_TRUE(maps.Maps("libc.so")) << "the maps were not read";
 	EXPECT_FALSE(server.SomeoneConnected())
 		<< "the headless run connected to the X server of DISPLAY";
+	// The SDL backend is a module loaded for the first window shown.
+	EXPECT_FALSE(maps.Maps("libSDL2")) << "the headless run loaded SDL";
+	EXPECT_FALSE(maps.Maps("bekit_sdl")) << "the headless run loaded SDL";
 }
 
 }  // namespace
