@@ -9,8 +9,8 @@ packages=(cmake ninja-build g++ pkg-config
 	libsystemd-dev)
 for arg in "$@"; do
 	case "$arg" in
-	--tests) packages+=(xvfb xdotool attr python3 trayer dbus-daemon
-		haskell-status-notifier-item-utils) ;;
+	--tests) packages+=(xvfb xdotool attr python3 trayer openbox dbus-daemon dunst
+		imagemagick haskell-status-notifier-item-utils) ;;
 	--fuzz) packages+=(clang libclang-rt-14-dev) ;;
 	*) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
 	esac

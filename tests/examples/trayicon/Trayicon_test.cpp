@@ -8,7 +8,7 @@
 // starts is not installed (scripts/setup.sh --tests installs them).
 #include "GalleryProcess.h"
 #include "ProgramWorld.h"
-#include "SessionBus.h"
+#include "TrayBus.h"
 #include "XServer.h"
 
 #include <AppDefs.h>
@@ -104,7 +104,7 @@ protected:
 
 	fs::path fExecutable;
 	xtest::XServer fX;
-	bustest::SessionBus fBus;
+	bustest::TrayBus fBus;
 	xtest::GalleryProcess fExample;
 	std::string fMissing;
 };

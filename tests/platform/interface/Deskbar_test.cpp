@@ -7,7 +7,7 @@
 // once and leaves the view to the caller. Skipped when a program it starts
 // is not installed (scripts/setup.sh --tests installs them).
 #include "GalleryProcess.h"
-#include "SessionBus.h"
+#include "TrayBus.h"
 #include "TempEnv.h"
 #include "XServer.h"
 
@@ -130,7 +130,7 @@ protected:
 
 	TempEnv fEnv;
 	xtest::XServer fX;
-	bustest::SessionBus fBus;
+	bustest::TrayBus fBus;
 	std::string fMissing;
 	BDeskbar fDeskbar;
 };
