@@ -286,6 +286,9 @@ main(int argc, char** argv)
 	std::ofstream(root + "/config/bekit/volumes") << root << "/apps\n";
 	std::string executable = root + "/apps/trayicon";
 	fs::copy_file(TRAYICON_PATH, executable);
+	// Its display module where an installed program finds it.
+	fs::create_directories(root + "/lib/bekit");
+	fs::create_symlink(BEKIT_SDL_MODULE, root + "/lib/bekit/bekit_sdl.so");
 	BNode node(executable.c_str());
 	if (node.WriteAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0, kSignature,
 			strlen(kSignature) + 1) <= 0) {
