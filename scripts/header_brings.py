@@ -104,6 +104,13 @@ BRINGS = {
                   "thread_info"],
         "values": ["B_QUIT_REQUESTED", "&find_thread",
                    "B_NORMAL_PRIORITY"]},
+    "MessageFilter.h": {
+        "types": ["BMessageFilter", "BHandler", "BMessage", "filter_hook",
+                  "filter_result"],
+        "values": ["B_SKIP_MESSAGE", "B_DISPATCH_MESSAGE", "B_ANY_DELIVERY",
+                   "B_LOCAL_SOURCE"]},
+    "MessageQueue.h": {"types": ["BMessageQueue", "BMessage", "BLocker"],
+                       "values": []},
     "Messenger.h": {
         "types": ["BMessenger", "BMessage"],
         "values": ["B_QUIT_REQUESTED", "B_INFINITE_TIMEOUT"]},
@@ -209,7 +216,7 @@ BRINGS = {
     "KernelKit.h": {"types": ["thread_info"], "values": ["&spawn_thread"]},
     "AppKit.h": {
         "types": ["BApplication", "BLooper", "BHandler", "BMessage",
-                  "BMessenger", "BRoster"],
+                  "BMessenger", "BRoster", "BMessageFilter", "BMessageQueue"],
         "values": ["be_app", "be_roster", "B_QUIT_REQUESTED"]},
     "InterfaceKit.h": {
         "types": ["BWindow", "BView", "BButton", "BListView", "BStringItem",

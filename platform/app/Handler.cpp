@@ -2,6 +2,8 @@
 
 #include <Looper.h>
 #include <Message.h>
+#include <List.h>
+#include <MessageFilter.h>
 #include <Messenger.h>
 
 #include <algorithm>
@@ -69,6 +71,7 @@ BHandler::Instantiate(BMessage* archive)
 BHandler::~BHandler()
 {
 	fObservers.reset();
+	SetFilterList(nullptr);
 	// A looper clears fLooper of its handlers (itself included) before its
 	// own BHandler part goes, so this only runs for a handler deleted while
 	// it still belongs to a live looper.
@@ -290,4 +293,41 @@ bool
 BHandler::IsWatched() const
 {
 	return fObservers && !fObservers->entries.empty();
+}
+
+// #pragma mark - filters
+
+void
+BHandler::AddFilter(BMessageFilter* filter)
+{
+	if (filter == nullptr)
+		return;
+	if (fFilters == nullptr)
+		fFilters = new BList;
+	filter->fOwner = this;
+	fFilters->AddItem(filter);
+}
+
+bool
+BHandler::RemoveFilter(BMessageFilter* filter)
+{
+	if (fFilters == nullptr || !fFilters->RemoveItem(filter))
+		return false;
+	filter->fOwner = nullptr;
+	return true;
+}
+
+void
+BHandler::SetFilterList(BList* filters)
+{
+	if (fFilters != nullptr && fFilters != filters) {
+		for (int32 i = 0; i < fFilters->CountItems(); i++)
+			delete static_cast<BMessageFilter*>(fFilters->ItemAt(i));
+		delete fFilters;
+	}
+	fFilters = filters;
+	if (fFilters != nullptr) {
+		for (int32 i = 0; i < fFilters->CountItems(); i++)
+			static_cast<BMessageFilter*>(fFilters->ItemAt(i))->fOwner = this;
+	}
 }

@@ -12,6 +12,8 @@
 #include <string>
 
 class BLooper;
+class BList;
+class BMessageFilter;
 class BMessenger;
 class BMessage;
 
@@ -75,6 +77,15 @@ public:
 	virtual void SendNotices(uint32 what, const BMessage* notice = nullptr);
 	bool IsWatched() const;
 
+	// The filters that look at messages for this handler before it gets
+	// them (see MessageFilter.h), in the order added. The handler owns
+	// them: it deletes them when it goes, and SetFilterList deletes the
+	// filters and list it had; RemoveFilter hands one back undeleted.
+	virtual void AddFilter(BMessageFilter* filter);
+	virtual bool RemoveFilter(BMessageFilter* filter);
+	virtual void SetFilterList(BList* filters);
+	BList* FilterList() { return fFilters; }
+
 private:
 	struct ObserverList;
 	status_t _AddObserver(const BMessenger& observer, uint32 what);
@@ -95,4 +106,5 @@ private:
 	BHandler* fNextHandler = nullptr;
 	int32 fHandlerToken;
 	std::unique_ptr<ObserverList> fObservers;
+	BList* fFilters = nullptr;
 };
