@@ -8,10 +8,14 @@
 //
 //   floor     trayicon started alone: from the moment its AddItem was
 //             called (the time it reports) until the icon is on the screen
-//             (its colour read back from the screen);
+//             (its colour read back from the screen), which includes the
+//             start of its display;
+//   again     the tray restarted, the running example's own AddItem asked
+//             for directly ("SQRL" true from here): from its call until the
+//             icon is on the screen again (the display already up);
 //   pelbrook  the tray restarted (the icon gone), then "Pelbrook -r": from
 //             starting Pelbrook until the icon is on the screen again;
-//   ratio     pelbrook / floor, against the goal of 1.5;
+//   ratio     pelbrook / floor and pelbrook / again, against the goal of 1.5;
 //   idle      trayicon's CPU time (all threads, from /proc) over 10 seconds
 //             with its icon shown and nothing happening, against the goal
 //             of 20 ms (--idle SECONDS changes the span).
@@ -25,6 +29,7 @@
 
 #include <List.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Node.h>
 #include <Path.h>
 #include <TypeConstants.h>
@@ -340,7 +345,28 @@ main(int argc, char** argv)
 			example.Start({executable, "--report"});
 			bool ready = example.WaitFor("icon added ").has_value()
 				&& wait_for_icon(display, true) != 0;
+			Figures again;
 			for (int round = 0; ready && round < rounds; round++) {
+				// The example's own AddItem again, in the running example
+				// (its display up): asked directly, timed from the call.
+				tray.Stop(SIGKILL);
+				wait_for_icon(display, false);
+				if (!start_tray(tray, display))
+					break;
+				BMessage load('SQRL');
+				load.AddBool("enabled", true);
+				BMessenger(kSignature).SendMessage(&load);
+				std::optional<std::string> added = example.WaitFor("icon added ");
+				int64_t shownAgain = wait_for_icon(display, true);
+				long long called = 0;
+				int id = 0;
+				if (!added || shownAgain == 0
+					|| sscanf(added->c_str(), "icon added %d %lld", &id, &called) != 2) {
+					fprintf(stderr, "tray_bench: the icon did not come back\n");
+					break;
+				}
+				again.Add(shownAgain - called);
+
 				tray.Stop(SIGKILL);
 				wait_for_icon(display, false);
 				if (!start_tray(tray, display))
@@ -357,11 +383,13 @@ main(int argc, char** argv)
 				pelbrook.Add(shown - started);
 			}
 
-			if (!floor.ms.empty() && !pelbrook.ms.empty()) {
+			if (!floor.ms.empty() && !pelbrook.ms.empty() && !again.ms.empty()) {
 				floor.Print("floor");
+				again.Print("again");
 				pelbrook.Print("pelbrook");
-				printf("ratio     %.2f (goal: at most 1.50)\n",
-					pelbrook.Median() / floor.Median());
+				printf("ratio     %.2f of the floor, %.2f of again (goal: at most 1.50)\n",
+					pelbrook.Median() / floor.Median(),
+					pelbrook.Median() / again.Median());
 				// Idle, the icon shown.
 				int64_t before = cpu_ns(example.pid);
 				std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
