@@ -13,7 +13,7 @@
 #include "presets/IncludedPresets.h"
 #include "settings/SettingsArchive.h"
 #include "settings/StartupFile.h"
-#include "ui/ProgramAlert.h"
+#include "ProgramAlert.h"
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -69,17 +69,8 @@ PBKWindow::~PBKWindow()
 		for (int32 i = 0; i < msgList->CountItems(); i++)
 			rows.AddItem(msgList->ItemAt(i));
 		msgList->MakeEmpty();
-		for (int32 r = 0; r < rows.CountItems(); r++) {
-			MsgListItem* entry = static_cast<MsgListItem*>(rows.ItemAt(r));
-			int32 count = entry->dataItems->CountItems();
-			for (int32 i = 0; i < count; i++) {
-				DataListItem* item = static_cast<DataListItem*>(
-					entry->dataItems->RemoveItem(static_cast<int32>(0)));
-				if (item != nullptr)
-					delete item;
-			}
-			delete entry;
-		}
+		for (int32 r = 0; r < rows.CountItems(); r++)
+			destroyEntry(static_cast<MsgListItem*>(rows.ItemAt(r)));
 	}
 	currentMsg = nullptr;
 	currentItem = nullptr;
@@ -198,10 +189,12 @@ PBKWindow::getEntryFromSig(char* signature)
 void
 PBKWindow::addIncludedMsgs(int which)
 {
-	appendIncludedPresets(which, *msgList, [this](const char* signature) {
+	BList added;
+	appendIncludedPresets(which, added, [this](const char* signature) {
 		std::string copy(signature);
 		return getEntryFromSig(copy.data());
 	});
+	msgList->AddList(&added);
 }
 
 // One pass over the list: each application is looked up once. The alert of
@@ -209,7 +202,7 @@ PBKWindow::addIncludedMsgs(int which)
 void
 PBKWindow::sendAllMessages()
 {
-	sendEnabledEntries(*msgList, [](const MsgListItem&) {
+	sendEnabledEntries(entryList(), [](const MsgListItem&) {
 		showAlert("Error adding data to message");
 	});
 }
@@ -237,10 +230,16 @@ PBKWindow::sendSelectedMsg()
 void
 PBKWindow::storeSettings(BMessage& archive)
 {
+	storeMsgList(archive, entryList());
+}
+
+BList
+PBKWindow::entryList() const
+{
 	BList entries(msgList->CountItems());
 	for (int32 i = 0; i < msgList->CountItems(); i++)
 		entries.AddItem(msgList->ItemAt(i));
-	storeMsgList(archive, entries);
+	return entries;
 }
 
 void

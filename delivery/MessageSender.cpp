@@ -5,7 +5,7 @@
 #include "model/MsgListItem.h"
 
 #include <EntryRef.h>
-#include <ListView.h>
+#include <List.h>
 #include <Message.h>
 #include <Roster.h>
 
@@ -47,14 +47,14 @@ MessageSender::send(const MsgListItem& entry)
 }
 
 void
-sendEnabledEntries(const BListView& list,
+sendEnabledEntries(const BList& entries,
 	const BoolFailureHandler& onBoolFailure)
 {
 	MessageSender sender;
-	const int32 count = list.CountItems();
+	const int32 count = entries.CountItems();
 	for (int32 i = 0; i < count; i++) {
 		const MsgListItem* entry
-			= static_cast<const MsgListItem*>(list.ItemAt(i));
+			= static_cast<const MsgListItem*>(entries.ItemAt(i));
 		if (entry == nullptr || !entry->enabled)
 			continue;
 		if (sender.send(*entry) == SendResult::kBoolItemFailed

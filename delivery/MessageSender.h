@@ -19,6 +19,7 @@
 // short, and a new pass asks again.
 #pragma once
 
+#include <List.h>
 #include <Messenger.h>
 #include <String.h>
 
@@ -26,7 +27,6 @@
 #include <string>
 #include <unordered_map>
 
-class BListView;
 class MsgListItem;
 
 enum class SendResult {
@@ -58,11 +58,12 @@ private:
 // Called for an entry whose Bool item failed, before the next entry goes out.
 typedef std::function<void(const MsgListItem& entry)> BoolFailureHandler;
 
-// Sends every enabled entry of the list (rows are MsgListItem), top to
-// bottom, in one pass. The number of rows is taken once, before the first.
-// One entry's failure never stops the others; each Bool failure is told to
-// `onBoolFailure` (may be empty) when it happens.
-void sendEnabledEntries(const BListView& list,
+// Sends every enabled entry of `entries` (MsgListItem pointers, in list
+// order, as storeMsgList takes them), first to last, in one pass. The
+// number of entries is taken once, before the first. One entry's failure
+// never stops the others; each Bool failure is told to `onBoolFailure` (may
+// be empty) when it happens.
+void sendEnabledEntries(const BList& entries,
 	const BoolFailureHandler& onBoolFailure);
 
 // Sends one entry in a pass of its own.

@@ -120,7 +120,7 @@ storeMsgList(BMessage& archive, const BList& entries)
 }
 
 RestoreResult
-restoreMsgList(const BMessage& archive, const SignatureLookup& lookup,
+restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 	const MissingApplication& missing, BList& entries)
 {
 	RestoreResult result;

@@ -42,16 +42,14 @@
 // that the file of any other can be kept before it is written over.
 #pragma once
 
-#include <Entry.h>
+#include "delivery/AppLookup.h"
+
 #include <List.h>
 #include <Message.h>
 #include <SupportDefs.h>
 
 #include <functional>
 
-// The executable that carries a signature; an entry whose Exists() is false
-// when no application has it.
-using SignatureLookup = std::function<BEntry(const char* signature)>;
 // Told, in list order, the signature of each stored entry whose application
 // was not found (the entry and its data items are then passed over).
 using MissingApplication = std::function<void(const char* signature)>;
@@ -69,7 +67,7 @@ struct RestoreResult {
 // stored entry whose application `lookup` finds, in stored order. Each
 // signature is looked up once per call. The caller owns what is appended.
 RestoreResult restoreMsgList(const BMessage& archive,
-	const SignatureLookup& lookup, const MissingApplication& missing,
+	const AppLookup& lookup, const MissingApplication& missing,
 	BList& entries);
 
 // True when the archive holds nothing that storing the restored list would

@@ -85,7 +85,7 @@ public:
 		return fEnv.Root() / "apps" / signature.substr(signature.rfind('-') + 1);
 	}
 
-	SignatureLookup Lookup() const
+	AppLookup Lookup() const
 	{
 		return [this](const char* signature) {
 			if (fSignatures.count(signature) == 0)
