@@ -287,6 +287,9 @@ PBKWindow::loadSettings()
 			if (archive.FindFloat("KVB:windowTop", &top) == B_OK
 				&& archive.FindFloat("KVB:windowLeft", &left) == B_OK) {
 				MoveTo(left, top);
+				// A place saved on a screen that is no longer there (or
+				// smaller now) would leave the window out of reach.
+				MoveOnScreen(B_MOVE_IF_PARTIALLY_OFFSCREEN);
 			}
 			restoreSettings(archive);
 			break;

@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config
 	libsqlite3-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev)
 for arg in "$@"; do
 	case "$arg" in
-	--tests) packages+=(xvfb xdotool attr python3) ;;
+	--tests) packages+=(xvfb xdotool attr python3 trayer) ;;
 	--fuzz) packages+=(clang libclang-rt-14-dev) ;;
 	*) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
 	esac

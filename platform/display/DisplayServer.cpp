@@ -52,6 +52,32 @@ DisplayRect::Intersect(const DisplayRect& other) const
 }
 
 DisplayRect
+DisplayServer::FitOnScreens(const DisplayRect& frame,
+	const std::vector<DisplayRect>& screens, bool ifPartly)
+{
+	const DisplayRect* best = nullptr;
+	int64 bestArea = -1;
+	for (const DisplayRect& screen : screens) {
+		if (screen.IsEmpty())
+			continue;
+		int64 area = frame.Intersect(screen).Area();
+		if (area > bestArea) {
+			best = &screen;
+			bestArea = area;
+		}
+	}
+	if (best == nullptr || bestArea == frame.Area()
+		|| (!ifPartly && bestArea > 0))
+		return frame;
+	DisplayRect moved = frame;
+	moved.left = std::max(best->left,
+		std::min(frame.left, best->left + best->width - frame.width));
+	moved.top = std::max(best->top,
+		std::min(frame.top, best->top + best->height - frame.height));
+	return moved;
+}
+
+DisplayRect
 DisplayRect::Union(const DisplayRect& other) const
 {
 	if (IsEmpty())

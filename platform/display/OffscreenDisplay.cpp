@@ -61,6 +61,9 @@ OffscreenDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink,
 {
 	if (id == nullptr || spec.frame.width <= 0 || spec.frame.height <= 0)
 		return B_BAD_VALUE;
+	// Memory has no system tray.
+	if (spec.trayIcon)
+		return B_UNSUPPORTED;
 	auto window = std::make_shared<Window>();
 	window->spec = spec;
 	window->title = spec.title;
@@ -208,6 +211,23 @@ OffscreenDisplay::WindowFrame(int32 id, DisplayRect* frame)
 		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> guard(fLock);
 	*frame = window->frame;
+	return B_OK;
+}
+
+void
+OffscreenDisplay::SetScreens(std::vector<DisplayRect> screens)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fScreens = std::move(screens);
+}
+
+status_t
+OffscreenDisplay::ScreenFrames(std::vector<DisplayRect>* screens)
+{
+	if (screens == nullptr)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fLock);
+	*screens = fScreens;
 	return B_OK;
 }
 

@@ -75,7 +75,6 @@ HoldPointer(SDL_Window* window)
 		if (gGrabbedDisplay != nullptr) {
 			x.ungrab(gGrabbedDisplay, CurrentTime);
 			x.flush(gGrabbedDisplay);
-			SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 		}
 		gGrabbedDisplay = nullptr;
 		gGrabbedRoot = 0;
@@ -87,16 +86,12 @@ HoldPointer(SDL_Window* window)
 		return false;
 	::Display* display = info.info.x11.display;
 	::Window root = DefaultRootWindow(display);
-	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 	int status = x.grab(display, root, True, ButtonPressMask
 		| ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None, None,
 		CurrentTime);
 	x.flush(display);
-	if (status != GrabSuccess) {
-		if (gGrabbedDisplay == nullptr)
-			SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+	if (status != GrabSuccess)
 		return false;
-	}
 	gGrabbedDisplay = display;
 	gGrabbedRoot = root;
 	return true;

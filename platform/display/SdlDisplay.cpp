@@ -7,12 +7,16 @@
 #include "InputBuilder.h"
 #include "InputCodes.h"
 #include "SdlInput.h"
+#include "SystemTray.h"
+#include "WindowPlacement.h"
 
 #include <AppDefs.h>
 #include <Message.h>
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -31,10 +35,24 @@ struct SdlDisplay::Window : DisplayServer::WindowBase {
 	// Display thread only.
 	SDL_Window* sdl = nullptr;
 	bool visible = false;
+	// The window manager keeps the content where it is put (X11, from the
+	// first show on; WindowPlacement.h): moves go by the content's corner.
+	bool contentPlaced = false;
 	// The window surface that holds a whole frame of the window's present
 	// size, or null while it holds none (nothing presented since it was
 	// made).
 	SDL_Surface* framed = nullptr;
+
+	// A tray icon (SystemTray.h): the tray's X window and the icon's own,
+	// set on the display thread when the dock was asked for.
+	bool tray = false;
+	unsigned long trayWindow = 0;
+	unsigned long iconWindow = 0;
+	// Guarded by `lock`: the tray took the window in, or it left the tray
+	// (for good). CreateWindow waits on `docking` for either.
+	bool embedded = false;
+	bool trayGone = false;
+	std::condition_variable docking;
 };
 
 // A key press that may still be followed by the text it types.
@@ -243,11 +261,62 @@ SdlDisplay::_HoldPointerForPopUps()
 		if (window->popup && window->visible && window->sdl != nullptr)
 			popUp = window->sdl;
 	}
-	if (popUp != nullptr)
+	if (popUp != nullptr) {
+		// The presses outside come as X events.
+		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 		fHoldingPointer = HoldPointer(popUp);
-	else if (fHoldingPointer) {
+	} else if (fHoldingPointer) {
 		HoldPointer(nullptr);
 		fHoldingPointer = false;
+	}
+	_UpdateSystemEvents();
+}
+
+void
+SdlDisplay::_UpdateSystemEvents()
+{
+	if (fTrayIcons > 0)
+		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	else if (!fHoldingPointer)
+		SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+void
+SdlDisplay::_HandleTrayEvent(const SDL_Event& event)
+{
+	TrayEvent tray = ReadTrayEvent(event);
+	if (tray.kind == TrayEvent::kNone)
+		return;
+	for (const auto& [id, window] : fLive) {
+		if (!window->tray)
+			continue;
+		bool gone;
+		{
+			std::lock_guard<std::mutex> guard(window->lock);
+			if (window->trayGone)
+				continue;
+			if (tray.kind == TrayEvent::kEmbedded) {
+				if (tray.window == window->iconWindow && !window->embedded) {
+					window->embedded = true;
+					window->docking.notify_all();
+				}
+				continue;
+			}
+			gone = (tray.kind == TrayEvent::kReturned
+					&& tray.window == window->iconWindow && window->embedded)
+				|| (tray.kind == TrayEvent::kTrayDestroyed
+					&& tray.window == window->trayWindow);
+			if (gone) {
+				window->trayGone = true;
+				window->docking.notify_all();
+			}
+		}
+		if (!gone)
+			continue;
+		// Handed back to the root window, mapped: off the screen with it.
+		window->visible = false;
+		WithdrawIcon(window->sdl);
+		_Deliver(id, new BMessage(kMsgTrayGone));
 	}
 }
 
@@ -260,12 +329,16 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 		return B_BAD_VALUE;
 	auto window = std::make_shared<Window>();
 	window->modal = spec.modal;
-	window->popup = spec.popup;
+	window->popup = spec.popup && !spec.trayIcon;
+	window->tray = spec.trayIcon;
 	window->sink = sink;
 	window->frame = spec.frame;
-	return _Call([&]() -> status_t {
+	status_t status = _Call([&]() -> status_t {
 		uint32 flags = SDL_WINDOW_HIDDEN;
-		if (spec.popup) {
+		if (spec.trayIcon) {
+			// Never mapped by us: the tray maps it inside itself.
+			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+		} else if (spec.popup) {
 			flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS
 				| SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 		} else {
@@ -280,10 +353,24 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 			fprintf(stderr, "bekit: cannot create a window: %s\n", SDL_GetError());
 			return B_ERROR;
 		}
-		if (spec.modal && spec.parent > 0) {
+		if (spec.modal && spec.parent > 0 && !spec.trayIcon) {
 			auto parent = fLive.find(spec.parent);
 			if (parent != fLive.end())
 				SDL_SetWindowModalFor(window->sdl, parent->second->sdl);
+		}
+		if (spec.trayIcon) {
+			// The tray's end comes as X events (SDL_SYSWMEVENT).
+			fTrayIcons++;
+			_UpdateSystemEvents();
+			status_t docked = RequestDock(window->sdl, &window->trayWindow,
+				&window->iconWindow);
+			if (docked != B_OK) {
+				fTrayIcons--;
+				_UpdateSystemEvents();
+				SDL_DestroyWindow(window->sdl);
+				window->sdl = nullptr;
+				return docked;
+			}
 		}
 		*id = _AddWindow(window);
 		fLive[*id] = window;
@@ -291,6 +378,25 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 		_UpdateFrame(window);
 		return B_OK;
 	});
+	if (status != B_OK || !spec.trayIcon)
+		return status;
+
+	// The display thread goes on reading events meanwhile: it sees the
+	// tray take the window in.
+	bool embedded;
+	{
+		std::unique_lock<std::mutex> guard(window->lock);
+		window->docking.wait_for(guard,
+			std::chrono::microseconds(kTrayDockTimeout),
+			[&] { return window->embedded || window->trayGone; });
+		embedded = window->embedded && !window->trayGone;
+		status = window->trayGone ? B_NAME_NOT_FOUND : B_TIMED_OUT;
+	}
+	if (embedded)
+		return B_OK;
+	DestroyWindow(*id);
+	*id = -1;
+	return status;
 }
 
 status_t
@@ -306,6 +412,10 @@ SdlDisplay::DestroyWindow(int32 id)
 		fLive.erase(found);
 		fIdsBySdl.erase(SDL_GetWindowID(window->sdl));
 		window->framed = nullptr;
+		if (window->tray) {
+			fTrayIcons--;
+			_UpdateSystemEvents();
+		}
 		// As when hidden: the pointer is let go first (fLive no longer
 		// holds this window).
 		if (window->popup)
@@ -326,6 +436,14 @@ SdlDisplay::ShowWindow(int32 id)
 	_Queue([this, window] {
 		if (window->sdl == nullptr)
 			return;
+		if (window->tray) {
+			// The tray maps it; frames go to the screen from now on.
+			window->visible = true;
+			_Reshow(window);
+			return;
+		}
+		if (!window->contentPlaced && !window->popup)
+			window->contentPlaced = KeepContentPlace(window->sdl);
 		SDL_ShowWindow(window->sdl);
 		SDL_RaiseWindow(window->sdl);
 		window->visible = true;
@@ -350,6 +468,8 @@ SdlDisplay::HideWindow(int32 id)
 		// pop-up goes: once it is gone from the screen, a click anywhere
 		// reaches the window under it.
 		window->visible = false;
+		if (window->tray)
+			return;
 		if (window->popup)
 			_HoldPointerForPopUps();
 		SDL_HideWindow(window->sdl);
@@ -364,7 +484,7 @@ SdlDisplay::ActivateWindow(int32 id)
 	if (!window)
 		return B_BAD_VALUE;
 	_Queue([window] {
-		if (window->sdl == nullptr)
+		if (window->sdl == nullptr || window->tray)
 			return;
 		SDL_RaiseWindow(window->sdl);
 		// Raising asks the window manager for the focus; without one (a bare
@@ -382,8 +502,17 @@ SdlDisplay::MoveWindow(int32 id, int32 left, int32 top)
 	if (!window)
 		return B_BAD_VALUE;
 	_Queue([this, window, left, top] {
-		if (window->sdl == nullptr)
+		// The tray places its icons.
+		if (window->sdl == nullptr || window->tray)
 			return;
+		if (window->contentPlaced && MoveContent(window->sdl, left, top)) {
+			// SDL learns of the move from the server's answer, which comes
+			// as a B_WINDOW_MOVED like any other move.
+			std::lock_guard<std::mutex> guard(window->lock);
+			window->frame.left = left;
+			window->frame.top = top;
+			return;
+		}
 		SDL_SetWindowPosition(window->sdl, left, top);
 		_UpdateFrame(window);
 	});
@@ -397,7 +526,8 @@ SdlDisplay::ResizeWindow(int32 id, int32 width, int32 height)
 	if (!window || width <= 0 || height <= 0)
 		return B_BAD_VALUE;
 	_Queue([this, window, width, height] {
-		if (window->sdl == nullptr)
+		// The tray sizes its icons.
+		if (window->sdl == nullptr || window->tray)
 			return;
 		// A fixed-size window has its minimum and maximum at its size.
 		bool fixed = !(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_RESIZABLE);
@@ -476,6 +606,23 @@ SdlDisplay::WindowFrame(int32 id, DisplayRect* frame)
 	std::lock_guard<std::mutex> guard(window->lock);
 	*frame = window->frame;
 	return B_OK;
+}
+
+status_t
+SdlDisplay::ScreenFrames(std::vector<DisplayRect>* screens)
+{
+	if (screens == nullptr)
+		return B_BAD_VALUE;
+	return _Call([&]() -> status_t {
+		screens->clear();
+		int count = SDL_GetNumVideoDisplays();
+		for (int i = 0; i < count; i++) {
+			SDL_Rect bounds;
+			if (SDL_GetDisplayBounds(i, &bounds) == 0)
+				screens->push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+		}
+		return screens->empty() ? B_ERROR : B_OK;
+	});
 }
 
 status_t
@@ -665,6 +812,7 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			_HandleWindowEvent(event);
 			break;
 		case SDL_SYSWMEVENT: {
+			_HandleTrayEvent(event);
 			// A press on no window of ours while a menu holds the pointer.
 			int screenX, screenY;
 			if (IsOutsidePress(event, &screenX, &screenY)) {

@@ -947,6 +947,10 @@ BWindow::_OpenDisplay()
 			if (failure.empty())
 				failure = strerror_status(error);
 		} else {
+			if (fMoveOnScreenPending) {
+				fMoveOnScreenPending = false;
+				_MoveOnScreen(server, fMoveOnScreenFlags);
+			}
 			bekit::WindowSpec spec;
 			spec.title = fTitle;
 			spec.frame = display_rect(fFrame);
@@ -1098,6 +1102,31 @@ void
 BWindow::MoveTo(BPoint where)
 {
 	_SetFrame(fFrame.OffsetToCopy(where.x, where.y));
+}
+
+void
+BWindow::MoveOnScreen(uint32 flags)
+{
+	bekit::DisplayServer* server = fDisplay->id >= 0 ? fDisplay->server : nullptr;
+	if (server == nullptr) {
+		fMoveOnScreenPending = true;
+		fMoveOnScreenFlags = flags;
+		return;
+	}
+	_MoveOnScreen(server, flags);
+}
+
+void
+BWindow::_MoveOnScreen(bekit::DisplayServer* server, uint32 flags)
+{
+	std::vector<bekit::DisplayRect> screens;
+	if (server->ScreenFrames(&screens) != B_OK)
+		return;
+	bekit::DisplayRect frame = display_rect(fFrame);
+	bekit::DisplayRect fitted = bekit::DisplayServer::FitOnScreens(frame,
+		screens, (flags & B_MOVE_IF_PARTIALLY_OFFSCREEN) != 0);
+	if (fitted.left != frame.left || fitted.top != frame.top)
+		MoveBy(fitted.left - frame.left, fitted.top - frame.top);
 }
 
 void

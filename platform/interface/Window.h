@@ -69,9 +69,16 @@ class BMessage;
 class BView;
 
 namespace bekit {
+class DisplayServer;
 class Painter;
 struct WindowAccess;
 }
+
+// MoveOnScreen's flags.
+enum {
+	B_DO_NOT_RESIZE_TO_FIT = 0x0001,  // bekit never resizes there anyway
+	B_MOVE_IF_PARTIALLY_OFFSCREEN = 0x0002
+};
 
 class BWindow : public BLooper {
 public:
@@ -106,6 +113,14 @@ public:
 	void MoveBy(float dx, float dy);
 	void ResizeTo(float width, float height);
 	void ResizeBy(float dx, float dy);
+	// Brings a window that lies off every screen back onto one, moved as
+	// little as it takes to the screen it covers most (never resized; a
+	// window larger than the screen keeps its top left on it). With
+	// B_MOVE_IF_PARTIALLY_OFFSCREEN a window partly off its screen moves
+	// too. The screens are the display's: before the first Show the request
+	// waits for it and applies when the window comes on the display, so a
+	// window that is never shown (a headless run) never asks the display.
+	void MoveOnScreen(uint32 flags = 0);
 
 	// Attributes.
 	const char* Title() const { return fTitle.c_str(); }
@@ -231,6 +246,7 @@ private:
 	void _SetFrame(BRect frame, bool forward = true);
 	// The display window: opened by the first Show, closed by Quit.
 	void _OpenDisplay();
+	void _MoveOnScreen(bekit::DisplayServer* server, uint32 flags);
 	void _CloseDisplay();
 	void _SyncDisplayVisibility();
 	void _ResizeCanvas();
@@ -267,6 +283,9 @@ private:
 	int32 fHideLevel = 1;  // windows start hidden
 	bool fShownOnce = false;
 	bool fActive = false;
+	// A MoveOnScreen asked for before the display window exists.
+	bool fMoveOnScreenPending = false;
+	uint32 fMoveOnScreenFlags = 0;
 	BView* fTopView = nullptr;
 	BView* fFocus = nullptr;
 	BView* fTrackingView = nullptr;

@@ -456,3 +456,88 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 		"\"values\":[1]}"), std::string::npos) << saved;
 	EXPECT_NE(saved.find(kPicked), std::string::npos) << saved;
 }
+
+// Under a window manager (openbox, which puts a title bar and borders
+// around the window), the window comes back where the user left it: three
+// starts in a row, each closed by the window manager's close request, keep
+// its content's top left at the saved point instead of walking by the
+// frame's size; and a place saved on a screen larger than this one (mostly
+// or wholly off it now) is brought back onto the screen.
+TEST_F(EditorOnX, TheWindowKeepsItsPlaceUnderAWindowManager)
+{
+	if (!InPath("openbox"))
+		GTEST_SKIP() << "openbox is not installed (package openbox)";
+	fServer.SetScreenSize(1280, 1024);
+	ASSERT_TRUE(fServer.Start()) << fServer.Error();
+	ASSERT_TRUE(fServer.StartWindowManager("openbox"));
+
+	auto savedPlace = [&]() {
+		std::ifstream in(StartupFile(), std::ios::binary);
+		std::string bytes((std::istreambuf_iterator<char>(in)), {});
+		BMessage archive;
+		float left = -1, top = -1;
+		if (archive.Unflatten(bytes.data(), bytes.size()) == B_OK) {
+			archive.FindFloat("KVB:windowLeft", &left);
+			archive.FindFloat("KVB:windowTop", &top);
+		}
+		return std::pair<float, float>(left, top);
+	};
+	// One start: the window's content on the screen, then closed.
+	auto startAndClose = [&]() -> std::optional<Geometry> {
+		GalleryProcess editor;
+		if (!editor.Start(PELBROOK_PATH, fServer.Display()))
+			return std::nullopt;
+		if (!editor.WaitForPrefix(std::string(GalleryProcess::kFirstFrame)
+				+ " ", 20000))
+			return std::nullopt;
+		std::optional<unsigned long> window
+			= fServer.FindWindow("^Pelbrook Preferences$");
+		if (!window)
+			return std::nullopt;
+		// The window manager has framed it once it says where its frame
+		// is; the content is where it stays from then on.
+		std::optional<Geometry> content;
+		for (int i = 0; i < 100; i++) {
+			content = fServer.ContentGeometry(*window);
+			if (content && fServer.HasFrameExtents(*window))
+				break;
+		}
+		fServer.CloseWindow(*window);
+		if (editor.WaitForExit(20000) != 0)
+			return std::nullopt;
+		return content;
+	};
+
+	BMessage archive;
+	archive.AddFloat("KVB:windowTop", 80);
+	archive.AddFloat("KVB:windowLeft", 120);
+	archive.AddInt32("PBK:appListNumber", 0);
+	WriteStartupFile(archive);
+	for (int start = 1; start <= 3; start++) {
+		SCOPED_TRACE("start " + std::to_string(start));
+		std::optional<Geometry> content = startAndClose();
+		ASSERT_TRUE(content.has_value());
+		EXPECT_EQ(content->x, 120);
+		EXPECT_EQ(content->y, 80);
+		EXPECT_EQ(savedPlace(), (std::pair<float, float>(120, 80)));
+	}
+
+	for (auto [left, top] : {std::pair{1200.0f, 1000.0f},
+			std::pair{3000.0f, 2000.0f}}) {
+		SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+		BMessage offScreen;
+		offScreen.AddFloat("KVB:windowTop", top);
+		offScreen.AddFloat("KVB:windowLeft", left);
+		offScreen.AddInt32("PBK:appListNumber", 0);
+		WriteStartupFile(offScreen);
+		std::optional<Geometry> content = startAndClose();
+		ASSERT_TRUE(content.has_value());
+		EXPECT_GE(content->x, 0);
+		EXPECT_GE(content->y, 0);
+		EXPECT_LE(content->x + content->width, 1280);
+		EXPECT_LE(content->y + content->height, 1024);
+		auto [savedLeft, savedTop] = savedPlace();
+		EXPECT_EQ(savedLeft, content->x);
+		EXPECT_EQ(savedTop, content->y);
+	}
+}

@@ -98,6 +98,17 @@ public:
 		}, timeoutMs).has_value();
 	}
 
+	pid_t Pid() const { return fPid; }
+	// Sends the program `signal` and reaps it; its exit status as
+	// WaitForExit gives it.
+	int Stop(int signal = SIGTERM, int timeoutMs = 10000)
+	{
+		if (fPid <= 0)
+			return -1;
+		kill(fPid, signal);
+		return WaitForExit(timeoutMs);
+	}
+
 	// Every line read so far.
 	const std::vector<std::string>& Lines() const { return fLines; }
 

@@ -5,8 +5,13 @@
 #include <X11/Xatom.h>
 #include <cairo.h>
 
+#include <csignal>
 #include <cstdint>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace xtest {
 
@@ -22,7 +27,11 @@ Connection(void* connection)
 
 XServer::~XServer()
 {
-	// The connection goes before the server does.
+	// The window manager and the connection go before the server does.
+	if (fWindowManager > 0) {
+		kill(fWindowManager, SIGTERM);
+		Reap(fWindowManager, Clock::now() + std::chrono::seconds(5));
+	}
 	if (fConnection != nullptr)
 		XCloseDisplay(Connection(fConnection));
 }
@@ -34,6 +43,120 @@ XServer::Start()
 		return false;
 	fConnection = XOpenDisplay(fServer.Display().c_str());
 	return fConnection != nullptr;
+}
+
+bool
+XServer::StartWindowManager(const std::string& program)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr || !InPath(program.c_str()))
+		return false;
+	fWindowManager = fork();
+	if (fWindowManager < 0)
+		return false;
+	if (fWindowManager == 0) {
+		setenv("DISPLAY", fServer.Display().c_str(), 1);
+		int null = open("/dev/null", O_WRONLY);
+		if (null >= 0) {
+			dup2(null, STDOUT_FILENO);
+			dup2(null, STDERR_FILENO);
+		}
+		execlp(program.c_str(), program.c_str(), "--sm-disable", nullptr);
+		_exit(127);
+	}
+	// A window manager that has taken the screen names its check window on
+	// the root window; it has then also selected the root's redirect events.
+	Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+	Clock::time_point deadline = Clock::now() + std::chrono::seconds(15);
+	for (;;) {
+		Atom type;
+		int format;
+		unsigned long count, after;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1,
+				False, XA_WINDOW, &type, &format, &count, &after, &data)
+				== Success && data != nullptr) {
+			XFree(data);
+			if (count == 1) {
+				XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+				return true;
+			}
+		}
+		// Wait for the next property change of the root window.
+		int fd = ConnectionNumber(display);
+		while (XPending(display) > 0) {
+			XEvent event;
+			XNextEvent(display, &event);
+		}
+		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - Clock::now()).count();
+		int status = 0;
+		if (left <= 0 || waitpid(fWindowManager, &status, WNOHANG) != 0) {
+			XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+			return false;
+		}
+		pollfd p = {fd, POLLIN, 0};
+		poll(&p, 1, std::min(left, 200));
+	}
+}
+
+std::optional<Geometry>
+XServer::ContentGeometry(unsigned long window)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return std::nullopt;
+	XWindowAttributes attributes;
+	if (!XGetWindowAttributes(display, window, &attributes))
+		return std::nullopt;
+	int x = 0, y = 0;
+	::Window child;
+	if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0,
+			0, &x, &y, &child))
+		return std::nullopt;
+	return Geometry{x, y, attributes.width, attributes.height};
+}
+
+bool
+XServer::HasFrameExtents(unsigned long window, int timeoutMs)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return false;
+	Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+	XSelectInput(display, window, PropertyChangeMask);
+	Clock::time_point deadline = Clock::now()
+		+ std::chrono::milliseconds(timeoutMs);
+	bool found = false;
+	for (;;) {
+		Atom type;
+		int format;
+		unsigned long count, after;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(display, window, extents, 0, 4, False,
+				XA_CARDINAL, &type, &format, &count, &after, &data) == Success
+				&& data != nullptr) {
+			XFree(data);
+			if (count == 4) {
+				found = true;
+				break;
+			}
+		}
+		while (XPending(display) > 0) {
+			XEvent event;
+			XNextEvent(display, &event);
+		}
+		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - Clock::now()).count();
+		if (left <= 0)
+			break;
+		pollfd p = {ConnectionNumber(display), POLLIN, 0};
+		poll(&p, 1, std::min(left, 200));
+	}
+	XSelectInput(display, window, NoEventMask);
+	XSync(display, False);
+	return found;
 }
 
 int
@@ -202,6 +325,30 @@ XServer::CloseWindow(unsigned long window)
 	Status sent = XSendEvent(display, window, False, NoEventMask, &event);
 	XSync(display, False);
 	return sent != 0;
+}
+
+unsigned long
+XServer::SelectionOwner(const std::string& selection)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return 0;
+	Atom atom = XInternAtom(display, selection.c_str(), False);
+	return XGetSelectionOwner(display, atom);
+}
+
+unsigned long
+XServer::WaitForSelectionOwner(const std::string& selection, int timeoutMs)
+{
+	Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+	for (;;) {
+		unsigned long owner = SelectionOwner(selection);
+		if (owner != 0)
+			return owner;
+		if (Clock::now() >= deadline)
+			return 0;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
 }
 
 bool

@@ -56,6 +56,11 @@ public:
 		fServer.Options().height = height;
 	}
 	bool Start();
+	// Starts a window manager on the server (openbox, from Debian, with its
+	// session management off) and waits until it has taken the screen
+	// (_NET_SUPPORTING_WM_CHECK on the root window); false when it could
+	// not be run or did not within 15 s. It ends with the server object.
+	bool StartWindowManager(const std::string& program = "openbox");
 	const std::string& Display() const { return fServer.Display(); }
 	std::string Error() const
 	{
@@ -74,6 +79,12 @@ public:
 	// Waits until no shown window has such a name; false on timeout.
 	bool WaitUntilGone(const std::string& name, int timeoutMs = 10000);
 	std::optional<Geometry> WindowGeometry(unsigned long window);
+	// Where the window's own area (its content, inside any frame a window
+	// manager put around it) is on the screen, read from the server.
+	std::optional<Geometry> ContentGeometry(unsigned long window);
+	// Whether a window manager has framed the window and said so
+	// (_NET_FRAME_EXTENTS on it); waits for that at most `timeoutMs`.
+	bool HasFrameExtents(unsigned long window, int timeoutMs = 5000);
 
 	// A click of the primary button at a point of the screen.
 	bool ClickAt(int x, int y);
@@ -92,6 +103,13 @@ public:
 	// Asks the window to close, as a window manager's close box does:
 	// WM_DELETE_WINDOW through WM_PROTOCOLS.
 	bool CloseWindow(unsigned long window);
+	// The window that owns the selection (such as "_NET_SYSTEM_TRAY_S0",
+	// the system tray of screen 0) now, or 0.
+	unsigned long SelectionOwner(const std::string& selection);
+	// Waits until some window owns the selection; the owner, or 0 on
+	// timeout.
+	unsigned long WaitForSelectionOwner(const std::string& selection,
+		int timeoutMs = 10000);
 	// Sets the server's X resources as xrdb does ("Xft.dpi:\t192\n", ...),
 	// for the programs started after it.
 	bool SetResources(const std::string& resources);
@@ -99,6 +117,7 @@ public:
 private:
 	XvfbServer fServer;
 	void* fConnection = nullptr;  // Display*
+	pid_t fWindowManager = -1;
 };
 
 }  // namespace xtest

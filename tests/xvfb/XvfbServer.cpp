@@ -89,6 +89,12 @@ InPath(const char* program)
 	return !Resolve(program).empty();
 }
 
+std::string
+PathOf(const char* program)
+{
+	return Resolve(program);
+}
+
 int
 Reap(pid_t pid, Clock::time_point deadline)
 {

@@ -30,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 // Whether `program` is an executable file in one of PATH's folders.
 bool InPath(const char* program);
+// Its path: `program` itself when it has a slash, else the first match in
+// PATH; empty when there is none.
+std::string PathOf(const char* program);
 
 // Waits for the child `pid` to end, at most until `deadline`; then kills it
 // (SIGKILL) and reaps it. Its exit status, or -1 when it did not exit by

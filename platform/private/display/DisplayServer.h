@@ -36,6 +36,9 @@ enum {
 	// The display lost the window's pixels (first show, a resize): render
 	// the whole window and present it.
 	kMsgDisplayUpdate = '_UPD',
+	// A tray icon's window left the tray (the tray ended): it is off the
+	// screen for good; the display does not dock it again.
+	kMsgTrayGone = '_TRG',
 };
 
 // A rectangle of whole pixels: left/top of the first pixel, and size.
@@ -46,6 +49,7 @@ struct DisplayRect {
 	int32 height = 0;
 
 	bool IsEmpty() const { return width <= 0 || height <= 0; }
+	int64 Area() const { return IsEmpty() ? 0 : (int64)width * height; }
 	DisplayRect Intersect(const DisplayRect& other) const;
 	DisplayRect Union(const DisplayRect& other) const;
 	bool operator==(const DisplayRect& other) const = default;
@@ -73,7 +77,20 @@ struct WindowSpec {
 	// A pop-up (a menu): no border, no task bar entry, placed exactly where
 	// asked, above the other windows.
 	bool popup = false;
+	// A tray icon: the window goes into the desktop's system tray instead
+	// of onto the screen, at the size the tray gives it (the window is sent
+	// B_WINDOW_RESIZED for it), and CreateWindow returns once the tray has
+	// taken it in. Without a tray CreateWindow fails: B_NAME_NOT_FOUND
+	// when the display has no tray, B_UNSUPPORTED when the backend knows
+	// none, B_TIMED_OUT when the tray did not take the window within
+	// kTrayDockTimeout. ShowWindow and HideWindow only say whether frames
+	// reach the screen; the tray decides where the icon is. When the tray
+	// goes away the window is sent kMsgTrayGone.
+	bool trayIcon = false;
 };
+
+// How long CreateWindow waits for a tray to take in an icon.
+inline constexpr int64 kTrayDockTimeout = 3000000;  // microseconds
 
 enum {
 	kNotResizable = 0x00000002,
@@ -145,6 +162,16 @@ public:
 		int32 height, int32 stride, const DisplayRect& dirty) = 0;
 	// Where the window's content area is on the screen, as last known.
 	virtual status_t WindowFrame(int32 id, DisplayRect* frame) = 0;
+	// The screens' areas in the one coordinate space of the windows, the
+	// main screen first.
+	virtual status_t ScreenFrames(std::vector<DisplayRect>* screens) = 0;
+	// Where a window whose content is at `frame` goes to be on a screen:
+	// `frame` itself when it lies wholly on one (or, unless `ifPartly`, on
+	// any part of one); otherwise moved, not resized, onto the screen it
+	// covers most (the first when it covers none) as little as it takes,
+	// its top left kept on that screen when it is larger than the screen.
+	static DisplayRect FitOnScreens(const DisplayRect& frame,
+		const std::vector<DisplayRect>& screens, bool ifPartly);
 
 	// The clipboard, as UTF-8 text.
 	virtual status_t SetClipboardText(const char* text) = 0;

@@ -65,6 +65,7 @@ public:
 	status_t Present(int32 id, const void* pixels, int32 width, int32 height,
 		int32 stride, const DisplayRect& dirty) override;
 	status_t WindowFrame(int32 id, DisplayRect* frame) override;
+	status_t ScreenFrames(std::vector<DisplayRect>* screens) override;
 	status_t SetClipboardText(const char* text) override;
 	status_t GetClipboardText(std::string* text) override;
 
@@ -83,6 +84,9 @@ public:
 	status_t WritePng(int32 id, const char* path) const;
 	// The active window (the one keyboard input goes to), or -1.
 	int32 ActiveWindow() const;
+	// The screens ScreenFrames() reports: one of 1024 x 768 at the origin
+	// until a test sets others.
+	void SetScreens(std::vector<DisplayRect> screens);
 
 private:
 	struct Window;
@@ -94,6 +98,7 @@ private:
 	mutable std::condition_variable fPresented;
 	int32 fActive = -1;
 	std::string fClipboard;
+	std::vector<DisplayRect> fScreens{DisplayRect{0, 0, 1024, 768}};
 };
 
 }  // namespace bekit

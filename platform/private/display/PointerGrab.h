@@ -9,8 +9,9 @@
 // so bekit takes an active grab on the root window with owner events:
 // presses over the application's own windows go to them as before, SDL
 // sees nothing else of it, and presses anywhere else come as X events on
-// the root window, which SDL hands over as SDL_SYSWMEVENT while the grab
-// is held. The display thread takes the grab again after the events that
+// the root window, which SDL hands over as SDL_SYSWMEVENT (the display
+// turns those on before it takes the grab, and off once nothing needs
+// them). The display thread takes the grab again after the events that
 // make SDL drop it (the pointer entering a window, focus changes, a
 // release).
 //

@@ -23,6 +23,11 @@
 // surface with an OpenGL renderer, which costs about 110 ms and 90 MB at
 // start for nothing, as we only blit finished frames.
 //
+// Tray icons (WindowSpec::trayIcon) go into the X11 system tray
+// (SystemTray.h): the window is made but never mapped by us, the dock is
+// asked for, and CreateWindow waits, off the display thread, until the tray
+// has reparented it.
+//
 // With BEKIT_FIRST_FRAME_MARKER set, the first frame that reaches the
 // screen is announced on standard output as "MARKER NS" (NS being
 // CLOCK_MONOTONIC in nanoseconds), for bench/first_frame.
@@ -62,6 +67,7 @@ public:
 	status_t Present(int32 id, const void* pixels, int32 width, int32 height,
 		int32 stride, const DisplayRect& dirty) override;
 	status_t WindowFrame(int32 id, DisplayRect* frame) override;
+	status_t ScreenFrames(std::vector<DisplayRect>* screens) override;
 	status_t SetClipboardText(const char* text) override;
 	status_t GetClipboardText(std::string* text) override;
 
@@ -103,6 +109,11 @@ private:
 	// the grab when the pointer enters one of its windows, the focus moves
 	// or a button is released, so it is taken again after those.
 	void _HoldPointerForPopUps();
+	// X events (SDL_SYSWMEVENT) are read while the pointer is held or a
+	// tray icon is docked, and not otherwise.
+	void _UpdateSystemEvents();
+	// A tray taking an icon in, or going away (SystemTray.h).
+	void _HandleTrayEvent(const SDL_Event& event);
 
 	std::thread fThread;
 	std::mutex fQueueLock;
@@ -119,6 +130,7 @@ private:
 	std::unique_ptr<PendingKey> fPendingKey;
 	uint32 fButtons = 0;
 	bool fHoldingPointer = false;
+	int32 fTrayIcons = 0;
 	bool fMarkerWritten = false;
 };
 

@@ -1,0 +1,29 @@
+// Where a window of the SDL backend lands on an X11 screen. A bekit window's
+// frame is its content area (BWindow::Frame()), so the point a program moves
+// it to is the content's top left, also under a window manager that puts a
+// title bar and borders around it.
+//
+// By default (NorthWest gravity in WM_NORMAL_HINTS) an X window manager
+// puts its frame's corner where the client asked the window to be, so the
+// content lands one border and one title bar further down and right, and a
+// program that saves its Frame() and moves back there walks a little on
+// every start. KeepContentPlace() asks for static gravity before the window
+// is first mapped: the window manager keeps the content where it was put and
+// draws its frame around it. MoveContent() then moves a mapped window by its
+// content's corner as well (SDL's own move counts the frame out, which
+// static gravity would count twice).
+//
+// Xlib is the one SDL uses; off X11 both return false and change nothing,
+// and the caller goes the SDL way. Display thread only.
+#pragma once
+
+struct SDL_Window;
+
+namespace bekit {
+
+// Before the first show: the window manager is to keep the content's place.
+bool KeepContentPlace(SDL_Window* window);
+// Moves the window so that its content's top left is at (left, top).
+bool MoveContent(SDL_Window* window, int left, int top);
+
+}  // namespace bekit
