@@ -261,8 +261,9 @@ PBKWindow::restoreSettings(BMessage& archive)
 	Unlock();
 }
 
-// Construction step 7, with the window locked: makes sure the settings
-// folder exists, then restores the startup file or adds the presets.
+// The constructor's last step, with the window locked: makes sure the
+// settings folder exists, then restores the startup file or adds the
+// presets.
 void
 PBKWindow::loadSettings()
 {

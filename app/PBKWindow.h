@@ -101,11 +101,13 @@ public:
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
 
-	// Construction steps 4, 6 and 7, and the matching teardown step.
+	// What the constructor runs, in this order (with the window locked,
+	// and recallMsgSettings between the first two), and the teardown's
+	// counterpart of createFilePanel.
 	void buildViews();         // the view tree and the window's size
 	void createFilePanel();    // appFilter, then filePanel
-	void destroyFilePanel();   // filePanel if any, then appFilter
 	void loadSettings();       // settings folder, startup file or presets
+	void destroyFilePanel();   // filePanel if any, then appFilter
 	// Writes the startup file (window position, then the entries).
 	void saveSettings();
 

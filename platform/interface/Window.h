@@ -72,6 +72,10 @@ namespace bekit {
 class DisplayServer;
 class Painter;
 struct WindowAccess;
+// A window's state toward the display, and its idle bookkeeping; defined
+// in Window.cpp.
+struct WindowDisplayState;
+struct WindowSyncState;
 }
 
 // MoveOnScreen's flags.
@@ -179,10 +183,6 @@ public:
 
 	// bekit: the type of the input filter (_SetInputFilter).
 	typedef bool (*InputFilter)(BWindow* window, BMessage* message);
-
-	// bekit: internal state, defined in Window.cpp.
-	struct DisplayState;
-	struct SyncState;
 
 protected:
 	// bekit: makes the display window a pop-up (a menu: no border, no task
@@ -307,6 +307,6 @@ private:
 	bool fPopup = false;
 	int32 fParentDisplay = -1;
 	std::vector<BRect> fDirty;
-	std::unique_ptr<DisplayState> fDisplay;
-	std::shared_ptr<SyncState> fSync;
+	std::unique_ptr<bekit::WindowDisplayState> fDisplay;
+	std::shared_ptr<bekit::WindowSyncState> fSync;
 };
