@@ -2,22 +2,37 @@
 
 #include "Globals.h"
 #include "PBKWindow.h"
+#include "SessionEnd.h"
 
 #include <AppDefs.h>
 #include <Message.h>
 #include <Rect.h>
 
+namespace {
+
+// Where the application's start status goes: main reports it under the
+// program's own name (InitCheck).
+status_t sStartStatus = B_OK;
+
+}  // namespace
+
 PBKApp::PBKApp(bool headless)
 	:
-	BApplication(app_sig),
+	BApplication(app_sig, &sStartStatus),
 	window(nullptr),
 	headless(headless)
 {
+	// An application that cannot start (its runtime folder is unsafe) has
+	// nothing to do: main says so and ends.
+	if (InitCheck() != B_OK)
+		return;
 	window = new PBKWindow(BRect(200, 50, 500, 250));
+	setSessionEndTarget(this);
 }
 
 PBKApp::~PBKApp()
 {
+	setSessionEndTarget(nullptr);
 }
 
 void

@@ -17,6 +17,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Errors.h>
 #include <ColumnListView.h>
 #include <List.h>
 #include <ListView.h>
@@ -25,6 +26,23 @@
 
 #include <malloc.h>
 #include <string>
+
+namespace {
+
+// The alert for an entry that did not go out, when it has one.
+void
+reportSendOutcome(const MsgListItem& entry, const SendOutcome& outcome)
+{
+	if (outcome.result == SendResult::kBoolItemFailed) {
+		showAlert("Error adding data to message");
+		return;
+	}
+	BString text = describeSendOutcome(entry, outcome);
+	if (text.Length() > 0)
+		showAlert(text.String());
+}
+
+}  // namespace
 
 PBKWindow::PBKWindow(BRect frame)
 	:
@@ -74,6 +92,7 @@ PBKWindow::~PBKWindow()
 	}
 	currentMsg = nullptr;
 	currentItem = nullptr;
+	destroyHeldEntries(heldMsgs);
 
 	destroyFilePanel();
 
@@ -190,30 +209,38 @@ void
 PBKWindow::addIncludedMsgs(int which)
 {
 	BList added;
-	appendIncludedPresets(which, added, [this](const char* signature) {
-		std::string copy(signature);
-		return getEntryFromSig(copy.data());
-	});
+	appendIncludedPresets(which, added,
+		[this](const char* signature, BEntry* found) -> status_t {
+			std::string copy(signature);
+			*found = getEntryFromSig(copy.data());
+			return found->Exists() ? B_OK : B_ENTRY_NOT_FOUND;
+		});
 	msgList->AddList(&added);
+	// The new rows lie below a loaded entry, which can now move down.
+	refreshMoveButtons();
 }
 
-// One pass over the list: each application is looked up once. The alert of
-// a failed Bool item is shown before the next entry goes out.
+// One pass over the list: each application is looked up once, and none
+// keeps the pass waiting longer than its bound. The alert of a failed Bool
+// item, or of an application that did not take its message, is shown
+// before the next entry goes out.
 void
 PBKWindow::sendAllMessages()
 {
-	sendEnabledEntries(entryList(), [](const MsgListItem&) {
-		showAlert("Error adding data to message");
+	sendEnabledEntries(entryList(), [](const MsgListItem& entry,
+			const SendOutcome& outcome) {
+		reportSendOutcome(entry, outcome);
 	});
 }
 
 void
 PBKWindow::sendMessage(MsgListItem* entry)
 {
-	if (entry != nullptr
-		&& sendOneEntry(*entry) == SendResult::kBoolItemFailed) {
-		showAlert("Error adding data to message");
-	}
+	if (entry == nullptr)
+		return;
+	SendOutcome outcome;
+	outcome.result = sendOneEntry(*entry, &outcome.status);
+	reportSendOutcome(*entry, outcome);
 }
 
 // "scms", after the editor has been saved: the selected entry, whatever its
@@ -230,7 +257,7 @@ PBKWindow::sendSelectedMsg()
 void
 PBKWindow::storeSettings(BMessage& archive)
 {
-	storeMsgList(archive, entryList());
+	storeMsgList(archive, entryList(), &heldMsgs);
 }
 
 BList
@@ -247,16 +274,21 @@ PBKWindow::restoreSettings(BMessage& archive)
 {
 	Lock();
 	BList restored;
-	restoreMsgList(archive,
-		[this](const char* signature) {
-			return getEntryFromSig(const_cast<char*>(signature));
-		},
-		[](const char* signature) {
+	// An entry whose application is not found now is held, not dropped: it
+	// returns once its application is found again. A lookup that failed is
+	// told as such, not as an application that is not there.
+	restoreMsgList(archive, findAppEntry,
+		[](const char* signature, status_t why) {
 			BString text("Application ");
-			text << signature << " not found.";
+			if (why == B_ENTRY_NOT_FOUND)
+				text << signature << " not found.";
+			else {
+				text << signature << " could not be looked up: "
+					<< strerror_status(why) << ".";
+			}
 			showAlert(text.String());
 		},
-		restored);
+		restored, &heldMsgs);
 	msgList->AddList(&restored);
 	Unlock();
 }
@@ -272,18 +304,26 @@ PBKWindow::loadSettings()
 	}
 
 	BMessage archive;
-	switch (readStartupFile(PBKstartupFile, archive)) {
+	switch (readStartupFile(PBKstartupFile, archive, &startupStamp)) {
 		case StartupState::missing:
 			addIncludedMsgs(0);
 			break;
+		case StartupState::unreadable:
+			// Its list could not be looked at: it is neither set aside nor
+			// written over (the save refuses to), so it is there as it was
+			// once the file can be read again.
+			showAlert("The saved list cannot be read, so the list starts "
+				"empty. Its file is left as it is and is not written over.");
+			break;
 		case StartupState::damaged:
 			// Nothing restored and no presets; the file's bytes are kept
-			// aside before the quit writes the list over it.
-			keepDamagedStartupFile(PBKstartupFile);
+			// aside before the quit writes the list over it, and the user
+			// is told where.
+			reportDamagedStartupFile(false);
 			break;
 		case StartupState::loaded: {
 			if (!isStoredList(archive))
-				keepDamagedStartupFile(PBKstartupFile);
+				reportDamagedStartupFile(true);
 			float top, left;
 			if (archive.FindFloat("KVB:windowTop", &top) == B_OK
 				&& archive.FindFloat("KVB:windowLeft", &left) == B_OK) {
@@ -298,6 +338,22 @@ PBKWindow::loadSettings()
 	}
 }
 
+// Keeps a startup file that could not be read (or only in part) aside and
+// says so in one alert, naming where it is now.
+void
+PBKWindow::reportDamagedStartupFile(bool partly)
+{
+	std::string keptAs;
+	status_t kept = keepDamagedStartupFile(PBKstartupFile, &keptAs);
+	BString text(partly ? "Part of the saved list could not be read."
+		: "The saved list could not be read, so the list starts empty.");
+	if (kept == B_OK && !keptAs.empty())
+		text << " The file was kept as " << keptAs.c_str() << ".";
+	else
+		text << " It could not be kept aside, and is replaced when the list is saved.";
+	showAlert(text.String());
+}
+
 // Called by QuitRequested, which then posts the quit request to the
 // application: writes the window position and the entries.
 void
@@ -309,7 +365,8 @@ PBKWindow::saveSettings()
 	saveMsgSettings();
 	storeSettings(archive);
 
-	switch (writeStartupFile(PBKstartupFile, archive)) {
+	// A list another editor saved since ours was read is kept aside.
+	switch (writeStartupFile(PBKstartupFile, archive, &startupStamp)) {
 		case StartupWrite::written:
 			break;
 		case StartupWrite::flattenFailed:

@@ -20,6 +20,9 @@
 // (scripts/check-headers.py checks it, with the parts' own rules).
 #pragma once
 
+#include "settings/SettingsArchive.h"
+#include "settings/StartupFile.h"
+
 #include <Entry.h>
 #include <List.h>
 #include <Window.h>
@@ -100,6 +103,7 @@ public:
 	// The two fixed call sequences that many handlers run.
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
+	void refreshMoveButtons(); // "Move Up"/"Move Down" for the loaded entry
 
 	// What the constructor runs, in this order (with the window locked,
 	// and recallMsgSettings between the first two), and the teardown's
@@ -108,6 +112,9 @@ public:
 	void createFilePanel();    // appFilter, then filePanel
 	void loadSettings();       // settings folder, startup file or presets
 	void destroyFilePanel();   // filePanel if any, then appFilter
+	// A startup file that could not be read (or, with `partly`, only in
+	// part): kept aside, and one alert says so and where it is kept.
+	void reportDamagedStartupFile(bool partly);
 	// Writes the startup file (window position, then the entries).
 	void saveSettings();
 
@@ -154,4 +161,11 @@ public:
 	BStringView* sigView = nullptr;
 	BStringView* pathView = nullptr;
 	BTextView* aboutView = nullptr;
+	// The stored entries whose application was not found at start: not in
+	// msgList (not shown, not sent), written back in their places by the
+	// save. Owned by the window.
+	HeldEntries heldMsgs;
+	// What the startup file was when it was read: the save keeps a list
+	// saved meanwhile by another editor aside.
+	StartupStamp startupStamp;
 };

@@ -1,7 +1,12 @@
 // The program's entry point. No argument: the editor window. "-r": no
 // window; the saved entries are sent once and the program quits. Anything
 // else as the first argument: the usage text, and nothing else happens.
+// A program that cannot start (its runtime folder is unsafe) says so and
+// ends with status 1.
 #include "PBKApp.h"
+#include "SessionEnd.h"
+
+#include <Errors.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +32,14 @@ main(int argc, char** argv)
 		headless = true;
 	}
 
+	// Before the application starts any thread.
+	watchSessionEnd();
 	PBKApp app(headless);
+	if (app.InitCheck() != B_OK) {
+		fprintf(stderr, "Pelbrook: cannot start: %s\n",
+			strerror_status(app.InitCheck()));
+		return 1;
+	}
 	app.Run();
 	return 0;
 }

@@ -1,7 +1,8 @@
 // Application lookup by signature (PBKWindow::getEntryFromSig): one query
 // per qualifying volume, at most one result read from each, stopping at
-// the first hit. Nothing is reported; a volume whose query cannot be
-// fetched or that yields nothing is passed over.
+// the first hit. A volume whose query cannot be fetched or that yields
+// nothing is passed over; the failure is remembered, so that nothing found
+// where a volume could not be asked is told apart from nothing there.
 #include "delivery/AppLookup.h"
 
 #include <Query.h>
@@ -10,11 +11,12 @@
 
 #include <string>
 
-BEntry lookupEntryFromSig(const char* signature)
+status_t
+findAppEntry(const char* signature, BEntry* entry)
 {
-	BEntry entry;
+	*entry = BEntry();
 	if (signature == nullptr)
-		return entry;
+		return B_ENTRY_NOT_FOUND;
 
 	// The predicate, built once: no quotes, escapes or spaces are added.
 	std::string predicate = std::string("BEOS:APP_SIG==") + signature;
@@ -22,17 +24,36 @@ BEntry lookupEntryFromSig(const char* signature)
 	BVolumeRoster roster;
 	BVolume volume;
 	BQuery query;
+	status_t failure = B_OK;
+	status_t next;
 	roster.Rewind();
-	while (roster.GetNextVolume(&volume) == B_OK) {
+	while ((next = roster.GetNextVolume(&volume)) == B_OK) {
 		if (!volume.KnowsAttr() || !volume.KnowsMime() || !volume.KnowsQuery())
 			continue;
 		query.Clear();
 		query.SetPredicate(predicate.c_str());
 		query.SetVolume(&volume);
-		if (query.Fetch() != B_OK)
+		status_t status = query.Fetch();
+		if (status != B_OK) {
+			failure = status;
 			continue;
-		if (query.GetNextEntry(&entry, false) == B_OK)
-			break;
+		}
+		status = query.GetNextEntry(entry, false);
+		if (status == B_OK)
+			return B_OK;
+		if (status != B_ENTRY_NOT_FOUND)
+			failure = status;
 	}
+	if (next != B_BAD_VALUE)
+		failure = next;
+	*entry = BEntry();
+	return failure != B_OK ? failure : B_ENTRY_NOT_FOUND;
+}
+
+BEntry
+lookupEntryFromSig(const char* signature)
+{
+	BEntry entry;
+	findAppEntry(signature, &entry);
 	return entry;
 }

@@ -116,10 +116,11 @@ void
 restoreWith(const BMessage& archive, bool findAll)
 {
 	// Some applications are there, some not: by the signature's length.
-	AppLookup lookup = [findAll](const char* signature) {
+	AppLookup lookup = [findAll](const char* signature,
+			BEntry* found) -> status_t {
 		if (findAll || strlen(signature) % 2 == 0)
-			return BEntry("/");
-		return BEntry();
+			return found->SetTo("/");
+		return B_ENTRY_NOT_FOUND;
 	};
 	int32 missing = 0;
 	BList list;

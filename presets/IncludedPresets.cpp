@@ -23,8 +23,8 @@ void
 appendPreset(const IncludedPreset& preset, BList& entries,
 	const AppLookup& lookup)
 {
-	BEntry executable = lookup(preset.signature);
-	if (!executable.Exists())
+	BEntry executable;
+	if (lookup(preset.signature, &executable) != B_OK || !executable.Exists())
 		return;
 	BPath path;
 	executable.GetPath(&path);

@@ -28,7 +28,13 @@ Fails (status 1, each fault on standard error) when
      or union, unless PUBLIC_UNDERSCORE_ALLOWED lists it. Such members go
      to a private or protected section; the layer and the tests reach
      them through an access struct in a private header (a friend of the
-     class).
+     class);
+  6. a header of the include tree a BeOS program builds against
+     (BUILD_DIR/include: <Message.h>, <app/Message.h>, <be/app/Message.h>)
+     does not compile alone in its kit-folder form, or does not bring what
+     the API's own header brings (the table in header_brings.py: after
+     #include <Application.h> alone, BMessage, BMessenger and
+     B_QUIT_REQUESTED are there).
 """
 
 import concurrent.futures
@@ -39,9 +45,12 @@ import shlex
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import header_brings  # noqa: E402
+
 # The folders of what is built on bekit and sees only its public headers.
 CLIENT_FOLDERS = ["app", "ui", "model", "delivery", "settings", "presets",
-                  "tools", "bench", "examples"]
+                  "tools", "bench", "examples", "tests/api"]
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -527,6 +536,10 @@ def main(argv):
         faults += found
     count, found = check_public_underscores(top, public_dirs)
     print("%d public headers' public sections read" % count)
+    faults += found
+    count, found = header_brings.check(build, cxx)
+    print("%d units compiled from the include tree (headers alone in their "
+          "kit-folder form, all at once, what each header brings)" % count)
     faults += found
 
     for fault in faults:

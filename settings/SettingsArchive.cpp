@@ -91,37 +91,79 @@ hasListFields(const BMessage& archive)
 
 }  // namespace
 
+namespace {
+
 void
-storeMsgList(BMessage& archive, const BList& entries)
+storeEntry(BMessage& archive, const MsgListItem* entry)
 {
-	int32 count = entries.CountItems();
-	archive.AddInt32("PBK:appListNumber", count);
-	for (int32 i = 0; i < count; i++) {
-		const MsgListItem* entry
-			= static_cast<const MsgListItem*>(entries.ItemAt(i));
-		archive.AddBool("PBK:appEnabled", entry->enabled);
-		archive.AddBool("PBK:appRemovable", entry->removable);
-		archive.AddBool("PBK:appEditable", entry->editable);
-		archive.AddString("PBK:appSig", entry->appSig);
-		archive.AddString("PBK:msgCmd", entry->msgCmd);
-		archive.AddString("PBK:msgNam", entry->msgName);
-		int32 items = entry->dataItems->CountItems();
-		archive.AddInt32("PBK:msgNumber", items);
-		for (int32 k = 0; k < items; k++) {
-			const DataListItem* item
-				= static_cast<const DataListItem*>(entry->dataItems->ItemAt(k));
-			archive.AddBool("PBK:msgRemovable", item->removable);
-			archive.AddBool("PBK:msgEditable", item->editable);
-			archive.AddInt32("PBK:msgType", item->dataType);
-			archive.AddString("PBK:msgName", item->dataName);
-			archive.AddString("PBK:msgVal", item->dataValue);
-		}
+	archive.AddBool("PBK:appEnabled", entry->enabled);
+	archive.AddBool("PBK:appRemovable", entry->removable);
+	archive.AddBool("PBK:appEditable", entry->editable);
+	archive.AddString("PBK:appSig", entry->appSig);
+	archive.AddString("PBK:msgCmd", entry->msgCmd);
+	archive.AddString("PBK:msgNam", entry->msgName);
+	int32 items = entry->dataItems->CountItems();
+	archive.AddInt32("PBK:msgNumber", items);
+	for (int32 k = 0; k < items; k++) {
+		const DataListItem* item
+			= static_cast<const DataListItem*>(entry->dataItems->ItemAt(k));
+		archive.AddBool("PBK:msgRemovable", item->removable);
+		archive.AddBool("PBK:msgEditable", item->editable);
+		archive.AddInt32("PBK:msgType", item->dataType);
+		archive.AddString("PBK:msgName", item->dataName);
+		archive.AddString("PBK:msgVal", item->dataValue);
 	}
+}
+
+}  // namespace
+
+void
+storeMsgList(BMessage& archive, const BList& entries, const HeldEntries* held)
+{
+	// The entries in the order they are stored: the held ones go in at
+	// their places.
+	std::vector<const MsgListItem*> order;
+	HeldEntries waiting = held != nullptr ? *held : HeldEntries();
+	std::stable_sort(waiting.begin(), waiting.end(),
+		[](const HeldEntry& a, const HeldEntry& b) { return a.place < b.place; });
+	size_t next = 0;
+	for (int32 i = 0; i < entries.CountItems(); i++) {
+		while (next < waiting.size()
+			&& waiting[next].place <= static_cast<int32>(order.size()))
+			order.push_back(waiting[next++].entry);
+		order.push_back(static_cast<const MsgListItem*>(entries.ItemAt(i)));
+	}
+	for (; next < waiting.size(); next++)
+		order.push_back(waiting[next].entry);
+
+	archive.AddInt32("PBK:appListNumber", static_cast<int32>(order.size()));
+	for (const MsgListItem* entry : order)
+		storeEntry(archive, entry);
+}
+
+void
+destroyHeldEntries(HeldEntries& held)
+{
+	for (HeldEntry& kept : held)
+		destroyEntry(kept.entry);
+	held.clear();
 }
 
 RestoreResult
 restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 	const MissingApplication& missing, BList& entries)
+{
+	return restoreMsgList(archive, lookup,
+		[&missing](const char* signature, status_t) {
+			if (missing)
+				missing(signature);
+		},
+		entries, nullptr);
+}
+
+RestoreResult
+restoreMsgList(const BMessage& archive, const AppLookup& lookup,
+	const UnfoundApplication& unfound, BList& entries, HeldEntries* held)
 {
 	RestoreResult result;
 	int32 stored;
@@ -138,7 +180,11 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 			countOf(archive, kItemFields[f], kItemTypes[f]));
 	}
 
-	std::unordered_map<std::string, std::optional<BPath>> found;
+	struct Found {
+		status_t status = B_ENTRY_NOT_FOUND;
+		BPath path;
+	};
+	std::unordered_map<std::string, Found> found;
 	int64 k = 0;
 	for (int32 i = 0; i < count; i++) {
 		const char* signature = read.String("PBK:appSig", i);
@@ -149,18 +195,24 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 
 		auto known = found.find(signature);
 		if (known == found.end()) {
-			BEntry executable = lookup(signature);
-			std::optional<BPath> path;
-			if (executable.Exists())
-				path.emplace(&executable);
-			known = found.emplace(signature, std::move(path)).first;
+			BEntry executable;
+			Found lookedUp;
+			lookedUp.status = lookup(signature, &executable);
+			if (lookedUp.status == B_OK && !executable.Exists())
+				lookedUp.status = B_ENTRY_NOT_FOUND;
+			if (lookedUp.status == B_OK)
+				lookedUp.path.SetTo(&executable);
+			known = found.emplace(signature, std::move(lookedUp)).first;
 		}
-		if (!known->second.has_value()) {
-			if (missing)
-				missing(signature);
+		const bool isFound = known->second.status == B_OK;
+		if (!isFound) {
+			if (unfound)
+				unfound(signature, known->second.status);
 			result.missing++;
-			k += items;
-			continue;
+			if (held == nullptr) {
+				k += items;
+				continue;
+			}
 		}
 
 		bool enabled = read.Bool("PBK:appEnabled", i, false);
@@ -168,8 +220,9 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 		bool editable = read.Bool("PBK:appEditable", i, true);
 		const char* command = read.String("PBK:msgCmd", i);
 		const char* name = read.String("PBK:msgNam", i);
-		MsgListItem* entry = new MsgListItem(signature, *known->second, name,
-			enabled, removable, editable);
+		MsgListItem* entry = new MsgListItem(signature,
+			isFound ? known->second.path : BPath(), name, enabled, removable,
+			editable);
 		entry->msgCmd = command;
 		for (int64 n = 0; n < items; n++, k++) {
 			int32 at = static_cast<int32>(k);
@@ -180,6 +233,10 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 			const char* value = read.String("PBK:msgVal", at);
 			entry->dataItems->AddItem(new DataListItem(type, itemName, value,
 				itemRemovable, itemEditable));
+		}
+		if (!isFound) {
+			held->push_back({entry, i});
+			continue;
 		}
 		entries.AddItem(entry);
 		result.restored++;

@@ -49,14 +49,37 @@
 #include <SupportDefs.h>
 
 #include <functional>
+#include <vector>
+
+class MsgListItem;
 
 // Told, in list order, the signature of each stored entry whose application
 // was not found (the entry and its data items are then passed over).
 using MissingApplication = std::function<void(const char* signature)>;
 
+// Told, in list order, the signature of each stored entry whose application
+// was not found, with the lookup's status: B_ENTRY_NOT_FOUND, or why the
+// lookup failed.
+using UnfoundApplication = std::function<void(const char* signature,
+	status_t why)>;
+
+// A stored entry whose application was not found when the list was
+// restored. It stays out of the list that is shown and sent, but is not
+// lost: storing the list writes it back with its data items at `place`,
+// its index among the stored entries when it was read (or after the last
+// entry, when the list is shorter by then). Its appPath is empty.
+struct HeldEntry {
+	MsgListItem* entry = nullptr;
+	int32 place = 0;
+};
+using HeldEntries = std::vector<HeldEntry>;
+
 // Appends "PBK:appListNumber" and the fields of every entry of `entries`
-// (MsgListItem pointers, in list order) and of their data items.
-void storeMsgList(BMessage& archive, const BList& entries);
+// (MsgListItem pointers, in list order) and of their data items; with
+// `held`, its entries go in among them, each at its place (in the order of
+// their places).
+void storeMsgList(BMessage& archive, const BList& entries,
+	const HeldEntries* held = nullptr);
 
 struct RestoreResult {
 	int32 restored = 0;  // entries appended
@@ -66,9 +89,16 @@ struct RestoreResult {
 // Appends to `entries` a new MsgListItem, with its data items, for each
 // stored entry whose application `lookup` finds, in stored order. Each
 // signature is looked up once per call. The caller owns what is appended.
+// Entries whose application is not found are passed over, or with `held`
+// appended there (the caller owns them too).
+RestoreResult restoreMsgList(const BMessage& archive, const AppLookup& lookup,
+	const UnfoundApplication& unfound, BList& entries, HeldEntries* held);
 RestoreResult restoreMsgList(const BMessage& archive,
 	const AppLookup& lookup, const MissingApplication& missing,
 	BList& entries);
+
+// Destroys the held entries with their data items, and empties `held`.
+void destroyHeldEntries(HeldEntries& held);
 
 // True when the archive holds nothing that storing the restored list would
 // drop or change: no fields but the window's two (one float each) and the

@@ -81,25 +81,62 @@ writeWhole(int fd, const char* buffer, size_t size)
 	return true;
 }
 
+// The n-th name to keep a file aside under: "<path><suffix>", then
+// "<path><suffix>.1" and so on; past kMaxDamagedNames, a name made unique
+// by the process and a random number, for when all those are taken.
 std::string
-damagedName(const std::string& path, int n)
+asideName(const std::string& path, const char* suffix, int n)
 {
-	std::string name = path + ".damaged";
+	std::string name = path + suffix;
+	if (n >= kMaxDamagedNames) {
+		static std::mt19937 random(std::random_device{}()
+			^ static_cast<unsigned>(getpid()));
+		char unique[48];
+		snprintf(unique, sizeof(unique), ".%d-%08x",
+			static_cast<int>(getpid()), static_cast<unsigned>(random()));
+		return name + unique;
+	}
 	if (n > 0)
 		name += "." + std::to_string(n);
 	return name;
 }
 
-// Moves what is at `path` to the first free damaged name, never replacing
-// anything that is there.
-status_t
-moveAside(const std::string& path)
+// Names tried before giving up: the numbered ones, then some unique ones.
+const int kAsideAttempts = kMaxDamagedNames + 100;
+
+bool
+sameStamp(const StartupStamp& stamp, const struct stat& st)
 {
-	for (int n = 0; n < kMaxDamagedNames; n++) {
-		std::string name = damagedName(path, n);
+	return stamp.present && stamp.device == st.st_dev
+		&& stamp.inode == st.st_ino && stamp.size == st.st_size
+		&& stamp.modified == int64(st.st_mtim.tv_sec) * 1000000000
+			+ st.st_mtim.tv_nsec;
+}
+
+void
+stampOf(const struct stat& st, StartupStamp* stamp)
+{
+	stamp->present = true;
+	stamp->device = st.st_dev;
+	stamp->inode = st.st_ino;
+	stamp->size = st.st_size;
+	stamp->modified = int64(st.st_mtim.tv_sec) * 1000000000
+		+ st.st_mtim.tv_nsec;
+}
+
+// Moves what is at `path` to the first free name "<path><suffix>", ...,
+// never replacing anything that is there.
+status_t
+moveAside(const std::string& path, std::string* keptAs = nullptr,
+	const char* suffix = ".damaged")
+{
+	for (int n = 0; n < kAsideAttempts; n++) {
+		std::string name = asideName(path, suffix, n);
 		if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(),
 				RENAME_NOREPLACE) == 0) {
 			syncFolder(folderOf(path));
+			if (keptAs != nullptr)
+				*keptAs = name;
 			return B_OK;
 		}
 		if (errno == EEXIST)
@@ -113,6 +150,8 @@ moveAside(const std::string& path)
 		if (rename(path.c_str(), name.c_str()) != 0)
 			return status_from_errno(errno);
 		syncFolder(folderOf(path));
+		if (keptAs != nullptr)
+			*keptAs = name;
 		return B_OK;
 	}
 	return B_NAME_IN_USE;
@@ -182,9 +221,14 @@ makeSettingsFolder(const char* folder)
 }
 
 StartupState
-readStartupFile(const char* path, BMessage& archive)
+readStartupFile(const char* path, BMessage& archive, StartupStamp* stamp)
 {
 	archive.MakeEmpty();
+	StartupStamp ignored;
+	if (stamp == nullptr)
+		stamp = &ignored;
+	*stamp = StartupStamp();
+	stamp->read = true;
 	BEntry entry(path);
 	if (!entry.Exists())
 		return StartupState::missing;
@@ -192,9 +236,17 @@ readStartupFile(const char* path, BMessage& archive)
 	std::string host = bekit::MapWellKnownPath(path);
 	// Not blocking: a FIFO opens at once and is then refused.
 	int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+	if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+		struct stat st;
+		if (stat(host.c_str(), &st) == 0)
+			stampOf(st, stamp);
+		return StartupState::unreadable;
+	}
 	if (fd < 0)
 		return StartupState::damaged;
 	struct stat st;
+	if (fstat(fd, &st) == 0)
+		stampOf(st, stamp);
 	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
 		|| st.st_size > kMaxStartupFileSize) {
 		close(fd);
@@ -211,47 +263,71 @@ readStartupFile(const char* path, BMessage& archive)
 	return StartupState::loaded;
 }
 
+namespace {
+
+// Gives the regular file (or folder) at `host` a second name, the first
+// free one of "<host><suffix>", ...; a link is moved there itself, so that
+// what it leads to is never linked into the folder nor touched.
 status_t
-keepDamagedStartupFile(const char* path)
+keepAside(const std::string& host, const char* suffix, std::string* keptAs)
 {
-	std::string host = bekit::MapWellKnownPath(path);
 	struct stat file;
 	if (lstat(host.c_str(), &file) != 0)
 		return errno == ENOENT ? B_OK : status_from_errno(errno);
-	// A link: what it leads to is what the next write replaces.
-	std::string source = host;
-	if (S_ISLNK(file.st_mode)) {
-		if (char* resolved = realpath(host.c_str(), nullptr)) {
-			source = resolved;
-			free(resolved);
-			if (lstat(source.c_str(), &file) != 0)
-				return status_from_errno(errno);
-		}
-	}
+	if (S_ISLNK(file.st_mode))
+		return moveAside(host, keptAs, suffix);
 
-	for (int n = 0; n < kMaxDamagedNames; n++) {
-		std::string name = damagedName(host, n);
+	for (int n = 0; n < kAsideAttempts; n++) {
+		std::string name = asideName(host, suffix, n);
 		struct stat kept;
 		if (lstat(name.c_str(), &kept) == 0) {
-			if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino)
+			if (kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) {
+				if (keptAs != nullptr)
+					*keptAs = name;
 				return B_OK;
+			}
 			continue;
 		}
-		if (link(source.c_str(), name.c_str()) == 0) {
+		if (link(host.c_str(), name.c_str()) == 0) {
 			syncFolder(folderOf(host));
+			if (keptAs != nullptr)
+				*keptAs = name;
 			return B_OK;
 		}
 		if (errno == EEXIST)
 			continue;
 		// A folder, another file system, or none with hard links: the name
 		// itself moves aside, so the next write makes a new file.
-		return moveAside(host);
+		return moveAside(host, keptAs, suffix);
 	}
 	return B_NAME_IN_USE;
 }
 
+// Whether the startup file may be written through a link to `resolved`:
+// a regular file of ours that holds a list.
+bool
+mayWriteThrough(const std::string& resolved)
+{
+	struct stat st;
+	if (lstat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+		|| st.st_uid != geteuid())
+		return false;
+	BMessage archive;
+	return readStartupFile(resolved.c_str(), archive) == StartupState::loaded
+		&& archive.HasInt32("PBK:appListNumber");
+}
+
+}  // namespace
+
+status_t
+keepDamagedStartupFile(const char* path, std::string* keptAs)
+{
+	return keepAside(bekit::MapWellKnownPath(path), ".damaged", keptAs);
+}
+
 StartupWrite
-writeStartupFile(const char* path, const BMessage& archive)
+writeStartupFile(const char* path, const BMessage& archive,
+	const StartupStamp* readAs)
 {
 	ssize_t size = archive.FlattenedSize();
 	if (size < 0)
@@ -264,12 +340,30 @@ writeStartupFile(const char* path, const BMessage& archive)
 	struct stat existing;
 	bool exists = lstat(target.c_str(), &existing) == 0;
 	if (exists && S_ISLNK(existing.st_mode)) {
-		// Replace the file the link leads to, and keep the link.
+		// Replace the file the link leads to, and keep the link, only when
+		// that is the user's own list; else the link itself is replaced.
 		if (char* resolved = realpath(target.c_str(), nullptr)) {
-			target = resolved;
+			if (mayWriteThrough(resolved)) {
+				target = resolved;
+				exists = lstat(target.c_str(), &existing) == 0;
+			}
 			free(resolved);
-			exists = lstat(target.c_str(), &existing) == 0;
 		}
+	}
+	if (exists && S_ISREG(existing.st_mode)) {
+		// A list we may not read is not replaced unseen.
+		int probe = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC
+			| O_NOCTTY | O_NOFOLLOW);
+		if (probe < 0 && (errno == EACCES || errno == EPERM))
+			return StartupWrite::writeFailed;
+		if (probe >= 0)
+			close(probe);
+	}
+	if (readAs != nullptr && readAs->read && exists
+		&& !sameStamp(*readAs, existing)) {
+		// Another writer saved its list since ours was read: kept aside.
+		if (keepAside(target, ".other", nullptr) != B_OK)
+			return StartupWrite::writeFailed;
 	}
 	std::string folder = folderOf(target);
 	removeStaleTemporaries(folder, leafOf(target) + ".new-");

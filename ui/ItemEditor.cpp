@@ -93,9 +93,11 @@ PBKWindow::newDataItem()
 }
 
 // "remd": the selected row leaves the data list and is destroyed. The
-// fields keep showing it until another row is selected; the entry's own
-// list still names it until its next save replaces that list, and nothing
-// reads that list before such a save.
+// fields are then cleared and disabled as after any deselection: left
+// enabled with the removed item's values, what was typed there would go
+// nowhere, and the stale text would show, greyed, in the next entry's
+// editor. The entry's own list still names the item until its next save
+// replaces that list, and nothing reads that list before such a save.
 void
 PBKWindow::removeSelectedItem()
 {
@@ -104,6 +106,9 @@ PBKWindow::removeSelectedItem()
 		if (dataList->IsItemSelected(i))
 			removed = static_cast<DataListItem*>(dataList->RemoveItem(i));
 	}
+	if (removed != nullptr && removed == currentItem)
+		clearItemSettings();
 	updateSelectedItem();
+	recallItemSettings();
 	delete removed;
 }

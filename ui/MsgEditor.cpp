@@ -115,9 +115,7 @@ PBKWindow::recallMsgSettings()
 		return;
 	}
 
-	const int32 index = msgList->IndexOf(currentMsg);
-	upButton->SetEnabled(index > 0);
-	downButton->SetEnabled(msgList->CountItems() - index > 1);
+	refreshMoveButtons();
 	removeButton->SetEnabled(currentMsg->removable);
 	newDataButton->SetEnabled(currentMsg->editable);
 
@@ -136,6 +134,22 @@ PBKWindow::recallMsgSettings()
 
 	dataList->AddList(currentMsg->dataItems);
 	recallItemSettings();
+}
+
+// "Move Up" and "Move Down" as the loaded entry's place in the list allows;
+// also after rows were added below or above it (the included presets, a
+// picked application), which changes no selection.
+void
+PBKWindow::refreshMoveButtons()
+{
+	if (msgState != PBK_MSG_LOADED) {
+		upButton->SetEnabled(false);
+		downButton->SetEnabled(false);
+		return;
+	}
+	const int32 index = msgList->IndexOf(currentMsg);
+	upButton->SetEnabled(index > 0);
+	downButton->SetEnabled(index >= 0 && msgList->CountItems() - index > 1);
 }
 
 // "movu" (-1) and "movd" (+1). The buttons are disabled where a move would

@@ -210,9 +210,12 @@ PBKWindow::buildViews()
 		B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE,
 		B_SINGLE_SELECTION_LIST, false, true, true, true, B_FANCY_BORDER,
 		be_plain_font);
+	// The columns are no sort keys: the rows' order is the order in which
+	// the items are stored and become the message's fields, and a sort by
+	// a label click would change that for good.
 	for (const ColumnSpec& column : kDataColumns)
 		dataList->AddColumn(new CLVColumn(column.label, column.width,
-			CLV_SORT_KEYABLE, textWidth(column.label) + 15));
+			0, textWidth(column.label) + 15));
 	dataList->SetSelectionMessage(new BMessage(PBK_DATA_CHANGED));
 	settingsBox->AddChild(dataContainer);
 	const BRect containerFrame = dataContainer->Frame();

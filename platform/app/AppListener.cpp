@@ -1070,7 +1070,7 @@ AppListener::Start(const char* signature, BLooper* target, status_t* error)
 	std::string why;
 	status_t status = OpenRuntimeFolder(true, &folder, &why);
 	if (status != B_OK) {
-		fprintf(stderr, "bekit: %s\n", why.c_str());
+		fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
 		*error = status;
 		return nullptr;
 	}
@@ -1080,7 +1080,7 @@ AppListener::Start(const char* signature, BLooper* target, status_t* error)
 	status = listener->Init(signature, &why);
 	if (status != B_OK) {
 		if (!why.empty())
-			fprintf(stderr, "bekit: %s\n", why.c_str());
+			fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
 		*error = status;
 		return nullptr;
 	}

@@ -12,7 +12,13 @@
 // returns once all of them are gone.
 #pragma once
 
+#include <AppDefs.h>
 #include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Point.h>
+#include <Rect.h>
+#include <Roster.h>
 
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 #include <Message.h>
 
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -16,6 +17,33 @@ BHandler::BHandler(const char* name)
 	fName(name != nullptr ? name : ""),
 	fHandlerToken(sNextHandlerToken.fetch_add(1, std::memory_order_relaxed))
 {
+}
+
+BHandler::BHandler(BMessage* archive)
+	:
+	BArchivable(archive),
+	fHandlerToken(sNextHandlerToken.fetch_add(1, std::memory_order_relaxed))
+{
+	const char* name = nullptr;
+	if (archive != nullptr && archive->FindString("_name", &name) == B_OK)
+		fName = name;
+}
+
+status_t
+BHandler::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BArchivable::Archive(into, deep);
+	if (status == B_OK && !fName.empty())
+		status = into->AddString("_name", fName.c_str());
+	return status;
+}
+
+BArchivable*
+BHandler::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BHandler"))
+		return nullptr;
+	return new (std::nothrow) BHandler(archive);
 }
 
 BHandler::~BHandler()

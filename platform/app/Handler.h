@@ -4,6 +4,8 @@
 // dropped. A handler deleted while in a looper leaves that looper first.
 #pragma once
 
+#include <Archivable.h>
+#include <Message.h>
 #include <SupportDefs.h>
 
 #include <string>
@@ -15,10 +17,15 @@ namespace bekit {
 struct HandlerAccess;
 }
 
-class BHandler {
+class BHandler : public BArchivable {
 public:
 	explicit BHandler(const char* name = nullptr);
+	// From an archive made by Archive: the name in "_name".
+	explicit BHandler(BMessage* archive);
 	virtual ~BHandler();
+
+	status_t Archive(BMessage* into, bool deep = true) const override;
+	static BArchivable* Instantiate(BMessage* archive);
 
 	virtual void MessageReceived(BMessage* message);
 

@@ -23,6 +23,9 @@
 #pragma once
 
 #include <Handler.h>
+#include <List.h>
+#include <Message.h>
+#include <OS.h>
 #include <SupportDefs.h>
 
 #include <atomic>

@@ -5,6 +5,7 @@
 // checked against the bytes given.
 #pragma once
 
+#include <AppDefs.h>
 #include <Point.h>
 #include <Rect.h>
 #include <SupportDefs.h>

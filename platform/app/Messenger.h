@@ -5,6 +5,7 @@
 // reused, so a new messenger for the same application costs no connect.
 #pragma once
 
+#include <Message.h>
 #include <SupportDefs.h>
 
 #include <cstddef>

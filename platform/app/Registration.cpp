@@ -359,15 +359,25 @@ RemoveOrphanedTemporary(const std::string& folder, const char* name)
 }
 
 std::vector<Instance>
-FindInstances(const std::string& folder, const char* signature, team_id team)
+FindInstances(const std::string& folder, const char* signature, team_id team,
+	status_t* error)
 {
 	std::vector<Instance> found;
 	std::string prefix;
 	if (signature != nullptr)
 		prefix = RegistrationPrefix(signature);
+	auto lacking = [](int code) {
+		return code == EMFILE || code == ENFILE || code == ENOMEM;
+	};
 	DIR* dir = opendir(folder.c_str());
-	if (dir == nullptr)
+	while (dir == nullptr && (errno == EMFILE || errno == ENFILE)
+		&& FreeIdleDescriptor())
+		dir = opendir(folder.c_str());
+	if (dir == nullptr) {
+		if (error != nullptr && lacking(errno))
+			*error = status_from_errno(errno);
 		return found;
+	}
 	while (struct dirent* entry = readdir(dir)) {
 		const char* name = entry->d_name;
 		size_t length = strlen(name);
@@ -386,8 +396,18 @@ FindInstances(const std::string& folder, const char* signature, team_id team)
 				continue;
 		}
 		Instance instance;
-		if (ReadInstance(folder + "/" + name, &instance) != B_OK)
+		status_t read = ReadInstance(folder + "/" + name, &instance);
+		while ((read == status_from_errno(EMFILE)
+				|| read == status_from_errno(ENFILE))
+			&& FreeIdleDescriptor())
+			read = ReadInstance(folder + "/" + name, &instance);
+		if (read != B_OK) {
+			if (error != nullptr && (read == status_from_errno(EMFILE)
+					|| read == status_from_errno(ENFILE)
+					|| read == status_from_errno(ENOMEM)))
+				*error = read;
 			continue;
+		}
 		const Registration& registration = instance.registration;
 		if (name != RegistrationFileName(registration))
 			continue;

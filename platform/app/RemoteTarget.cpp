@@ -11,6 +11,7 @@
 #include <MessageAccess.h>
 #include <Port.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace bekit {
 
@@ -159,8 +161,12 @@ Connection::_Connect(bigtime_t deadline)
 	// deadline otherwise, and not at all when it has passed.
 	bigtime_t remaining = deadline == B_INFINITE_TIMEOUT
 		? B_INFINITE_TIMEOUT : deadline - system_time();
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC
-		| (remaining <= 0 ? SOCK_NONBLOCK : 0), 0);
+	const int type = SOCK_STREAM | SOCK_CLOEXEC
+		| (remaining <= 0 ? SOCK_NONBLOCK : 0);
+	int fd = socket(AF_UNIX, type, 0);
+	while (fd < 0 && (errno == EMFILE || errno == ENFILE)
+		&& ReleaseIdleConnection(this))
+		fd = socket(AF_UNIX, type, 0);
 	if (fd < 0)
 		return status_from_errno(errno);
 	bool bounded = remaining > 0 && remaining != B_INFINITE_TIMEOUT;
@@ -252,6 +258,16 @@ Connection::Check()
 }
 
 bool
+Connection::CloseIfIdle()
+{
+	std::unique_lock<std::timed_mutex> guard(fLock, std::try_to_lock);
+	if (!guard.owns_lock() || fFd < 0)
+		return false;
+	_Close();
+	return true;
+}
+
+bool
 Connection::IsServed()
 {
 	// A sender holding the lock is using the connection: it is served.
@@ -274,6 +290,7 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 	bool* wroteAny)
 {
 	*wroteAny = false;
+	fLastUse.store(system_time(), std::memory_order_relaxed);
 	bigtime_t deadline = DeadlineFor(timeout);
 	std::unique_lock<std::timed_mutex> guard(fLock, std::defer_lock);
 	if (deadline == B_INFINITE_TIMEOUT)
@@ -458,7 +475,12 @@ Resolve(const char* signature, team_id team, Resolved* resolved,
 		return status;
 
 	status_t result = B_NAME_NOT_FOUND;
-	for (const Instance& instance : FindInstances(folder, signature, team)) {
+	status_t unread = B_OK;
+	std::vector<Instance> instances = FindInstances(folder, signature, team,
+		&unread);
+	if (instances.empty() && unread != B_OK)
+		return unread;
+	for (const Instance& instance : instances) {
 		const Registration& registration = instance.registration;
 		auto made = std::make_shared<LookupEntry>();
 		made->folder = folder;
@@ -508,6 +530,34 @@ Resolve(const char* signature, team_id team, Resolved* resolved,
 		return B_OK;
 	}
 	return result;
+}
+
+bool
+ReleaseIdleConnection(const Connection* keep)
+{
+	std::vector<std::shared_ptr<Connection>> open;
+	{
+		Cache& cache = TheCache();
+		std::lock_guard<std::mutex> guard(cache.lock);
+		for (const auto& [key, connection] : cache.connections) {
+			if (connection.get() != keep)
+				open.push_back(connection);
+		}
+	}
+	std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) {
+		return a->LastUse() < b->LastUse();
+	});
+	for (const std::shared_ptr<Connection>& connection : open) {
+		if (connection->CloseIfIdle())
+			return true;
+	}
+	return false;
+}
+
+bool
+FreeIdleDescriptor()
+{
+	return ReleaseIdleConnection(nullptr);
 }
 
 std::shared_ptr<Connection>

@@ -30,12 +30,13 @@ namespace {
 // The live instances, or an empty list when the runtime folder is missing
 // or unsafe (nothing trustworthy runs there then).
 std::vector<bekit::Instance>
-RunningInstances(const char* signature, team_id team)
+RunningInstances(const char* signature, team_id team,
+	status_t* error = nullptr)
 {
 	std::string folder;
 	if (bekit::OpenRuntimeFolder(false, &folder) != B_OK)
 		return {};
-	return bekit::FindInstances(folder, signature, team);
+	return bekit::FindInstances(folder, signature, team, error);
 }
 
 void
@@ -74,12 +75,19 @@ BRoster::FindApp(const char* signature, entry_ref* app) const
 {
 	if (!bekit::IsValidSignature(signature) || app == nullptr)
 		return B_BAD_VALUE;
-	for (const bekit::Instance& instance : RunningInstances(signature, -1)) {
+	status_t unread = B_OK;
+	for (const bekit::Instance& instance
+			: RunningInstances(signature, -1, &unread)) {
 		if (!instance.registration.executable.empty()
 			&& app->set_path(instance.registration.executable.c_str()) == B_OK)
 			return B_OK;
 	}
-	return _FindInstalled(signature, app);
+	status_t status = _FindInstalled(signature, app);
+	// Running instances that could not be read are no answer that none
+	// runs: a lookup that found nothing installed either failed.
+	if (status == B_ENTRY_NOT_FOUND && unread != B_OK)
+		return unread;
+	return status;
 }
 
 bool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <EntryRef.h>
+#include <Messenger.h>
 #include <SupportDefs.h>
 
 #include <string>
@@ -28,7 +29,10 @@ public:
 
 	// B_OK when an application with the signature is running or an
 	// executable carrying it is found on a volume; fills `app` with its
-	// executable.
+	// executable. B_ENTRY_NOT_FOUND when the volumes hold none; any other
+	// error when the lookup itself failed (a volume's index could not be
+	// read, the volumes file is a broken link, no descriptor was left),
+	// which says nothing of whether the application is there.
 	status_t FindApp(const char* signature, entry_ref* app) const;
 
 	bool IsRunning(const char* signature) const;

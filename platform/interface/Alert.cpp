@@ -87,7 +87,8 @@ public:
 	{
 		SetViewColor(ControlLook::PanelBackground());
 		SetLowColor(ControlLook::PanelBackground());
-		fLayout.SetText(text != nullptr ? text : "");
+		if (text != nullptr)
+			fLayout.SetText(text);
 	}
 
 	bool HasIcon() const { return fType != B_EMPTY_ALERT; }
@@ -183,7 +184,11 @@ BAlert::_Init(const char* text, const char* const labels[3],
 {
 	fText = text != nullptr ? text : "";
 	fType = type;
-	fView = new AlertView(Bounds(), type, fText.c_str());
+	// Without a display the alert is never drawn: Go writes its text on
+	// standard error. Laying the text out for a window (wrapping it, which
+	// costs more than linear time in its length) would be wasted.
+	const bool drawn = bekit::DisplayServer::IsAvailable();
+	fView = new AlertView(Bounds(), type, drawn ? fText.c_str() : nullptr);
 	AddChild(fView);
 
 	// Buttons without a label are left out, and so are those after them:
@@ -208,7 +213,8 @@ BAlert::_Init(const char* text, const char* const labels[3],
 		fView->AddChild(button);
 	}
 	fButtons.back()->MakeDefault(true);
-	_Layout(width, spacing);
+	if (drawn)
+		_Layout(width, spacing);
 }
 
 void

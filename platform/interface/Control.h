@@ -34,6 +34,7 @@
 #pragma once
 
 #include <Invoker.h>
+#include <Message.h>
 #include <View.h>
 
 #include <string>

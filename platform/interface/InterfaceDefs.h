@@ -6,6 +6,7 @@
 
 #include <GraphicsDefs.h>
 #include <SupportDefs.h>
+#include <UTF8.h>
 
 // Window types: each stands for a look and a feel.
 enum window_type {

@@ -13,13 +13,15 @@
 // line of text puts its baseline 2 above the row's bottom edge.
 #pragma once
 
+#include <Archivable.h>
+#include <Font.h>
 #include <Rect.h>
 #include <SupportDefs.h>
 
 class BFont;
 class BView;
 
-class BListItem {
+class BListItem : public BArchivable {
 public:
 	explicit BListItem(uint32 outlineLevel = 0, bool expanded = true);
 	virtual ~BListItem();
@@ -58,3 +60,7 @@ private:
 	bool fEnabled = true;
 	bool fExpanded;
 };
+
+// The list item that shows a line of text comes with the list item, as
+// programs expect.
+#include <StringItem.h>

@@ -597,7 +597,13 @@ BListView::Draw(BRect updateRect)
 			if (!meets)
 				continue;
 		}
+		// Every row starts from the list's own colours: what one row's
+		// drawing set does not carry over to the next.
+		rgb_color high = HighColor();
+		rgb_color low = LowColor();
 		DrawItem(ItemAt(i), frame, true);
+		SetHighColor(high);
+		SetLowColor(low);
 	}
 }
 

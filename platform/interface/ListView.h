@@ -49,6 +49,7 @@
 // border while it is the focus.
 #pragma once
 
+#include <Invoker.h>
 #include <List.h>
 #include <ListItem.h>
 #include <View.h>

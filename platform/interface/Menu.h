@@ -19,6 +19,8 @@
 // choice stale: the menu then ignores it (see _StructureSerial).
 #pragma once
 
+#include <InterfaceDefs.h>
+#include <List.h>
 #include <View.h>
 
 #include <vector>

@@ -24,6 +24,7 @@
 // pop-up when it leaves its window.
 #pragma once
 
+#include <Menu.h>
 #include <Messenger.h>
 #include <View.h>
 

@@ -14,7 +14,9 @@
 // chosen.
 #pragma once
 
+#include <InterfaceDefs.h>
 #include <Invoker.h>
+#include <Menu.h>
 #include <Rect.h>
 #include <SupportDefs.h>
 

@@ -46,10 +46,15 @@ BStringItem::DrawItem(BView* owner, BRect frame, bool complete)
 {
 	if (owner == nullptr)
 		return;
+	// The text takes the owner's high colour (a subclass may have set one
+	// before calling this); only a disabled row has the look's own.
+	rgb_color text = owner->HighColor();
 	bekit::ControlLook::DrawRowBackground(owner, frame,
 		(IsSelected() ? bekit::ControlLook::kOn : 0)
 			| (IsEnabled() ? 0 : bekit::ControlLook::kDisabled),
 		complete);
+	if (IsEnabled())
+		owner->SetHighColor(text);
 	float indent = kTextInset + kOutlineIndent * OutlineLevel();
 	owner->DrawString(fText.c_str(), BPoint(frame.left + indent,
 		frame.top + fBaselineOffset));

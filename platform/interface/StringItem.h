@@ -6,7 +6,9 @@
 // rows. DrawItem fills the row with the selection grey when it is selected
 // (with the owner's view colour when `complete` is set and it is not), then
 // draws the text 4 pixels in from the row's left edge, indented by 12 per
-// outline level, in black (grey when the row is disabled), its baseline
+// outline level, in the owner's high colour as it finds it (black unless
+// the owner or a subclass set another; grey when the row is disabled; the
+// list gives every row its own colours back afterwards), its baseline
 // one pixel plus the font's ascent (rounded up) below the row's top: 2
 // above the bottom of a row of the default height.
 #pragma once

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <Control.h>
+#include <TextView.h>
 
 class BTextView;
 

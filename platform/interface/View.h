@@ -29,6 +29,7 @@
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <Handler.h>
+#include <Message.h>
 #include <InterfaceDefs.h>
 #include <Point.h>
 #include <Rect.h>

@@ -56,10 +56,14 @@
 // "modifiers", "buttons", "clicks" and the rest.
 #pragma once
 
+#include <AppDefs.h>
 #include <InterfaceDefs.h>
+#include <List.h>
 #include <Looper.h>
+#include <Message.h>
 #include <Point.h>
 #include <Rect.h>
+#include <View.h>
 
 #include <memory>
 #include <string>

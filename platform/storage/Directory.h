@@ -4,6 +4,7 @@
 // path names something else.
 #pragma once
 
+#include <Entry.h>
 #include <Node.h>
 
 #include <dirent.h>

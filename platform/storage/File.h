@@ -3,7 +3,9 @@
 // attributes are then those of that file.
 #pragma once
 
+#include <Entry.h>
 #include <Node.h>
+#include <StorageDefs.h>
 
 class BDirectory;
 

@@ -2,6 +2,8 @@
 
 #include <Entry.h>
 #include <EntryRef.h>
+#include <String.h>
+#include <TypeConstants.h>
 
 #include "AttributeIndex.h"
 #include "ListingShortcuts.h"
@@ -12,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 BNode::BNode()
 	:
@@ -53,7 +58,11 @@ BNode::BNode(const BNode& other)
 {
 }
 
-BNode::~BNode() = default;
+BNode::~BNode()
+{
+	if (fLockFD >= 0)
+		close(fLockFD);
+}
 
 void BNode::_SetNode(const std::string& canonicalPath)
 {
@@ -101,6 +110,10 @@ status_t BNode::SetTo(const BEntry* entry)
 
 void BNode::Unset()
 {
+	if (fLockFD >= 0) {
+		close(fLockFD);
+		fLockFD = -1;
+	}
 	fPath.clear();
 	fStatus = B_NO_INIT;
 	fAttrNames.clear();
@@ -142,7 +155,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset,
 	return static_cast<ssize_t>(count);
 }
 
-ssize_t BNode::WriteAttr(const char* name, type_code, off_t offset,
+ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	const void* buffer, size_t length)
 {
 	if (fStatus != B_OK)
@@ -163,6 +176,10 @@ ssize_t BNode::WriteAttr(const char* name, type_code, off_t offset,
 	}
 	if (length > 0)
 		value.append(static_cast<const char*>(buffer), length);
+	// A type that has to be kept needs room for its companion's name.
+	if (type != bekit::InferAttrType(name, value)
+		&& !bekit::CanKeepAttrType(name))
+		return B_NAME_TOO_LONG;
 
 	if (lsetxattr(fPath.c_str(), xattrName.c_str(), value.data(), value.size(),
 			0) != 0) {
@@ -172,7 +189,10 @@ ssize_t BNode::WriteAttr(const char* name, type_code, off_t offset,
 			return B_NOT_ALLOWED;
 		return status_from_errno(errno);
 	}
+	status = bekit::StoreAttrType(fPath, name, type, value);
 	bekit::IndexAttrWritten(fPath, name, value);
+	if (status != B_OK)
+		return status;
 	return static_cast<ssize_t>(length);
 }
 
@@ -187,8 +207,10 @@ status_t BNode::RemoveAttr(const char* name)
 	status = B_OK;
 	if (lremovexattr(fPath.c_str(), xattrName.c_str()) != 0)
 		status = errno == ENODATA ? B_ENTRY_NOT_FOUND : status_from_errno(errno);
-	if (status == B_OK || status == B_ENTRY_NOT_FOUND)
+	if (status == B_OK || status == B_ENTRY_NOT_FOUND) {
+		bekit::RemoveAttrType(fPath, name);
 		bekit::IndexAttrRemoved(fPath, name);
+	}
 	return status;
 }
 
@@ -207,7 +229,105 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (status != B_OK)
 		return status;
 	info->size = static_cast<off_t>(value.size());
-	info->type = bekit::InferAttrType(name, value);
+	info->type = bekit::StoredAttrType(fPath, name, value);
+	return B_OK;
+}
+
+status_t BNode::ReadAttrString(const char* name, BString* result) const
+{
+	if (name == nullptr || result == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string xattrName;
+	status_t status = bekit::XattrName(name, &xattrName);
+	if (status != B_OK)
+		return status;
+	std::string value;
+	status = bekit::ReadXattr(fPath, xattrName, &value);
+	if (status != B_OK)
+		return status;
+	result->SetTo(bekit::QueryValueOf(value).c_str());
+	return B_OK;
+}
+
+status_t BNode::WriteAttrString(const char* name, const BString* data)
+{
+	if (name == nullptr || data == nullptr)
+		return B_BAD_VALUE;
+	ssize_t written = WriteAttr(name, B_STRING_TYPE, 0, data->String(),
+		data->Length() + 1);
+	return written < 0 ? static_cast<status_t>(written) : B_OK;
+}
+
+status_t BNode::RenameAttr(const char* oldName, const char* newName)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	std::string oldXattr;
+	std::string newXattr;
+	status_t status = bekit::XattrName(oldName, &oldXattr);
+	if (status == B_OK)
+		status = bekit::XattrName(newName, &newXattr);
+	if (status != B_OK)
+		return status;
+	if (oldXattr == newXattr)
+		return B_OK;
+	std::string value;
+	status = bekit::ReadXattr(fPath, oldXattr, &value);
+	if (status != B_OK)
+		return status;
+	type_code type = bekit::StoredAttrType(fPath, oldName, value);
+	ssize_t written = WriteAttr(newName, type, 0, value.data(), value.size());
+	if (written < 0)
+		return static_cast<status_t>(written);
+	return RemoveAttr(oldName);
+}
+
+status_t BNode::Sync()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	struct stat st;
+	if (lstat(fPath.c_str(), &st) != 0)
+		return status_from_errno(errno);
+	// A link cannot be opened itself: the folder that holds it is synced.
+	std::string target = S_ISLNK(st.st_mode) ? bekit::ParentOf(fPath) : fPath;
+	int fd = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+		return status_from_errno(errno);
+	status_t status = fsync(fd) == 0 ? B_OK : status_from_errno(errno);
+	close(fd);
+	return status;
+}
+
+status_t BNode::Lock()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (fLockFD >= 0)
+		return B_BUSY;
+	int fd = open(fPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC
+		| O_NONBLOCK | O_NOCTTY);
+	if (fd < 0)
+		return errno == ELOOP ? B_NOT_ALLOWED : status_from_errno(errno);
+	if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+		status_t status = errno == EWOULDBLOCK ? B_BUSY : status_from_errno(errno);
+		close(fd);
+		return status;
+	}
+	fLockFD = fd;
+	return B_OK;
+}
+
+status_t BNode::Unlock()
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (fLockFD < 0)
+		return B_BAD_VALUE;
+	close(fLockFD);
+	fLockFD = -1;
 	return B_OK;
 }
 

@@ -2,13 +2,18 @@
 // a path or an entry is the node at that path itself: a link in the last
 // component is not followed, so a node can be a link (whose attributes,
 // on Linux, are always empty). Attributes are the node's "user." extended
-// attributes. Extended attributes carry no type; ReadAttr and WriteAttr
-// ignore the type they are given, and GetAttrInfo infers one (B_MIME_STRING_TYPE
-// for BEOS:TYPE and BEOS:APP_SIG, B_STRING_TYPE for text, B_RAW_TYPE
-// otherwise). WriteAttr and RemoveAttr keep the volume's attribute index
-// up to date.
+// attributes, their values stored byte for byte. The type WriteAttr is
+// given is kept beside the value (a companion attribute, see Xattr.h and
+// docs/storage.md) and GetAttrInfo reports it; for a value that carries no
+// kept type (written by another tool, or as the type the bytes suggest)
+// GetAttrInfo infers one: B_MIME_STRING_TYPE for BEOS:TYPE and
+// BEOS:APP_SIG, B_STRING_TYPE for text, B_RAW_TYPE otherwise. ReadAttr
+// ignores the type it is given. WriteAttr, RemoveAttr and RenameAttr keep
+// the volume's attribute index up to date.
 #pragma once
 
+#include <Entry.h>
+#include <EntryRef.h>
 #include <Statable.h>
 #include <StorageDefs.h>
 
@@ -17,6 +22,7 @@
 
 struct entry_ref;
 class BEntry;
+class BString;
 namespace bekit {
 class ListingShortcuts;
 }
@@ -50,10 +56,27 @@ public:
 		const void* buffer, size_t length);
 	status_t RemoveAttr(const char* name);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
+	// The whole value as a string (up to its first NUL), or an error.
+	status_t ReadAttrString(const char* name, BString* result) const;
+	// Writes the string with its terminating NUL, as B_STRING_TYPE.
+	status_t WriteAttrString(const char* name, const BString* data);
+	// Gives the attribute another name, keeping its value and type (an
+	// attribute already under the new name is replaced).
+	// B_ENTRY_NOT_FOUND when there is no attribute `oldName`.
+	status_t RenameAttr(const char* oldName, const char* newName);
 	// Copies the next attribute's name into `buffer` (B_ATTR_NAME_LENGTH
 	// bytes); B_ENTRY_NOT_FOUND after the last.
 	status_t GetNextAttrName(char* buffer);
 	status_t RewindAttrs();
+
+	// Writes the node's data and attributes through to the disk.
+	status_t Sync();
+	// Exclusive use of the node among the nodes that lock it (an advisory
+	// lock, flock, on the node's file): B_BUSY when another object holds
+	// it, or this one already does. Unlock: B_BAD_VALUE when not locked.
+	// A link cannot be locked (B_NOT_ALLOWED).
+	status_t Lock();
+	status_t Unlock();
 
 	BNode& operator=(const BNode& other);
 	bool operator==(const BNode& other) const;
@@ -75,4 +98,5 @@ private:
 	std::vector<std::string> fAttrNames;
 	size_t fAttrCursor;
 	bool fAttrsListed;
+	int fLockFD = -1;
 };

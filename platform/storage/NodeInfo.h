@@ -8,6 +8,9 @@
 // (B_ENTRY_NOT_FOUND).
 #pragma once
 
+#include <Entry.h>
+#include <File.h>
+#include <Node.h>
 #include <StorageDefs.h>
 
 class BNode;

@@ -6,6 +6,8 @@
 // system does, and needs that folder to exist.
 #pragma once
 
+#include <EntryRef.h>
+#include <Message.h>
 #include <StorageDefs.h>
 
 #include <string>

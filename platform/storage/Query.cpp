@@ -4,14 +4,22 @@
 #include <EntryRef.h>
 #include <Volume.h>
 
+#include <String.h>
+
 #include "AttributeIndex.h"
 #include "NodePath.h"
 #include "QueryPredicate.h"
+#include "VolumeTable.h"
 #include "WellKnownFolders.h"
 #include "Xattr.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -71,7 +79,7 @@ private:
 		fPosition = 0;
 		if (fExhausted)
 			return B_OK;
-		if (fTerm.op == kQueryEqual && !fTerm.pattern) {
+		if (fTerm.op == kQueryEqual && !fTerm.pattern && !fTerm.isNumber) {
 			std::vector<std::string> paths;
 			status_t status = fIndex.Lookup(fTerm.name, fTerm.value, after,
 				kLookupBatch, &paths);
@@ -90,8 +98,10 @@ private:
 			fExhausted = rows.size() < size_t(kScanBatch);
 			if (!rows.empty())
 				after = rows.back().path;
+			// A row holds an attribute's bytes up to the first NUL: enough
+			// to compare a string, not a number, which the file decides.
 			for (IndexRow& row : rows) {
-				if (fTerm.Matches(row.value))
+				if (fTerm.isNumber || fTerm.Matches(row.value))
 					fBatch.push_back(std::move(row));
 			}
 		}
@@ -105,6 +115,75 @@ private:
 	size_t fPosition = 0;
 	std::string fAfter;
 	bool fExhausted = false;
+};
+
+// Every entry below a volume's root, for terms the index cannot answer
+// (name, size, last_modified): the tree is walked in path order (a heap of
+// the entries seen and not yet handed out: a folder's entries all sort
+// after it, so none can come before what was already taken), without
+// following links, leaving the root's file system or entering the root of
+// another volume. Folders that cannot be read are passed over.
+class WalkCandidates : public Candidates {
+public:
+	WalkCandidates(const std::string& root,
+		const std::vector<std::string>& otherRoots)
+		: fRoot(root), fOtherRoots(otherRoots) {}
+
+	status_t Start() override
+	{
+		struct stat st;
+		if (lstat(fRoot.c_str(), &st) != 0)
+			return B_OK;
+		fDevice = st.st_dev;
+		_Read(fRoot);
+		return Advance();
+	}
+
+	const std::string* Head() const override
+	{
+		return fHasHead ? &fHead : nullptr;
+	}
+
+	status_t Advance() override
+	{
+		fHasHead = !fPending.empty();
+		if (!fHasHead)
+			return B_OK;
+		std::pop_heap(fPending.begin(), fPending.end(), std::greater<>());
+		fHead = std::move(fPending.back());
+		fPending.pop_back();
+		struct stat st;
+		if (lstat(fHead.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+			&& st.st_dev == fDevice
+			&& std::find(fOtherRoots.begin(), fOtherRoots.end(), fHead)
+				== fOtherRoots.end())
+			_Read(fHead);
+		return B_OK;
+	}
+
+	void Rows(std::vector<const IndexRow*>*) const override {}
+
+private:
+	void _Read(const std::string& folder)
+	{
+		DIR* dir = opendir(folder.c_str());
+		if (dir == nullptr)
+			return;
+		while (struct dirent* item = readdir(dir)) {
+			if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0)
+				continue;
+			fPending.push_back(JoinPath(folder, item->d_name));
+			std::push_heap(fPending.begin(), fPending.end(), std::greater<>());
+		}
+		closedir(dir);
+	}
+
+	std::string fRoot;
+	std::vector<std::string> fOtherRoots;
+	dev_t fDevice = 0;
+	std::vector<std::string> fPending;
+	std::string fHead;
+	bool fHasHead = false;
 };
 
 // The union of several sources, merged by path.
@@ -170,10 +249,33 @@ private:
 	bool fHasHead = false;
 };
 
+// Whether the index alone can name every file the node holds for.
+static bool Indexed(const QueryNode& node)
+{
+	switch (node.kind) {
+		case QueryNode::kTerm:
+			return node.term.Indexed();
+		case QueryNode::kAnd:
+			for (const auto& child : node.children) {
+				if (Indexed(*child))
+					return true;
+			}
+			return false;
+		case QueryNode::kOr:
+			for (const auto& child : node.children) {
+				if (!Indexed(*child))
+					return false;
+			}
+			return true;
+	}
+	return false;
+}
+
 // Every file the node can hold for is among these candidates (the final
 // answer is checked against the file): a term's rows, one child of an
-// "and" (an exact "==" when there is one, as the narrowest), the union of
-// the children of an "or".
+// "and" the index answers (an exact "==" of a string when there is one,
+// as the narrowest), the union of the children of an "or". A node the
+// index cannot answer (see Indexed) is never asked here.
 static std::unique_ptr<Candidates> CandidatesFor(AttributeIndex& index,
 	const QueryNode& node)
 {
@@ -182,10 +284,15 @@ static std::unique_ptr<Candidates> CandidatesFor(AttributeIndex& index,
 			return std::unique_ptr<Candidates>(new TermCandidates(index, node.term));
 		case QueryNode::kAnd:
 		{
-			const QueryNode* best = node.children[0].get();
+			const QueryNode* best = nullptr;
 			for (const auto& child : node.children) {
+				if (!Indexed(*child))
+					continue;
+				if (best == nullptr)
+					best = child.get();
 				if (child->kind == QueryNode::kTerm
-					&& child->term.op == kQueryEqual && !child->term.pattern) {
+					&& child->term.op == kQueryEqual && !child->term.pattern
+					&& !child->term.isNumber) {
 					best = child.get();
 					break;
 				}
@@ -209,7 +316,13 @@ struct QueryState {
 	status_t predicateStatus = B_NO_INIT;
 	std::unique_ptr<QueryNode> tree;
 
+	// The expressions pushed (PushAttr, PushString, ..., PushOp), each as
+	// predicate text; a predicate set replaces them.
+	std::vector<std::string> stack;
+	bool stackFault = false;
+
 	std::string volumeRoot;
+	dev_t volumeDevice = -1;
 	bool hasVolume = false;
 	bool volumeKnowsQuery = false;
 
@@ -227,7 +340,8 @@ struct FileAttributes {
 	enum State { kUnread, kPresent, kAbsent, kUnreadable };
 	struct Value {
 		State state = kUnread;
-		std::string value;
+		std::string value;    // the bytes up to the first NUL
+		QueryValue compared;  // what terms compare with
 	};
 
 	const std::string& path;
@@ -248,10 +362,41 @@ struct FileAttributes {
 		if (status == B_OK) {
 			value.state = kPresent;
 			value.value = QueryValueOf(bytes);
+			value.compared.text = value.value;
+			value.compared.numeric = NumberOfAttribute(
+				StoredAttrType(path, name, bytes), bytes, &value.compared.number);
 		} else
 			value.state = status == B_ENTRY_NOT_FOUND ? kAbsent : kUnreadable;
 		values.emplace_back(name, value);
 		return values.back().second;
+	}
+
+	// What the platform indexes of every entry: its name, size and time.
+	Value Field(QueryField field)
+	{
+		Value value;
+		struct stat st;
+		if (lstat(path.c_str(), &st) != 0) {
+			value.state = errno == ENOENT ? kAbsent : kUnreadable;
+			return value;
+		}
+		value.state = kPresent;
+		switch (field) {
+			case kFieldName:
+				value.compared.text = LeafOf(path);
+				break;
+			case kFieldSize:
+				value.compared.numeric = true;
+				value.compared.number = st.st_size;
+				break;
+			case kFieldModified:
+				value.compared.numeric = true;
+				value.compared.number = st.st_mtime;
+				break;
+			case kFieldAttribute:
+				break;
+		}
+		return value;
 	}
 };
 
@@ -262,11 +407,14 @@ bool Holds(const QueryNode& node, FileAttributes& file, bool* unsure)
 	switch (node.kind) {
 		case QueryNode::kTerm:
 		{
-			const FileAttributes::Value& value = file.Get(node.term.name);
+			FileAttributes::Value field;
+			const FileAttributes::Value& value = node.term.Indexed()
+				? file.Get(node.term.name)
+				: (field = file.Field(node.term.field));
 			if (value.state == FileAttributes::kUnreadable)
 				*unsure = true;
 			return value.state == FileAttributes::kPresent
-				&& node.term.Matches(value.value);
+				&& node.term.Matches(value.compared);
 		}
 		case QueryNode::kAnd:
 			for (const auto& child : node.children) {
@@ -335,6 +483,8 @@ status_t BQuery::SetPredicate(const char* expression)
 		return B_NOT_ALLOWED;
 	if (expression == nullptr)
 		return B_BAD_VALUE;
+	fState->stack.clear();
+	fState->stackFault = false;
 	fState->predicate = expression;
 	fState->hasPredicate = true;
 	fState->tree.reset();
@@ -363,20 +513,197 @@ status_t BQuery::SetVolume(const BVolume* volume)
 		return B_BAD_VALUE;
 	}
 	fState->volumeRoot = volume->RootPath();
+	fState->volumeDevice = volume->Device();
 	fState->volumeKnowsQuery = volume->KnowsQuery();
 	fState->hasVolume = true;
 	return B_OK;
 }
 
+dev_t BQuery::TargetDevice() const
+{
+	return fState->hasVolume ? fState->volumeDevice : dev_t(B_NO_INIT);
+}
+
+// #pragma mark - the pushed predicate
+
+status_t BQuery::_Push(const std::string& expression)
+{
+	if (fState->fetched)
+		return B_NOT_ALLOWED;
+	if (fState->stack.empty()) {
+		// A predicate set before is replaced by what is pushed.
+		fState->hasPredicate = false;
+		fState->predicate.clear();
+		fState->tree.reset();
+	}
+	fState->stack.push_back(expression);
+	return B_OK;
+}
+
+// A quoted value: a backslash before each quote and backslash.
+static std::string Quoted(const char* value)
+{
+	std::string quoted = "\"";
+	for (const char* c = value; *c != '\0'; c++) {
+		if (*c == '"' || *c == '\\')
+			quoted += '\\';
+		quoted += *c;
+	}
+	return quoted + "\"";
+}
+
+status_t BQuery::PushAttr(const char* name)
+{
+	if (name == nullptr || name[0] == '\0') {
+		fState->stackFault = true;
+		return B_BAD_VALUE;
+	}
+	return _Push(name);
+}
+
+status_t BQuery::PushString(const char* value, bool caseInsensitive)
+{
+	if (value == nullptr) {
+		fState->stackFault = true;
+		return B_BAD_VALUE;
+	}
+	if (!caseInsensitive)
+		return _Push(Quoted(value));
+	// Each letter as a class of its two cases is not in the language:
+	// a case-insensitive string is refused rather than matched wrongly.
+	for (const char* c = value; *c != '\0'; c++) {
+		if (isalpha(static_cast<unsigned char>(*c))) {
+			fState->stackFault = true;
+			return B_UNSUPPORTED;
+		}
+	}
+	return _Push(Quoted(value));
+}
+
+status_t BQuery::PushInt32(int32 value)
+{
+	return _Push(std::to_string(value));
+}
+
+status_t BQuery::PushUInt32(uint32 value)
+{
+	return _Push(std::to_string(value));
+}
+
+status_t BQuery::PushInt64(int64 value)
+{
+	return _Push(std::to_string(value));
+}
+
+status_t BQuery::PushUInt64(uint64 value)
+{
+	return _Push(std::to_string(value));
+}
+
+status_t BQuery::PushFloat(float value)
+{
+	char text[64];
+	snprintf(text, sizeof(text), "%.9g", value);
+	return _Push(text);
+}
+
+status_t BQuery::PushDouble(double value)
+{
+	char text[64];
+	snprintf(text, sizeof(text), "%.17g", value);
+	return _Push(text);
+}
+
+status_t BQuery::PushOp(query_op op)
+{
+	if (fState->fetched)
+		return B_NOT_ALLOWED;
+	std::vector<std::string>& stack = fState->stack;
+	if (op == B_NOT) {
+		if (stack.empty()) {
+			fState->stackFault = true;
+			return B_BAD_VALUE;
+		}
+		stack.back() = "(!" + stack.back() + ")";
+		return B_OK;
+	}
+	static const struct {
+		query_op op;
+		const char* text;
+	} kOperators[] = {
+		{B_EQ, "=="}, {B_NE, "!="}, {B_GT, ">"}, {B_GE, ">="}, {B_LT, "<"},
+		{B_LE, "<="}, {B_CONTAINS, "=="}, {B_BEGINS_WITH, "=="},
+		{B_ENDS_WITH, "=="}, {B_AND, "&&"}, {B_OR, "||"},
+	};
+	const char* text = nullptr;
+	for (const auto& entry : kOperators) {
+		if (entry.op == op)
+			text = entry.text;
+	}
+	if (text == nullptr || stack.size() < 2) {
+		fState->stackFault = true;
+		return B_BAD_VALUE;
+	}
+	std::string right = stack.back();
+	stack.pop_back();
+	std::string left = stack.back();
+	stack.pop_back();
+	// The wildcards of the three string operators go inside the quotes of
+	// a pushed string (a value pushed as a number is taken as it is).
+	if (op == B_CONTAINS || op == B_BEGINS_WITH || op == B_ENDS_WITH) {
+		bool quoted = right.size() >= 2 && right.front() == '"';
+		std::string inner = quoted ? right.substr(1, right.size() - 2) : right;
+		if (op != B_BEGINS_WITH)
+			inner = "*" + inner;
+		if (op != B_ENDS_WITH)
+			inner += "*";
+		right = "\"" + inner + "\"";
+	}
+	stack.push_back("(" + left + text + right + ")");
+	return B_OK;
+}
+
+// Makes the pushed expressions the predicate, once they are one.
+status_t BQuery::_PredicateFromStack()
+{
+	bekit::QueryState& state = *fState;
+	if (state.stack.empty())
+		return state.hasPredicate ? B_OK : B_NO_INIT;
+	if (state.stackFault || state.stack.size() != 1)
+		return B_BAD_VALUE;
+	state.predicate = state.stack[0];
+	state.hasPredicate = true;
+	state.tree.reset();
+	state.predicateStatus = bekit::ParseQueryPredicate(state.predicate,
+		&state.tree);
+	return state.predicateStatus;
+}
+
 size_t BQuery::PredicateLength()
 {
+	if (_PredicateFromStack() != B_OK && !fState->hasPredicate)
+		return 0;
 	return fState->hasPredicate ? fState->predicate.size() + 1 : 0;
+}
+
+status_t BQuery::GetPredicate(BString* predicate)
+{
+	if (predicate == nullptr)
+		return B_BAD_VALUE;
+	status_t status = _PredicateFromStack();
+	if (status == B_NO_INIT || (status != B_OK && !fState->stack.empty()))
+		return status;
+	predicate->SetTo(fState->predicate.c_str());
+	return B_OK;
 }
 
 status_t BQuery::GetPredicate(char* buffer, size_t length)
 {
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
+	status_t status = _PredicateFromStack();
+	if (!fState->stack.empty() && status != B_OK)
+		return status;
 	if (!fState->hasPredicate)
 		return B_NO_INIT;
 	if (length <= fState->predicate.size())
@@ -390,6 +717,11 @@ status_t BQuery::Fetch()
 	bekit::QueryState& state = *fState;
 	if (state.fetched)
 		return B_NOT_ALLOWED;
+	if (!state.stack.empty()) {
+		status_t status = _PredicateFromStack();
+		if (status != B_OK)
+			return status;
+	}
 	if (!state.hasPredicate || !state.hasVolume)
 		return B_NO_INIT;
 	if (state.predicateStatus != B_OK)
@@ -399,7 +731,18 @@ status_t BQuery::Fetch()
 	status_t status = bekit::AttributeIndex::Get(state.volumeRoot, &state.index);
 	if (status != B_OK)
 		return status;
-	state.candidates = bekit::CandidatesFor(*state.index, *state.tree);
+	if (bekit::Indexed(*state.tree))
+		state.candidates = bekit::CandidatesFor(*state.index, *state.tree);
+	else {
+		std::vector<std::string> otherRoots;
+		for (const bekit::VolumeInfo& other : bekit::ReadVolumeTable()) {
+			if (other.root != state.volumeRoot
+				&& bekit::PathIsInside(other.root, state.volumeRoot))
+				otherRoots.push_back(other.root);
+		}
+		state.candidates.reset(new bekit::WalkCandidates(state.volumeRoot,
+			otherRoots));
+	}
 	status = state.candidates->Start();
 	if (status != B_OK) {
 		state.candidates.reset();

@@ -2,6 +2,11 @@
 
 #include "AttributeIndex.h"
 
+#include <TypeConstants.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace bekit {
@@ -61,6 +66,35 @@ bool PatternMatches(const QueryTerm& term, const std::string& text)
 	while (p < pattern.size() && term.wildcard[p] && pattern[p] == '*')
 		p++;
 	return p == pattern.size();
+}
+
+// The number `text` spells: decimal (sign, digits, a fraction, an
+// exponent) or 0x and hex digits; nothing else.
+bool ParseNumber(const std::string& text, long double* number)
+{
+	if (text.empty() || text.find('\0') != std::string::npos)
+		return false;
+	size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+	if (at >= text.size() || !(isdigit(static_cast<unsigned char>(text[at]))
+			|| (text[at] == '.' && at + 1 < text.size()
+				&& isdigit(static_cast<unsigned char>(text[at + 1])))))
+		return false;
+	const char* start = text.c_str();
+	char* end = nullptr;
+	errno = 0;
+	long double value;
+	if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
+		unsigned long long magnitude = strtoull(start + at + 2, &end, 16);
+		if (end == start + at + 2)
+			return false;
+		value = text[0] == '-' ? -static_cast<long double>(magnitude)
+			: static_cast<long double>(magnitude);
+	} else
+		value = strtold(start, &end);
+	if (errno == ERANGE || end != start + text.size())
+		return false;
+	*number = value;
+	return true;
 }
 
 class Parser {
@@ -196,18 +230,27 @@ private:
 			{">=", kQueryGreaterOrEqual, kQueryLess},
 			{"<", kQueryLess, kQueryGreaterOrEqual},
 			{">", kQueryGreater, kQueryLessOrEqual},
+			{"=", kQueryEqual, kQueryNotEqual},
 		};
 		bool found = false;
+		bool single = false;
 		for (const auto& entry : kOperators) {
 			if (_Take(entry.token)) {
 				term.op = negated ? entry.inverse : entry.op;
 				found = true;
+				single = strcmp(entry.token, "=") == 0;
 				break;
 			}
 		}
 		if (!found)
-			return _Fail("an operator (==, !=, <, >, <=, >=) is missing after \""
+			return _Fail("an operator (==, =, !=, <, >, <=, >=) is missing after \""
 				+ term.name + "\"");
+		if (single) {
+			_SkipSpaces();
+			if (fAt < fText.size() && strchr("=<>!", fText[fAt]) != nullptr)
+				return _Fail("an operator is misspelt after \"" + term.name
+					+ "\"");
+		}
 
 		status_t status = _Value(&term);
 		if (status != B_OK)
@@ -215,6 +258,13 @@ private:
 		if (term.value.size() > kMaxIndexedValue)
 			return _Fail("a value is longer than "
 				+ std::to_string(kMaxIndexedValue) + " bytes");
+		if (term.name == "name")
+			term.field = kFieldName;
+		else if (term.name == "size")
+			term.field = kFieldSize;
+		else if (term.name == "last_modified")
+			term.field = kFieldModified;
+		term.isNumber = ParseNumber(term.value, &term.number);
 		bool equality = term.op == kQueryEqual || term.op == kQueryNotEqual;
 		for (size_t i = 0; i < term.wildcard.size(); i++) {
 			if (term.wildcard[i] && !equality)
@@ -285,6 +335,12 @@ bool LiteralPredicate(const std::string& text, std::unique_ptr<QueryNode>* tree)
 	if (split == 0 || split == std::string::npos
 		|| text.size() - split - 2 > kMaxIndexedValue)
 		return false;
+	// A predicate cut short after "&&" or "||" is refused, not looked up.
+	size_t last = text.find_last_not_of(" \t\r\n");
+	if (last != std::string::npos && last >= 1
+		&& (text.compare(last - 1, 2, "&&") == 0
+			|| text.compare(last - 1, 2, "||") == 0))
+		return false;
 	for (size_t i = 0; i < split; i++) {
 		if (!IsNameByte(text[i]))
 			return false;
@@ -298,7 +354,66 @@ bool LiteralPredicate(const std::string& text, std::unique_ptr<QueryNode>* tree)
 	return true;
 }
 
+template<typename T>
+bool Read(const std::string& bytes, long double* number)
+{
+	if (bytes.size() != sizeof(T))
+		return false;
+	T value;
+	memcpy(&value, bytes.data(), sizeof(T));
+	*number = static_cast<long double>(value);
+	return true;
+}
+
+// Type codes of the platform's other number types.
+const type_code kTimeType = 'TIME';
+const type_code kSizeType = 'SIZT';
+const type_code kSignedSizeType = 'SSZT';
+const type_code kOffsetType = 'OFFT';
+
 }  // namespace
+
+bool NumberOfAttribute(type_code type, const std::string& bytes,
+	long double* number)
+{
+	switch (type) {
+		case B_INT8_TYPE: return Read<int8>(bytes, number);
+		case B_INT16_TYPE: return Read<int16>(bytes, number);
+		case B_INT32_TYPE: return Read<int32>(bytes, number);
+		case B_INT64_TYPE: return Read<int64>(bytes, number);
+		case B_UINT8_TYPE: return Read<uint8>(bytes, number);
+		case B_UINT16_TYPE: return Read<uint16>(bytes, number);
+		case B_UINT32_TYPE: return Read<uint32>(bytes, number);
+		case B_UINT64_TYPE: return Read<uint64>(bytes, number);
+		case B_FLOAT_TYPE: return Read<float>(bytes, number);
+		case B_DOUBLE_TYPE: return Read<double>(bytes, number);
+		case B_BOOL_TYPE: return Read<uint8>(bytes, number);
+		case kTimeType:
+		case kSignedSizeType:
+		case kOffsetType:
+			return Read<int32>(bytes, number) || Read<int64>(bytes, number);
+		case kSizeType:
+			return Read<uint32>(bytes, number) || Read<uint64>(bytes, number);
+	}
+	return false;
+}
+
+bool QueryTerm::Matches(const QueryValue& fileValue) const
+{
+	if (!fileValue.numeric)
+		return Matches(fileValue.text);
+	if (!isNumber)
+		return false;
+	switch (op) {
+		case kQueryEqual: return fileValue.number == number;
+		case kQueryNotEqual: return fileValue.number != number;
+		case kQueryLess: return fileValue.number < number;
+		case kQueryGreater: return fileValue.number > number;
+		case kQueryLessOrEqual: return fileValue.number <= number;
+		case kQueryGreaterOrEqual: return fileValue.number >= number;
+	}
+	return false;
+}
 
 bool QueryTerm::Matches(const std::string& fileValue) const
 {

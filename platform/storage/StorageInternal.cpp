@@ -30,19 +30,30 @@ status_t FindAppOnVolumes(const char* signature, entry_ref* ref)
 	BVolume volume;
 	BQuery query;
 	BEntry entry;
+	// A volume that could not be asked is no answer that it holds nothing.
+	status_t failure = B_OK;
 	roster.Rewind();
-	while (roster.GetNextVolume(&volume) == B_OK) {
+	status_t next;
+	while ((next = roster.GetNextVolume(&volume)) == B_OK) {
 		if (!volume.KnowsAttr() || !volume.KnowsMime() || !volume.KnowsQuery())
 			continue;
 		query.Clear();
 		query.SetPredicate(predicate.c_str());
 		query.SetVolume(&volume);
-		if (query.Fetch() != B_OK)
+		status_t status = query.Fetch();
+		if (status != B_OK) {
+			failure = status;
 			continue;
-		if (query.GetNextEntry(&entry, false) == B_OK)
+		}
+		status = query.GetNextEntry(&entry, false);
+		if (status == B_OK)
 			return entry.GetRef(ref);
+		if (status != B_ENTRY_NOT_FOUND)
+			failure = status;
 	}
-	return B_ENTRY_NOT_FOUND;
+	if (next != B_BAD_VALUE)
+		failure = next;
+	return failure != B_OK ? failure : B_ENTRY_NOT_FOUND;
 }
 
 void IndexOwnExecutable(const char* signature)

@@ -5,7 +5,8 @@
 BVolumeRoster::BVolumeRoster()
 	:
 	fNext(0),
-	fLoaded(false)
+	fLoaded(false),
+	fRefused(false)
 {
 }
 
@@ -14,7 +15,10 @@ BVolumeRoster::~BVolumeRoster() = default;
 void BVolumeRoster::_Load()
 {
 	fVolumes.clear();
-	for (const bekit::VolumeInfo& info : bekit::ReadVolumeTable()) {
+	bekit::VolumeTableNotes notes;
+	std::vector<bekit::VolumeInfo> table = bekit::ReadVolumeTable(&notes);
+	fRefused = !notes.fileProblem.empty();
+	for (const bekit::VolumeInfo& info : table) {
 		BVolume volume;
 		volume._SetTo(info.root, info.device, info.knowsAttr, info.fileSystem);
 		fVolumes.push_back(volume);
@@ -30,7 +34,7 @@ status_t BVolumeRoster::GetNextVolume(BVolume* volume)
 	if (!fLoaded)
 		_Load();
 	if (fNext >= fVolumes.size())
-		return B_BAD_VALUE;
+		return fRefused ? B_BAD_DATA : B_BAD_VALUE;
 	*volume = fVolumes[fNext++];
 	return B_OK;
 }

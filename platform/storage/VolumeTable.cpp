@@ -240,6 +240,8 @@ std::string ReadVolumesFile(const std::string& path, std::string* text,
 	struct stat* identity)
 {
 	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+	if (fd < 0 && errno == ENOENT)
+		return "is a link that leads nowhere";
 	if (fd < 0)
 		return std::string("cannot be opened: ") + strerror(errno);
 	std::string problem;
@@ -282,8 +284,15 @@ std::vector<VolumeInfo> ReadVolumeTable(VolumeTableNotes* notes)
 		*notes = VolumeTableNotes();
 	std::string path = VolumesFilePath();
 	struct stat st;
-	if (stat(path.c_str(), &st) != 0)
-		return VolumesFromMountTable();
+	if (stat(path.c_str(), &st) != 0) {
+		// Only nothing at all at the path means "no volumes file": a link
+		// that leads nowhere, or round in a loop, is a file that cannot be
+		// read (below), never a reason to search the whole host.
+		struct stat link;
+		if (errno == ENOENT && lstat(path.c_str(), &link) != 0
+			&& errno == ENOENT)
+			return VolumesFromMountTable();
+	}
 
 	FileTableCache& cache = FileTableCache::Get();
 	std::lock_guard<std::mutex> guard(cache.lock);

@@ -4,16 +4,27 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <sys/xattr.h>
 
 namespace bekit {
 
 static const char kUserPrefix[] = "user.";
 static const size_t kUserPrefixLength = sizeof(kUserPrefix) - 1;
+static const char kTypePrefix[] = "bekit:type:";
+static const size_t kTypePrefixLength = sizeof(kTypePrefix) - 1;
+
+static bool IsCompanionName(const char* name, size_t length)
+{
+	return length >= kTypePrefixLength
+		&& memcmp(name, kTypePrefix, kTypePrefixLength) == 0;
+}
 
 status_t XattrName(const char* name, std::string* xattrName)
 {
-	if (name == nullptr || name[0] == '\0')
+	if (name == nullptr || name[0] == '\0'
+		|| IsCompanionName(name, strlen(name)))
 		return B_BAD_VALUE;
 	std::string full = std::string(kUserPrefix) + name;
 	if (full.size() > XATTR_NAME_MAX)
@@ -84,7 +95,9 @@ status_t ListAttrNames(const std::string& path, std::vector<std::string>* names)
 		if (end == std::string::npos)
 			end = list.size();
 		if (end - start > kUserPrefixLength
-			&& list.compare(start, kUserPrefixLength, kUserPrefix) == 0)
+			&& list.compare(start, kUserPrefixLength, kUserPrefix) == 0
+			&& !IsCompanionName(list.data() + start + kUserPrefixLength,
+				end - start - kUserPrefixLength))
 			names->push_back(list.substr(start + kUserPrefixLength,
 				end - start - kUserPrefixLength));
 		start = end + 1;
@@ -114,6 +127,115 @@ type_code InferAttrType(const std::string& name, const std::string& bytes)
 			return B_RAW_TYPE;
 	}
 	return B_STRING_TYPE;
+}
+
+static uint32 Checksum(const std::string& bytes)
+{
+	uint32 hash = 2166136261u;
+	for (unsigned char c : bytes) {
+		hash ^= c;
+		hash *= 16777619u;
+	}
+	return hash;
+}
+
+static bool PrintableCode(type_code type)
+{
+	for (int shift = 24; shift >= 0; shift -= 8) {
+		unsigned char c = (type >> shift) & 0xff;
+		if (c <= ' ' || c >= 0x7f)
+			return false;
+	}
+	return true;
+}
+
+std::string TypeRecord(type_code type, const std::string& bytes)
+{
+	char code[16];
+	if (PrintableCode(type)) {
+		for (int i = 0; i < 4; i++)
+			code[i] = char((type >> (24 - 8 * i)) & 0xff);
+		code[4] = '\0';
+	} else
+		snprintf(code, sizeof(code), "0x%08x", unsigned(type));
+	char record[64];
+	snprintf(record, sizeof(record), "%s %zu %08x", code, bytes.size(),
+		unsigned(Checksum(bytes)));
+	return record;
+}
+
+bool ReadTypeRecord(const std::string& record, const std::string& bytes,
+	type_code* type)
+{
+	char code[16];
+	size_t size = 0;
+	unsigned checksum = 0;
+	char extra = 0;
+	if (record.find('\0') != std::string::npos
+		|| sscanf(record.c_str(), "%11s %zu %8x %c", code, &size, &checksum,
+			&extra) != 3)
+		return false;
+	if (size != bytes.size() || checksum != Checksum(bytes))
+		return false;
+	type_code parsed = 0;
+	if (strlen(code) == 4) {
+		for (int i = 0; i < 4; i++)
+			parsed = (parsed << 8) | static_cast<unsigned char>(code[i]);
+		if (!PrintableCode(parsed))
+			return false;
+	} else if (strlen(code) == 10 && code[0] == '0' && code[1] == 'x') {
+		char* end = nullptr;
+		unsigned long value = strtoul(code + 2, &end, 16);
+		if (end != code + 10)
+			return false;
+		parsed = static_cast<type_code>(value);
+	} else
+		return false;
+	*type = parsed;
+	return true;
+}
+
+static std::string CompanionName(const std::string& name)
+{
+	return std::string(kUserPrefix) + kTypePrefix + name;
+}
+
+type_code StoredAttrType(const std::string& path, const std::string& name,
+	const std::string& bytes)
+{
+	std::string record;
+	type_code type;
+	if (ReadXattr(path, CompanionName(name), &record) == B_OK
+		&& ReadTypeRecord(record, bytes, &type))
+		return type;
+	return InferAttrType(name, bytes);
+}
+
+bool CanKeepAttrType(const std::string& name)
+{
+	return CompanionName(name).size() <= XATTR_NAME_MAX;
+}
+
+status_t StoreAttrType(const std::string& path, const std::string& name,
+	type_code type, const std::string& bytes)
+{
+	std::string companion = CompanionName(name);
+	if (type == InferAttrType(name, bytes)) {
+		RemoveAttrType(path, name);
+		return B_OK;
+	}
+	if (!CanKeepAttrType(name))
+		return B_NAME_TOO_LONG;
+	std::string record = TypeRecord(type, bytes);
+	if (lsetxattr(path.c_str(), companion.c_str(), record.data(), record.size(),
+			0) != 0)
+		return status_from_errno(errno);
+	return B_OK;
+}
+
+void RemoveAttrType(const std::string& path, const std::string& name)
+{
+	lremovexattr(path.c_str(), CompanionName(name).c_str());
 }
 
 }  // namespace bekit

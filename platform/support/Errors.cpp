@@ -77,6 +77,10 @@ strerror_status(int status)
 		case B_BAD_PORT_ID: return "Bad port ID";
 		case B_BAD_THREAD_ID: return "Bad thread ID";
 		case B_BAD_TEAM_ID: return "Bad team ID";
+		case B_BAD_SEM_ID: return "Bad semaphore ID";
+		case B_NO_MORE_SEMS: return "No more semaphores";
+		case B_NO_MORE_THREADS: return "No more threads";
+		case B_BAD_THREAD_STATE: return "Thread is inappropriate state";
 		case B_BAD_REPLY: return "Bad reply";
 		case B_DUPLICATE_REPLY: return "Duplicate reply";
 		case B_MESSAGE_TO_SELF: return "Message sent to self";

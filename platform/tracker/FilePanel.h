@@ -38,8 +38,12 @@
 // Only the Open mode is offered.
 #pragma once
 
+#include <Directory.h>
+#include <Entry.h>
 #include <EntryRef.h>
+#include <Message.h>
 #include <Messenger.h>
+#include <Node.h>
 #include <RefFilter.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>

@@ -47,8 +47,10 @@ TEST_F(DeliveryTest, SendAllSendsTheEnabledEntriesInOrderAndTellsEachBoolFailure
 	list.Add(MakeEntry(kSig, "DDDD", true, {{DATA_TYPE_INT32, "n", "4"}}));
 
 	std::vector<const MsgListItem*> failures;
-	sendEnabledEntries(list.List(), [&](const MsgListItem& entry) {
-		failures.push_back(&entry);
+	sendEnabledEntries(list.List(), [&](const MsgListItem& entry,
+			const SendOutcome& outcome) {
+		if (outcome.result == SendResult::kBoolItemFailed)
+			failures.push_back(&entry);
 	});
 
 	std::vector<nlohmann::json> received = catcher.Drain();
@@ -109,10 +111,12 @@ TEST_F(DeliveryTest, AnInstalledApplicationThatIsNotRunningGetsNothingAndIsNotLa
 	// Known (installed) but not running: handed to a messenger that
 	// reaches nothing. Unknown: passed over before anything is built.
 	std::vector<const MsgListItem*> failures;
-	sendEnabledEntries(list.List(), [&](const MsgListItem& entry) {
-		failures.push_back(&entry);
+	sendEnabledEntries(list.List(), [&](const MsgListItem& entry,
+			const SendOutcome& outcome) {
+		if (outcome.result == SendResult::kBoolItemFailed)
+			failures.push_back(&entry);
 	});
-	EXPECT_EQ(SendResult::kSent, sendOneEntry(*idle));
+	EXPECT_EQ(SendResult::kNotRunning, sendOneEntry(*idle));
 	EXPECT_EQ(SendResult::kNoApplication, sendOneEntry(*list.At(1)));
 
 	EXPECT_EQ(Commands{"LAST"}, CatchProcess::Commands(catcher.Drain()));
@@ -128,7 +132,10 @@ TEST_F(DeliveryTest, AnUnknownApplicationIsPassedOverEvenWithAFailingBoolItem)
 		{{DATA_TYPE_BOOL, "b", "neither"}}));
 	EXPECT_EQ(SendResult::kNoApplication, sendOneEntry(*entry));
 	bool told = false;
-	sendEnabledEntries(list.List(), [&](const MsgListItem&) { told = true; });
+	sendEnabledEntries(list.List(), [&](const MsgListItem&,
+			const SendOutcome& outcome) {
+		told = told || outcome.result == SendResult::kBoolItemFailed;
+	});
 	EXPECT_FALSE(told);
 }
 
@@ -157,7 +164,7 @@ TEST_F(DeliveryTest, TheBeAIMPresetSendsRemoveIconBeforeLoadIcon)
 	ASSERT_TRUE(catcher.Started());
 
 	EntryList list;
-	appendIncludedPresets(1, list.List(), lookupEntryFromSig);
+	appendIncludedPresets(1, list.List(), findAppEntry);
 	ASSERT_EQ(2, list.Count());
 	sendEnabledEntries(list.List(), nullptr);
 

@@ -7,10 +7,12 @@
 #include "InstalledApps.h"
 #include "ProgramWindow.h"
 
+#include "delivery/MessageSender.h"
 #include "model/DataTypes.h"
 
 #include <ColumnListView.h>
 #include <Message.h>
+#include <csignal>
 #include <TextControl.h>
 
 namespace {
@@ -129,6 +131,41 @@ TEST_F(WindowSendTest, SendAllNowSendsWhatWasJustTypedIntoTheEditor)
 		R"([{"name":"n","type":"SHRT","values":[4464]}])"),
 		received[0]["fields"]);
 	EXPECT_TRUE(AlertTexts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A receiver that stopped before it took the window's connection, so that
+// a large message fills the socket: "Send All Now" waits for it no longer
+// than the bound, tells it in one alert, and the later entries still go
+// out in order.
+TEST_F(WindowSendTest, AStoppedReceiverIsToldOnceAndTheRestGoOut)
+{
+	const char stoppedSig[] = "application/x-vnd.Test-WindowStopped";
+	CatchProcess catcher(kSig);
+	CatchProcess stopped(stoppedSig);
+	ASSERT_TRUE(catcher.Started() && stopped.Started());
+	ASSERT_EQ(0, kill(stopped.Pid(), SIGSTOP));
+	const std::string blob(1 << 20, 'x');
+	AddEntry(MakeEntry(kSig, "one!", true));
+	AddEntry(MakeEntry(stoppedSig, "big!", true,
+		{{DATA_TYPE_STRING, "blob", blob.c_str()}}));
+	AddEntry(MakeEntry(stoppedSig, "aft!", true));
+	AddEntry(MakeEntry(kSig, "two!", true));
+
+	const bigtime_t start = system_time();
+	Command(PBK_SEND_ALL);
+	const bigtime_t took = system_time() - start;
+
+	EXPECT_EQ((Commands{"one!", "two!"}),
+		CatchProcess::Commands(catcher.Drain()));
+	EXPECT_EQ(std::vector<std::string>{std::string("Application ")
+		+ stoppedSig + " did not take its message within 3 seconds: skipped."},
+		AlertTexts());
+	EXPECT_GE(took, kSendBound);
+	EXPECT_LT(took, 4 * kSendBound);
 }
 
 }  // namespace

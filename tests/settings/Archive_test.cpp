@@ -87,10 +87,10 @@ public:
 
 	AppLookup Lookup() const
 	{
-		return [this](const char* signature) {
+		return [this](const char* signature, BEntry* found) -> status_t {
 			if (fSignatures.count(signature) == 0)
-				return BEntry();
-			return BEntry(PathOf(signature).c_str());
+				return B_ENTRY_NOT_FOUND;
+			return found->SetTo(PathOf(signature).c_str());
 		};
 	}
 
@@ -333,6 +333,84 @@ TEST(ArchiveRestore, AppendsAfterWhatTheListHolds)
 	EXPECT_EQ(entries[1].name, "restored");
 	destroyEntries(list);
 }
+
+// Entries whose application was not found are held, not dropped: storing
+// puts each back at its place among the others, also after the list was
+// edited, and a failed lookup holds its entry the same way.
+struct HeldCase {
+	const char* label;
+	std::function<void(BList& shown)> edit;
+	std::vector<std::string> storedNames;
+};
+
+void
+PrintTo(const HeldCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
+class HeldTest : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldTest, HeldEntriesAreStoredAgainInTheirPlaces)
+{
+	const std::vector<EntrySpec> stored = {
+		{kA, "", "a1", true, true, true, {kOn}}, {kB, "", "b1", true, true,
+			true, {kCount}}, {kC, "", "c1", true, true, true, {kText}},
+		{kB, "", "b2"}};
+	// Bravo is not found, Charlie's lookup fails.
+	BList shown;
+	HeldEntries held;
+	std::vector<std::pair<std::string, status_t>> told;
+	restoreMsgList(store(stored),
+		[](const char* signature, BEntry* found) {
+			if (std::string(signature) == kA) {
+				found->SetTo("/");
+				return B_OK;
+			}
+			return std::string(signature) == kB ? B_ENTRY_NOT_FOUND : B_IO_ERROR;
+		},
+		[&](const char* signature, status_t why) {
+			told.emplace_back(signature, why);
+		}, shown, &held);
+	EXPECT_EQ(told, (std::vector<std::pair<std::string, status_t>>{
+		{kB, B_ENTRY_NOT_FOUND}, {kC, B_IO_ERROR}, {kB, B_ENTRY_NOT_FOUND}}));
+	ASSERT_EQ(shown.CountItems(), 1);
+	ASSERT_EQ(held.size(), 3u);
+
+	GetParam().edit(shown);
+	BMessage again;
+	storeMsgList(again, shown, &held);
+	BList all;
+	restoreMsgList(again,
+		[](const char*, BEntry* found) { return found->SetTo("/"); }, nullptr,
+		all);
+	std::vector<EntrySpec> entries = describe(all);
+	std::vector<std::string> names;
+	for (const EntrySpec& entry : entries)
+		names.push_back(entry.name);
+	EXPECT_EQ(names, GetParam().storedNames);
+	if (names == std::vector<std::string>{"a1", "b1", "c1", "b2"}) {
+		EXPECT_EQ(entries, stored);
+	}
+	destroyEntries(all);
+	destroyEntries(shown);
+	destroyHeldEntries(held);
+	EXPECT_TRUE(held.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, HeldTest, testing::Values(
+	HeldCase{"unchanged", [](BList&) {}, {"a1", "b1", "c1", "b2"}},
+	HeldCase{"shown_entry_removed", [](BList& shown) {
+			destroyEntries(shown);
+			shown.MakeEmpty();
+		}, {"b1", "c1", "b2"}},
+	HeldCase{"entry_added", [](BList& shown) {
+			BList added = makeEntries({{kA, "", "new"}});
+			shown.AddList(&added);
+		}, {"a1", "b1", "c1", "b2", "new"}}),
+	[](const testing::TestParamInfo<HeldCase>& info) {
+		return std::string(info.param.label);
+	});
 
 // #pragma mark - archives not written by the store
 

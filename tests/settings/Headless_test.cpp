@@ -6,6 +6,7 @@
 // applications.
 #include "ProgramWorld.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 using namespace settings_test;
@@ -59,17 +60,78 @@ TEST_F(HeadlessTest, SavedListAndPlaceComeBackAndAreWrittenAgain)
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
 }
 
-TEST_F(HeadlessTest, MissingApplicationReportedAndItsEntryDropped)
+// An entry whose application is not found now is reported, kept out of
+// the pass, and written back in its place with its data items, however
+// the lookup came to find nothing: no such file, a volumes file that is a
+// broken link, an index that cannot be read. A lookup that failed is told
+// as such, never as an application that is not there.
+struct UnfoundCase {
+	const char* label;
+	bool failure;  // the lookup failed rather than answered "none"
+	bool installed;  // BeAIM is installed (but cannot be found)
+	std::function<void(const fs::path& config, const fs::path& data)> arrange;
+};
+
+void
+PrintTo(const UnfoundCase& c, std::ostream* out)
 {
+	*out << c.label;
+}
+
+class UnfoundTest : public HeadlessTest,
+	public testing::WithParamInterface<UnfoundCase> {};
+
+TEST_P(UnfoundTest, TheEntryIsReportedAndWrittenBackInItsPlace)
+{
+	const UnfoundCase& c = GetParam();
+	if (c.installed)
+		Install(kBeAIM, "BeAIM");
 	Install(kTest, "Replay");
 	Install(kICBM, "ICBM");
 	WriteStartup(ArchiveOf(kThree));
-	Replay(std::string("Pelbrook: Application ") + kBeAIM + " not found.\n");
-
-	// The later entries kept their own data items.
-	EXPECT_EQ(EntriesOf(ReadStartup()),
-		(std::vector<EntrySpec>{kThree[1], kThree[2]}));
+	bekit::CloseIndexConnections();
+	c.arrange(fEnv.Config(), fEnv.Data());
+	RunResult run = runPelbrook({"-r"});
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_EQ(run.status, 0);
+	if (c.failure) {
+		EXPECT_NE(run.err.find(std::string("Pelbrook: Application ") + kBeAIM
+			+ " could not be looked up: "), std::string::npos) << run.err;
+		EXPECT_EQ(run.err.find("not found."), std::string::npos) << run.err;
+	} else {
+		EXPECT_EQ(run.err, std::string("Pelbrook: Application ") + kBeAIM
+			+ " not found.\n");
+	}
+	// Every entry is back in its place with its own data items.
+	EXPECT_EQ(EntriesOf(ReadStartup()), kThree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Headless, UnfoundTest, testing::Values(
+	UnfoundCase{"not_installed", false, false,
+		[](const fs::path&, const fs::path&) {}},
+	UnfoundCase{"index_damaged", true, true,
+		[](const fs::path&, const fs::path& data) {
+			for (const fs::directory_entry& file
+					: fs::directory_iterator(data / "bekit" / "index")) {
+				if (file.path().extension() == ".sqlite")
+					writeBytes(file.path(), std::string(8192, 'x'));
+			}
+		}},
+	UnfoundCase{"volumes_file_leads_nowhere", true, true,
+		[](const fs::path& config, const fs::path&) {
+			fs::remove(config / "bekit" / "volumes");
+			fs::create_symlink(config / "bekit" / "nowhere",
+				config / "bekit" / "volumes");
+		}},
+	UnfoundCase{"volumes_file_loops", true, true,
+		[](const fs::path& config, const fs::path&) {
+			fs::remove(config / "bekit" / "volumes");
+			fs::create_symlink(config / "bekit" / "volumes",
+				config / "bekit" / "volumes");
+		}}),
+	[](const testing::TestParamInfo<UnfoundCase>& info) {
+		return std::string(info.param.label);
+	});
 
 TEST_F(HeadlessTest, AnEmptiedListStaysEmptyWithoutPresets)
 {
@@ -147,11 +209,20 @@ cutShort()
 class DamagedTest : public HeadlessTest,
 	public testing::WithParamInterface<DamagedCase> {};
 
-TEST_P(DamagedTest, EmptyListNoPresetsNoAlertAndTheFileKept)
+// One alert says the list could not be read and names where the file is
+// kept; the next start finds a sound file and says nothing.
+std::string
+damagedAlert(const fs::path& kept)
+{
+	return "Pelbrook: The saved list could not be read, so the list starts "
+		"empty. The file was kept as " + kept.string() + ".\n";
+}
+
+TEST_P(DamagedTest, EmptyListNoPresetsOneAlertAndTheFileKept)
 {
 	InstallPresetApps();
 	writeBytes(fStartup, GetParam().bytes);
-	Replay();
+	Replay(damagedAlert(fFolder / "startup.damaged"));
 
 	BMessage saved = ReadStartup();
 	EXPECT_EQ(saved.GetInt32("PBK:appListNumber", -1), 0);
@@ -178,14 +249,14 @@ TEST_F(HeadlessTest, AFolderOrFifoInThePlaceOfTheFileIsRefusedAndKept)
 	InstallPresetApps();
 	fs::create_directories(fStartup);
 	writeBytes(fStartup / "inside", "mine");
-	Replay();
+	Replay(damagedAlert(fFolder / "startup.damaged"));
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
 	EXPECT_EQ(contentOf(fFolder / "startup.damaged" / "inside"), "mine");
 
 	// Nobody writes into this FIFO: reading it would wait for ever.
 	fs::remove(fStartup);
 	ASSERT_EQ(mkfifo(fStartup.c_str(), 0600), 0);
-	Replay();
+	Replay(damagedAlert(fFolder / "startup.damaged.1"));
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 0);
 	EXPECT_TRUE(fs::is_fifo(fFolder / "startup.damaged.1"));
 }
@@ -200,7 +271,8 @@ TEST_F(HeadlessTest, AnArchiveNotWrittenByTheProgramIsKeptBesideWhatIsRestored)
 	std::vector<char> flat = archive.Flatten();
 	std::string bytes(flat.begin(), flat.end());
 	writeBytes(fStartup, bytes);
-	Replay();
+	Replay("Pelbrook: Part of the saved list could not be read. The file was "
+		"kept as " + (fFolder / "startup.damaged").string() + ".\n");
 
 	EXPECT_EQ(EntriesOf(ReadStartup()),
 		(std::vector<EntrySpec>{{kTest, "", "half", false, true, true}}));
@@ -252,6 +324,64 @@ TEST_F(HeadlessTest, FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
 	// Saved, so the next start adds nothing more.
 	Replay();
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 3);
+}
+
+
+// A startup file nobody may read (mode 000) is said to be unreadable and
+// left as it is: not set aside, not replaced by an empty list (which would
+// take its mode, so that the list was never read again).
+TEST_F(HeadlessTest, AnUnreadableStartupFileIsReportedAndLeftInPlace)
+{
+	Install(kTest, "Replay");
+	WriteStartup(ArchiveOf(kThree));
+	const std::string bytes = contentOf(fStartup);
+	ASSERT_EQ(chmod(fStartup.c_str(), 0), 0);
+
+	std::vector<std::string> command = {PELBROOK_PATH, "-r"};
+	if (geteuid() == 0) {
+		// Root may read any file: the run is made as another user, who
+		// owns the test's folders.
+		for (const fs::directory_entry& entry
+				: fs::recursive_directory_iterator(fEnv.Root()))
+			ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+		ASSERT_EQ(lchown(fEnv.Root().c_str(), 65534, 65534), 0);
+		command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+			"--regid=65534", "--clear-groups"});
+	}
+	int out, err;
+	pid_t pid = spawnProgram(command[0].c_str(),
+		std::vector<std::string>(command.begin() + 1, command.end()), &out, &err,
+		{"DISPLAY", "WAYLAND_DISPLAY"}, {});
+	ASSERT_GT(pid, 0);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(run.err, "Pelbrook: The saved list cannot be read, so the list "
+		"starts empty. Its file is left as it is and is not written over.\n"
+		"Pelbrook: Error writing archive file.\n");
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+	struct stat st;
+	ASSERT_EQ(stat(fStartup.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0u);
+	ASSERT_EQ(chmod(fStartup.c_str(), 0600), 0);
+	EXPECT_EQ(contentOf(fStartup), bytes);
+}
+
+// A run that cannot start at all (its runtime folder is not safe to use)
+// says so under the program's own name and ends with a failure status.
+TEST_F(HeadlessTest, ARunThatCannotStartSaysSoAndFails)
+{
+	fs::create_directories(fEnv.Runtime() / "bekit");
+	ASSERT_EQ(chmod((fEnv.Runtime() / "bekit").c_str(), 0777), 0);
+	WriteStartup(ArchiveOf({}));
+	const std::string before = contentOf(fStartup);
+	RunResult run = runPelbrook({"-r"});
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_NE(run.status, 0);
+	EXPECT_NE(run.err.find("Pelbrook: cannot start: "), std::string::npos)
+		<< run.err;
+	EXPECT_EQ(run.err.find("bekit:"), std::string::npos) << run.err;
+	EXPECT_EQ(contentOf(fStartup), before);
 }
 
 }  // namespace

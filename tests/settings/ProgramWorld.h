@@ -174,8 +174,8 @@ protected:
 	std::vector<EntrySpec> EntriesOf(const BMessage& archive)
 	{
 		BList list;
-		restoreMsgList(archive, [this](const char*) {
-			return BEntry(fApps.c_str());
+		restoreMsgList(archive, [this](const char*, BEntry* found) {
+			return found->SetTo(fApps.c_str());
 		}, nullptr, list);
 		std::vector<EntrySpec> entries = describe(list);
 		destroyEntries(list);

@@ -17,28 +17,53 @@ namespace {
 const char kTest[] = "application/x-vnd.Test-Receiver";
 
 // "bekit catch SIGNATURE --idle 1" running until it has been idle for a
-// second; ready once "bekit apps" lists it.
+// second (or the given arguments after the signature); ready once "bekit
+// apps" lists it.
 class Catcher {
 public:
-	explicit Catcher(const char* signature)
+	explicit Catcher(const char* signature,
+		const std::vector<std::string>& options = {"--idle", "1"},
+		bool wait = true)
 	{
-		fPid = spawnProgram(BEKIT_TOOL_PATH, {"catch", signature, "--idle", "1"},
-			&fOut, &fErr, {}, {});
-		auto deadline = std::chrono::steady_clock::now()
-			+ std::chrono::seconds(10);
-		while (!fReady && std::chrono::steady_clock::now() < deadline) {
-			RunResult apps = runTool({"apps"});
-			fReady = apps.out.find(signature) != std::string::npos;
-			if (!fReady)
-				std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		std::vector<std::string> args = {"catch", signature};
+		args.insert(args.end(), options.begin(), options.end());
+		fPid = spawnProgram(BEKIT_TOOL_PATH, args, &fOut, &fErr, {}, {});
+		if (wait)
+			fReady = AllRunning({signature});
+	}
+	~Catcher()
+	{
+		if (!fCollected && fPid > 0) {
+			kill(fPid, SIGKILL);
+			kill(fPid, SIGCONT);
+			collect(fPid, fOut, fErr, std::chrono::seconds(10));
 		}
 	}
 
 	bool Ready() const { return fReady; }
+	pid_t Pid() const { return fPid; }
+
+	// Waits until "bekit apps" lists every signature.
+	static bool AllRunning(const std::vector<std::string>& signatures)
+	{
+		auto deadline = std::chrono::steady_clock::now()
+			+ std::chrono::seconds(30);
+		while (std::chrono::steady_clock::now() < deadline) {
+			RunResult apps = runTool({"apps"});
+			bool all = true;
+			for (const std::string& signature : signatures)
+				all = all && apps.out.find(signature + "\t") != std::string::npos;
+			if (all)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return false;
+	}
 
 	// The messages it printed, once it has ended.
 	std::vector<nlohmann::json> Messages()
 	{
+		fCollected = true;
 		RunResult run = collect(fPid, fOut, fErr, std::chrono::seconds(30));
 		EXPECT_TRUE(run.finished) << "the catch did not end";
 		std::vector<nlohmann::json> messages;
@@ -59,6 +84,7 @@ private:
 	pid_t fPid = -1;
 	int fOut = -1, fErr = -1;
 	bool fReady = false;
+	bool fCollected = false;
 };
 
 uint32
@@ -131,6 +157,94 @@ TEST_F(SendingTest, FirstRunSendsAndSavesThePresets)
 	ASSERT_EQ(saved.size(), 2u);
 	EXPECT_EQ(saved[0].name, "Remove Icon");
 	EXPECT_EQ(saved[1].name, "Load Icon");
+}
+
+}  // namespace
+
+namespace {
+
+// A receiver that stopped (SIGSTOP) before it took the connection: its
+// socket fills with the first large message, and a send to it would wait
+// for good. The run skips it with one line, within its bound, sends the
+// rest in order and saves the list.
+TEST_F(SendingTest, AStoppedReceiverIsSkippedWithOneLineAndTheRestGoOut)
+{
+	const char wedged[] = "application/x-vnd.Test-Wedged";
+	Install(kTest, "Receiver");
+	Install(wedged, "Wedged");
+	const std::string blob(1 << 20, 'x');
+	WriteStartup(ArchiveOf({
+		{kTest, "one!", "", true, true, true, {}},
+		{wedged, "big!", "", true, true, true, {{7, "blob", blob}}},
+		{wedged, "aft!", "", true, true, true, {}},
+		{kTest, "two!", "", true, true, true, {}}}));
+	Catcher catcher(kTest, {"--count", "2", "--idle", "30"});
+	Catcher stopped(wedged, {"--idle", "60"});
+	ASSERT_TRUE(catcher.Ready() && stopped.Ready());
+	ASSERT_EQ(kill(stopped.Pid(), SIGSTOP), 0);
+
+	auto start = std::chrono::steady_clock::now();
+	RunResult run = runPelbrook({"-r"});
+	double seconds = std::chrono::duration<double>(
+		std::chrono::steady_clock::now() - start).count();
+	ASSERT_TRUE(run.finished) << "the run waited for the stopped receiver";
+	ASSERT_TRUE(run.exited);
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(run.err, std::string("Pelbrook: Application ") + wedged
+		+ " did not take its message within 3 seconds: skipped.\n");
+	EXPECT_LT(seconds, 30.0);
+
+	std::vector<nlohmann::json> messages = catcher.Messages();
+	ASSERT_EQ(messages.size(), 2u);
+	EXPECT_EQ(messages[0]["what"], what("one!"));
+	EXPECT_EQ(messages[1]["what"], what("two!"));
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 4);
+}
+
+// Under "ulimit -n 32" the run cannot keep a connection open to each of 40
+// receivers: every one of them still gets its message, or the run says
+// which did not.
+TEST_F(SendingTest, FortyReceiversWithThirtyTwoDescriptorsAreAllReached)
+{
+	const int count = 40;
+	std::vector<std::string> signatures;
+	std::vector<EntrySpec> entries;
+	for (int i = 0; i < count; i++) {
+		char signature[64];
+		snprintf(signature, sizeof(signature), "application/x-vnd.Test-Many%02d",
+			i);
+		signatures.push_back(signature);
+		Install(signature, (std::string("Many") + std::to_string(i)).c_str());
+		entries.push_back({signature, "many", "", true, true, true,
+			{{3, "n", std::to_string(i)}}});
+	}
+	WriteStartup(ArchiveOf(entries));
+	std::vector<std::unique_ptr<Catcher>> catchers;
+	for (const std::string& signature : signatures) {
+		catchers.push_back(std::make_unique<Catcher>(signature.c_str(),
+			std::vector<std::string>{"--count", "1", "--idle", "60"}, false));
+	}
+	ASSERT_TRUE(Catcher::AllRunning(signatures));
+
+	int out, err;
+	pid_t pid = spawnProgram("/bin/sh", {"-c", "ulimit -n 32 && exec \"$0\" -r",
+		PELBROOK_PATH}, &out, &err, {"DISPLAY", "WAYLAND_DISPLAY"}, {});
+	ASSERT_GT(pid, 0);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(run.err, "");
+
+	for (int i = 0; i < count; i++) {
+		std::vector<nlohmann::json> messages = catchers[i]->Messages();
+		bool reported = run.err.find(signatures[i] + " ") != std::string::npos;
+		EXPECT_TRUE(reported || messages.size() == 1u) << signatures[i]
+			<< " got nothing, and the run did not say so";
+		if (messages.size() == 1u) {
+			EXPECT_EQ(field(messages[0], "n"), i);
+		}
+	}
+	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), count);
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ TEST_F(StartupFileTest, ALinkStaysAndTheFileItLeadsToIsReplaced)
 {
 	fs::create_directories(fEnv.Root() / "dotfiles");
 	fs::path real = fEnv.Root() / "dotfiles" / "pelbrook-startup";
-	writeBytes(real, "old");
+	// The user's own list, kept elsewhere.
+	writeBytes(real, bytesOf(sampleArchive(1)));
 	fs::create_symlink(real, fPath);
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
 		static_cast<int>(StartupWrite::written));
@@ -331,6 +332,145 @@ TEST_F(StartupFileTest, SettingsFolderThatCannotBeMadeIsReported)
 	// Something else in its place is not a failure to make it.
 	writeBytes(fEnv.Root() / "file", "");
 	EXPECT_TRUE(makeSettingsFolder((fEnv.Root() / "file").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// #pragma mark - links, unreadable files, other writers
+
+// A link at the startup file's place is written through only to the user's
+// own file holding a list; whatever else it leads to stays untouched and
+// the link itself is replaced by the list.
+struct LinkCase {
+	const char* label;
+	std::function<fs::path(const fs::path& root)> make;  // the link's target
+	bool throughLink;
+};
+
+void
+PrintTo(const LinkCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
+class LinkTest : public StartupFileTest,
+	public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkTest, OnlyAListOfOursIsWrittenThroughALink)
+{
+	const LinkCase& c = GetParam();
+	fs::path target = c.make(fEnv.Root());
+	const bool existed = fs::exists(fs::symlink_status(target));
+	const std::string before = existed && fs::is_regular_file(target)
+		? contentOf(target) : std::string();
+	fs::create_symlink(target, fPath);
+
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
+		static_cast<int>(StartupWrite::written));
+	if (c.throughLink) {
+		EXPECT_TRUE(fs::is_symlink(fPath));
+		EXPECT_EQ(contentOf(target), bytesOf(sampleArchive()));
+	} else {
+		EXPECT_FALSE(fs::is_symlink(fPath));
+		EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive()));
+		EXPECT_EQ(fs::exists(fs::symlink_status(target)), existed);
+		if (existed && fs::is_regular_file(target)) {
+			EXPECT_EQ(contentOf(target), before);
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupFile, LinkTest, testing::Values(
+	LinkCase{"to_our_list", [](const fs::path& root) {
+			fs::create_directories(root / "dotfiles");
+			writeBytes(root / "dotfiles" / "startup", bytesOf(sampleArchive(1)));
+			return root / "dotfiles" / "startup";
+		}, true},
+	LinkCase{"to_a_file_that_is_no_list", [](const fs::path& root) {
+			writeBytes(root / "decoy", "root:x:0:0:root:/root:/bin/bash\n");
+			return root / "decoy";
+		}, false},
+	LinkCase{"to_a_message_that_is_no_list", [](const fs::path& root) {
+			BMessage other('othr');
+			other.AddString("name", "value");
+			writeBytes(root / "message", bytesOf(other));
+			return root / "message";
+		}, false},
+	LinkCase{"to_nothing", [](const fs::path& root) {
+			return root / "nowhere" ;
+		}, false},
+	LinkCase{"to_a_folder", [](const fs::path& root) {
+			fs::create_directories(root / "folder");
+			return root / "folder";
+		}, false}),
+	[](const testing::TestParamInfo<LinkCase>& info) {
+		return std::string(info.param.label);
+	});
+
+TEST_F(StartupFileTest, ADamagedLinkIsKeptAsTheLinkNotAsWhatItLeadsTo)
+{
+	writeBytes(fEnv.Root() / "decoy", "not a list");
+	fs::create_symlink(fEnv.Root() / "decoy", fPath);
+	ASSERT_EQ(keepDamagedStartupFile(fPath.c_str()), B_OK);
+	EXPECT_TRUE(fs::is_symlink(fFolder / "startup.damaged"));
+	EXPECT_EQ(fs::hard_link_count(fEnv.Root() / "decoy"), 1u);
+	EXPECT_FALSE(fs::exists(fs::symlink_status(fPath)));
+}
+
+// With every numbered damaged name taken, a damaged file still gets a name
+// of its own: nothing already kept is written over.
+TEST_F(StartupFileTest, WhenEveryDamagedNameIsTakenAFreeOneIsMade)
+{
+	writeBytes(fFolder / "startup.damaged", "kept 0");
+	for (int n = 1; n < 1000; n++)
+		writeBytes(fFolder / ("startup.damaged." + std::to_string(n)),
+			"kept " + std::to_string(n));
+	writeBytes(fPath, "the new damage");
+	ASSERT_EQ(keepDamagedStartupFile(fPath.c_str()), B_OK);
+	EXPECT_EQ(contentOf(fFolder / "startup.damaged"), "kept 0");
+	EXPECT_EQ(contentOf(fFolder / "startup.damaged.999"), "kept 999");
+	int holding = 0;
+	for (const fs::directory_entry& entry : fs::directory_iterator(fFolder)) {
+		if (entry.path() != fPath && contentOf(entry.path()) == "the new damage")
+			holding++;
+	}
+	EXPECT_EQ(holding, 1);
+	EXPECT_EQ(namesIn(fFolder).size(), 1002u);
+}
+
+// Two editors read one list; the second to save finds the file changed
+// since it read it and keeps the other's version aside.
+TEST_F(StartupFileTest, TheSecondEditorToSaveKeepsTheFirstOnesListAside)
+{
+	writeBytes(fPath, bytesOf(sampleArchive(1)));
+	BMessage first, second;
+	StartupStamp firstRead, secondRead;
+	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), first, &firstRead)),
+		static_cast<int>(StartupState::loaded));
+	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), second,
+		&secondRead)), static_cast<int>(StartupState::loaded));
+
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(2),
+		&firstRead)), static_cast<int>(StartupWrite::written));
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(3),
+		&secondRead)), static_cast<int>(StartupWrite::written));
+	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive(3)));
+	EXPECT_EQ(contentOf(fFolder / "startup.other"), bytesOf(sampleArchive(2)));
+
+	// A file that appeared after a read that found none is kept too.
+	fs::remove(fFolder / "startup.other");
+	fs::remove(fPath);
+	StartupStamp none;
+	BMessage nothing;
+	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), nothing, &none)),
+		static_cast<int>(StartupState::missing));
+	writeBytes(fPath, bytesOf(sampleArchive(4)));
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(5),
+		&none)), static_cast<int>(StartupWrite::written));
+	EXPECT_EQ(contentOf(fFolder / "startup.other"), bytesOf(sampleArchive(4)));
 }
 
 }  // namespace

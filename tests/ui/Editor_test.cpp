@@ -4,7 +4,9 @@
 #include "EditorFixture.h"
 
 #include <Box.h>
+#include <CLVColumn.h>
 #include <Button.h>
+#include <InterfaceDefs.h>
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <PopUpMenu.h>
@@ -445,13 +447,63 @@ TEST_F(EditorTest, RemovingADataRowDestroysOnlyTheSelectedOne)
 	Locked([&] {
 		EXPECT_EQ(fWindow->dataList->CountItems(), 2);
 		EXPECT_EQ(fWindow->currentItem, nullptr);
-		// Its texts stay in the fields until another row is selected.
-		EXPECT_STREQ(fWindow->dataNameControl->Text(), "A.1");
+		// The fields are cleared and disabled as after a deselection:
+		// nothing typed there could reach an item.
+		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
+		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
+		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
+		EXPECT_FALSE(fWindow->dataValueControl->IsEnabled());
+		EXPECT_FALSE(fWindow->dataTypeField->IsEnabled());
+		EXPECT_FALSE(fWindow->removeDataButton->IsEnabled());
 	});
 	SelectMsg(-1);
 	Locked([&] {
 		EXPECT_EQ(itemNames(Entry(0)->dataItems),
 			(std::vector<std::string>{"A.0", "A.2"}));
+	});
+}
+
+// After a data row was removed, another entry's editor shows none of the
+// removed item's text in its (disabled) item fields.
+TEST_F(EditorTest, ARemovedItemsTextDoesNotShowInTheNextEntrysEditor)
+{
+	AddEntries({"A", "B"}, 2);
+	Show();
+	SelectMsg(0);
+	SelectItem(1);
+	Command(PBK_REMOVE_DATA);
+	SelectMsg(1);
+	Locked([&] {
+		EXPECT_EQ(fWindow->currentItem, nullptr);
+		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
+		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
+		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
+	});
+}
+
+// The data items' order is the order of the message's fields: a click on
+// any data column's label (as its header reports it) leaves the rows, and
+// so the entry's items, in their order.
+TEST_F(EditorTest, ClickingADataColumnLabelKeepsTheItemsOrder)
+{
+	CountedEntry* entry = new CountedEntry("A");
+	for (const char* name : {"b", "c", "a"})
+		entry->dataItems->AddItem(new CountedItem(name));
+	AddEntry(entry);
+	Show();
+	SelectMsg(0);
+	Locked([&] {
+		for (int32 column = 0; column < fWindow->dataList->CountColumns();
+				column++) {
+			EXPECT_FALSE(fWindow->dataList->ColumnAt(column)->IsSortKeyable());
+			fWindow->dataList->LabelClicked(column, 0);
+			fWindow->dataList->LabelClicked(column, B_SHIFT_KEY);
+		}
+	});
+	SelectMsg(-1);
+	Locked([&] {
+		EXPECT_EQ(itemNames(entry->dataItems),
+			(std::vector<std::string>{"b", "c", "a"}));
 	});
 }
 

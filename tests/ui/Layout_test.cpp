@@ -330,7 +330,8 @@ TEST_F(EditorTest, ControlsAreConfiguredAsTheEditorNeedsThem)
 		EXPECT_STREQ(column->Label(), columns[i].label);
 		EXPECT_EQ(column->Width(), columns[i].width);
 		EXPECT_EQ(column->MinWidth(), w(columns[i].label) + 15);
-		EXPECT_EQ(column->Flags(), 1u);
+		// Not a sort key: the rows' order is the message's field order.
+		EXPECT_EQ(column->Flags(), 0u);
 	}
 	EXPECT_EQ(win->msgList->ListType(), B_SINGLE_SELECTION_LIST);
 	EXPECT_EQ(win->dataList->ListType(), B_SINGLE_SELECTION_LIST);

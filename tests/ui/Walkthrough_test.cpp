@@ -541,3 +541,33 @@ TEST_F(EditorOnX, TheWindowKeepsItsPlaceUnderAWindowManager)
 		EXPECT_EQ(savedTop, content->y);
 	}
 }
+
+namespace {
+
+// The session ending (logout sends SIGTERM or SIGHUP) takes the path of the
+// close box: the list is saved first, then the program ends. A first start
+// adds the presets of the two installed applications, which only a save
+// puts into the file.
+class SessionEndOnX : public EditorOnX,
+	public ::testing::WithParamInterface<int> {};
+
+TEST_P(SessionEndOnX, TheListIsSavedBeforeTheProgramEnds)
+{
+	ASSERT_FALSE(fs::exists(StartupFile()));
+	StartEditor();
+	ASSERT_GT(fEditor.Pid(), 0);
+	ASSERT_EQ(kill(fEditor.Pid(), GetParam()), 0);
+	EXPECT_EQ(fEditor.WaitForExit(20000), 0);
+	ASSERT_TRUE(fs::exists(StartupFile())) << "ended without saving";
+	const std::string dump = Dump();
+	EXPECT_NE(dump.find("\"Remove Icon\""), std::string::npos) << dump;
+	EXPECT_NE(dump.find("\"Reload Icon\""), std::string::npos) << dump;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, SessionEndOnX,
+	::testing::Values(SIGTERM, SIGHUP),
+	[](const ::testing::TestParamInfo<int>& info) {
+		return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+	});
+
+}  // namespace

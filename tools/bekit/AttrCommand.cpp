@@ -310,10 +310,12 @@ int OpenNode(const std::string& path, bool follow, BNode* node)
 
 
 bool ReadValue(BNode& node, const std::string& name, std::string* value,
-	status_t* status)
+	status_t* status, type_code* type = nullptr)
 {
 	attr_info info;
 	*status = node.GetAttrInfo(name.c_str(), &info);
+	if (type != nullptr)
+		*type = info.type;
 	if (*status != B_OK)
 		return false;
 	value->assign(static_cast<size_t>(info.size), '\0');
@@ -355,12 +357,21 @@ int Get(BNode& node, const Request& request, const std::string& path,
 {
 	std::string value;
 	status_t status;
-	if (!ReadValue(node, request.name, &value, &status))
+	type_code stored = 0;
+	if (!ReadValue(node, request.name, &value, &status, &stored))
 		return AttrFailure(path, request.name, status);
-	if (request.type != nullptr) {
+	// A value written as a number or a bool is shown as one.
+	const AttrType* type = request.type;
+	if (type == nullptr && request.encoding.empty()) {
+		for (const AttrType& known : kTypes) {
+			if (known.code == stored && known.size == value.size())
+				type = &known;
+		}
+	}
+	if (type != nullptr) {
 		std::string text;
 		std::string error;
-		if (!Decode(*request.type, value, &text, &error))
+		if (!Decode(*type, value, &text, &error))
 			return Fail(Escaped(path) + ": attribute \"" + Escaped(request.name)
 				+ "\" " + error);
 		*out += text + "\n";
@@ -393,9 +404,13 @@ int Get(BNode& node, const Request& request, const std::string& path,
 int Set(BNode& node, const Request& request, const std::string& path,
 	std::string*)
 {
+	// Text is a string, or a MIME string for the platform's type and
+	// signature attributes, as the storage kit reads them anyway.
+	bool mime = request.name == "BEOS:TYPE" || request.name == "BEOS:APP_SIG";
 	type_code code = request.type != nullptr ? request.type->code
-		: request.encoding.empty() || request.encoding == "text"
-		? type_code(B_STRING_TYPE) : type_code(B_RAW_TYPE);
+		: !request.encoding.empty() && request.encoding != "text"
+		? type_code(B_RAW_TYPE)
+		: mime ? type_code(B_MIME_STRING_TYPE) : type_code(B_STRING_TYPE);
 	ssize_t written = node.WriteAttr(request.name.c_str(), code, 0,
 		request.value.data(), request.value.size());
 	if (written < 0)
@@ -580,8 +595,11 @@ BEKIT_COMMAND("attr", "list|get|set|rm [OPTIONS] PATH... [NAME [VALUE]]",
 	"paths, list and get print \"# file: PATH\" before each one's answer and\n"
 	"a blank line after it. Changes go through the storage kit, so the\n"
 	"volume's attribute index follows them. The type list shows is the one\n"
-	"the storage kit reports: mime for BEOS:TYPE and BEOS:APP_SIG, string for\n"
-	"text, raw for other bytes. Status 1 when a file or attribute is missing\n"
+	"the storage kit reports: the type the value was written with (kept in\n"
+	"the companion attribute \"user.bekit:type:NAME\"), else mime for\n"
+	"BEOS:TYPE and BEOS:APP_SIG, string for text, raw for other bytes; get\n"
+	"shows a value written as a number or a bool as that number (without\n"
+	"--encoding). Status 1 when a file or attribute is missing\n"
 	"or cannot be written (the other paths are still done), 2 for a wrong\n"
 	"command line.\n");
 

@@ -64,9 +64,16 @@ struct Instance {
 
 // The live registrations in `folder`, of `signature` only when not nullptr
 // and of process `team` only when not -1, earliest started first. Dead ones
-// met on the way are removed.
+// met on the way are removed. When the folder, or a registration of the
+// signature, could not be read for want of a resource (a descriptor,
+// memory), `error` (when given) is set to why, so that an empty result is
+// not taken for "none runs". A registration that is not one is no error.
 std::vector<Instance> FindInstances(const std::string& folder,
-	const char* signature, team_id team);
+	const char* signature, team_id team, status_t* error = nullptr);
+
+// Frees one file descriptor held by this process's idle connections to
+// other applications (RemoteTarget.h); true when one was freed.
+bool FreeIdleDescriptor();
 
 // Whether the registration's socket name is one its own process makes
 // ("app-PID-START.sock" or "app-PID-START-N.sock", its pid and start time).

@@ -7,6 +7,12 @@
 // an application already reached costs no connect. A mutex per connection
 // keeps the frames of concurrent senders whole.
 //
+// A process that talks to many applications does not keep a descriptor per
+// application to its end: when a connect finds no descriptor left (EMFILE,
+// ENFILE), the cached connections that no sender is using are closed, the
+// least recently used first, until one is free, and the connect is tried
+// again. A connection so closed connects anew at its next send.
+//
 // Resolve() finds an instance for a signature. Its result is cached per
 // runtime folder, signature and team, and a repeated lookup makes no system
 // call: it takes the cached instance unless a send has found its listener
@@ -71,6 +77,12 @@ public:
 	status_t Send(const char* data, size_t size, bigtime_t timeout,
 		bool* wroteAny);
 
+	// Closes the descriptor unless a sender is using the connection; true
+	// when one was closed.
+	bool CloseIfIdle();
+	// When the connection was last used (system_time()).
+	bigtime_t LastUse() const { return fLastUse.load(std::memory_order_relaxed); }
+
 private:
 	status_t _Connect(bigtime_t deadline);
 	bool _PeerClosed();
@@ -85,7 +97,12 @@ private:
 	int fFd = -1;
 	uint32 fFdGeneration = 0;	// fork generation that opened fFd
 	std::atomic<bool> fGone{false};
+	std::atomic<bigtime_t> fLastUse{0};
 };
+
+// Closes idle cached connections other than `keep`, least recently used
+// first, until one descriptor is free; true when one was closed.
+bool ReleaseIdleConnection(const Connection* keep);
 
 class RemoteTarget;
 

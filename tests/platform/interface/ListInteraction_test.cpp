@@ -575,6 +575,60 @@ INSTANTIATE_TEST_SUITE_P(ListView, ListResizeTest, testing::Bool(),
 			: "WithoutFrameEvents");
 	});
 
+// A subclass that sets the owner's high colour and calls the base class,
+// as BeOS programs colour their rows: the text is drawn in that colour,
+// selected or not; a plain row's text stays the look's black.
+class GreenItem : public BStringItem {
+public:
+	using BStringItem::BStringItem;
+	void DrawItem(BView* owner, BRect frame, bool complete) override
+	{
+		owner->SetHighColor(0, 160, 0);
+		BStringItem::DrawItem(owner, frame, complete);
+	}
+};
+
+TEST_F(ListWindowTest, StringRowsDrawTheirTextInTheOwnersHighColour)
+{
+	Build(B_SINGLE_SELECTION_LIST, 0);
+	GreenItem green("WWWW");
+	BStringItem plain("WWWW");
+	ASSERT_TRUE(fWindow->Lock());
+	fList->AddItem(&green);
+	fList->AddItem(&plain);
+	fWindow->Unlock();
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	// Counts the pixels of a row's text that are clearly green, and those
+	// that are dark and grey.
+	auto inks = [&](int32 row, int* greens, int* greys) {
+		*greens = *greys = 0;
+		for (float x = 2; x < 60; x++) {
+			for (float y = 1; y < kRow - 1; y++) {
+				rgb_color c = test::PixelAt(fWindow, InWindow(fList,
+					BPoint(x, row * kRow + y)));
+				if (c.green > 80 && c.green > c.red + 40 && c.green > c.blue + 40)
+					(*greens)++;
+				else if (c.red < 120 && c.red == c.green && c.green == c.blue)
+					(*greys)++;
+			}
+		}
+	};
+	int greens, greys;
+	inks(0, &greens, &greys);
+	EXPECT_GT(greens, 10);
+	EXPECT_EQ(greys, 0);
+	inks(1, &greens, &greys);
+	EXPECT_EQ(greens, 0);
+	EXPECT_GT(greys, 10);
+	// Selected, the green row keeps its colour on the selection grey.
+	test::Click(fList, RowPoint(0));
+	inks(0, &greens, &greys);
+	EXPECT_GT(greens, 10);
+	ASSERT_TRUE(fWindow->Lock());
+	fList->MakeEmpty();
+	fWindow->Unlock();
+}
+
 // Pixels: a selected string row on the selection grey, and the focus shown
 // in the scroll view's border.
 TEST_F(ListWindowTest, SelectedRowsAndTheFocusBorderArePainted)

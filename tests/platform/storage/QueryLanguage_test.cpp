@@ -94,6 +94,8 @@ const LanguageCase kLanguageCases[] = {
 	{"PlainFormValueWithSpace", "color==dark red", {"spaced"}},
 	{"PlainFormValueWithQuotes", "note==say \"hi\"", {"quote"}},
 	{"NoSuchAttribute", "missing==x", {}},
+	{"SingleEquals", "color=red", {"red_ball", "red_box"}},
+	{"SingleEqualsQuotedAndJoined", "color = \"red\" && shape=box", {"red_box"}},
 };
 
 class QueryLanguageTest : public StorageTest,
@@ -190,8 +192,11 @@ const SyntaxCase kSyntaxCases[] = {
 	{"NameAlone", "BEOS:APP_SIG", B_BAD_VALUE},
 	{"NoName", "==value", B_BAD_VALUE},
 	{"SplitOperator", "a = =b", B_BAD_VALUE},
-	{"SingleEquals", "a=b", B_BAD_VALUE},
+	{"SingleEquals", "a=b", B_OK},
+	{"SingleEqualsQuoted", "name = \"x\"", B_OK},
+	{"SingleEqualsAmongOthers", "a=b && c!=d || e=\"f\"", B_OK},
 	{"UnknownOperator", "a=<b", B_BAD_VALUE},
+	{"MisspeltNotEqual", "a=!b", B_BAD_VALUE},
 	{"UnclosedParenthesis", "(a==b", B_BAD_VALUE},
 	{"UnclosedParenthesisAfterNot", "!(a==b", B_BAD_VALUE},
 	{"UnclosedQuoteOfOtherOperator", "a!=\"b", B_BAD_VALUE},
@@ -201,7 +206,12 @@ const SyntaxCase kSyntaxCases[] = {
 	{"PlainFormWithUnclosedQuote", "a==\"b", B_OK},
 	{"PlainFormWithTextAfterQuote", "a==\"b\"c", B_OK},
 	{"PlainFormWithParenthesis", "a==b)", B_OK},
-	{"PlainFormWithAnd", "a==b &&", B_OK},
+	// A predicate cut short is refused, even where the plain form would
+	// take it.
+	{"DanglingAnd", "a==b &&", B_BAD_VALUE},
+	{"DanglingAndWithSpaces", "a==b &&  ", B_BAD_VALUE},
+	{"DanglingOr", "a==b ||", B_BAD_VALUE},
+	{"DanglingAndOfSingleEquals", "name=\"x\" &&", B_BAD_VALUE},
 	{"EmptyParentheses", "()", B_BAD_VALUE},
 	{"LeadingOr", "|| a==b", B_BAD_VALUE},
 	{"NotAlone", "!", B_BAD_VALUE},
@@ -238,7 +248,7 @@ TEST(QueryCheckPredicate, RefusesNoPredicate)
 	std::string why;
 	EXPECT_EQ(B_BAD_VALUE, BQuery::CheckPredicate(nullptr, &why));
 	EXPECT_FALSE(why.empty());
-	EXPECT_EQ(B_BAD_VALUE, BQuery::CheckPredicate("a=b"));
+	EXPECT_EQ(B_BAD_VALUE, BQuery::CheckPredicate("a= =b"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, QuerySyntaxTest, ::testing::ValuesIn(kSyntaxCases),

@@ -1,0 +1,11 @@
+// The application kit in one header: messages, handlers, loopers, the
+// application object, messengers and the roster.
+#pragma once
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Handler.h>
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Roster.h>

@@ -1,0 +1,4 @@
+// The kernel kit in one header: time, threads and teams.
+#pragma once
+
+#include <OS.h>

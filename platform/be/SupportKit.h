@@ -1,0 +1,13 @@
+// The support kit in one header: basic types, status codes, type codes,
+// strings, lists, locks and the debugging macros.
+#pragma once
+
+#include <Archivable.h>
+#include <Debug.h>
+#include <Errors.h>
+#include <List.h>
+#include <ObjectList.h>
+#include <String.h>
+#include <SupportDefs.h>
+#include <TypeConstants.h>
+#include <UTF8.h>
