@@ -5,6 +5,7 @@
 #include "SessionEnd.h"
 
 #include <AppDefs.h>
+#include <Font.h>
 #include <Message.h>
 #include <Rect.h>
 
@@ -26,6 +27,10 @@ PBKApp::PBKApp(bool headless)
 	// nothing to do: main says so and ends.
 	if (InitCheck() != B_OK)
 		return;
+	// The editor's window goes on the screen: its text scale is decided
+	// before its views are built. The headless run never asks the screen.
+	if (!headless)
+		bekit::ApplyScreenTextScale();
 	window = new PBKWindow(BRect(200, 50, 500, 250));
 	setSessionEndTarget(this);
 }

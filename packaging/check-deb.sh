@@ -28,7 +28,7 @@ echo "== $deb"
 
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
-for path in ./usr/bin/Pelbrook ./usr/bin/bekit \
+for path in ./usr/bin/Pelbrook ./usr/bin/bekit ./usr/lib/bekit/bekit_sdl.so \
 		./usr/share/man/man1/Pelbrook.1.gz ./usr/share/man/man1/bekit.1.gz \
 		./usr/share/applications/Pelbrook.desktop \
 		./usr/share/icons/hicolor/scalable/apps/Pelbrook.svg \

@@ -11,6 +11,9 @@
 // that answers each message, beside the raw floor's round trip: a frame
 // written and a one-byte acknowledgement read back on one connection.
 //
+// Goals, printed with the figures: one-way delivery within 1.15x of the
+// raw stream, a round trip within 1.3x of the raw one.
+//
 // The rounds alternate between the two of a pair, many short ones rather
 // than a few long ones, so that a change in the machine's load during the run falls
 // on both alike; each ratio is also taken round by round.
@@ -272,6 +275,9 @@ main(int argc, char** argv)
 		Median(messenger) / Median(floor), best(messenger) / best(floor));
 	printf("    (median of the rounds' own ratios)      %7.2f\n",
 		Median(Ratios(messenger, floor)));
+	double oneWay = Median(messenger) / Median(floor);
+	printf("  goal: one-way delivery at most 1.15x raw: %s\n",
+		oneWay <= 1.15 ? "met" : "missed");
 	printf("%lld round trips; us/round trip, median and best:\n",
 		static_cast<long long>(replies));
 	printf("  SendMessage waiting for the reply         %7.2f  %7.2f\n",
@@ -282,5 +288,8 @@ main(int argc, char** argv)
 		Median(reply) / Median(rawReply), best(reply) / best(rawReply));
 	printf("    (median of the rounds' own ratios)      %7.2f\n",
 		Median(Ratios(reply, rawReply)));
+	double roundTrip = Median(reply) / Median(rawReply);
+	printf("  goal: a round trip at most 1.30x raw: %s\n",
+		roundTrip <= 1.30 ? "met" : "missed");
 	return 0;
 }

@@ -1,16 +1,23 @@
 // settings_bench: the saved list at its largest usual size, replayed and
-// shown.
+// shown, and "Pelbrook -r" over short lists.
 //
 // "replay": "Pelbrook -r" over a startup file of 2,000 enabled entries of
 // four data items each, all addressed to one running receiver (this same
 // program, started as --receiver), timed from the start of Pelbrook until
 // the receiver has seen all 2,000 messages and Pelbrook has exited. Beside
-// it, in the same rounds, the floor: Pelbrook -r over an empty list, plus
-// 2,000 raw writes of the same message's frame on one AF_UNIX stream
-// connection to a reader in another process (--raw-receiver). Goal: the
-// replay within 2x of the floor.
+// it, in the same rounds, the floor: the minimal program (headless_floor,
+// HeadlessFloor.cpp) over an empty list, plus 2,000 raw writes of the same
+// message's frame on one AF_UNIX stream connection to a reader in another
+// process (--raw-receiver). Goal: the replay within 1.5x of the floor.
 //
-// "first-frame": the editor's first frame with the same 2,000 entries,
+// "headless": "Pelbrook -r" over an empty list and over 5 entries, without
+// DISPLAY and with DISPLAY naming a private Xvfb, beside headless_floor
+// over the same file (it reads it with the same code and library and sends
+// the same messages, and does nothing else), in turns. Goals: at most 2x
+// the floor, and the same with and without DISPLAY within 10%. Peak memory
+// (the largest resident size) is printed beside the times.
+//
+// "first-frame": the editor's first frame with the 2,000 entries,
 // measured by first_frame_bench beside its bare SDL2 + cairo + pango
 // program. Goal: within 1.5x.
 //
@@ -18,7 +25,8 @@
 // receiver's application is "installed" there as a file carrying its
 // signature, on a volume of its own.
 //
-// Usage: settings_bench [replay|first-frame|all] [--rounds N] [--entries N]
+// Usage: settings_bench [replay|headless|first-frame|all] [--rounds N]
+//   [--entries N]
 #include <AppDefs.h>
 #include <Application.h>
 #include <List.h>
@@ -28,6 +36,8 @@
 #include <TypeConstants.h>
 
 #include "../common/PlainFrame.h"
+#include "../common/ProcessRun.h"
+#include "XvfbServer.h"
 #include "../common/Receivers.h"
 #include "../common/ReceiverChild.h"
 #include "model/DataListItem.h"
@@ -36,6 +46,7 @@
 #include "settings/StartupFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -48,6 +59,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -61,6 +73,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Median;
+using bench::NowMs;
+using bench::ProcessRun;
+using bench::RunProcess;
 using bench::RunRawReceiver;
 using bench::RunReceiver;
 using bench::Say;
@@ -85,43 +101,27 @@ EntryMessage(int index)
 
 using Child = bench::ReceiverChild;
 
-double
-NowMs()
+// Runs `program` with `args` and XDG_CONFIG_HOME set to `config`, DISPLAY
+// set to `display` (unset when empty) and no WAYLAND_DISPLAY.
+ProcessRun
+RunProgram(const char* program, const std::vector<std::string>& args,
+	const std::string& config, const std::string& display = "")
 {
-	return std::chrono::duration<double, std::milli>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
+	std::vector<std::string> argv = {program};
+	argv.insert(argv.end(), args.begin(), args.end());
+	std::vector<std::string> set = {"XDG_CONFIG_HOME=" + config};
+	std::vector<std::string> unset = {"WAYLAND_DISPLAY"};
+	if (display.empty())
+		unset.push_back("DISPLAY");
+	else
+		set.push_back("DISPLAY=" + display);
+	return RunProcess(argv, set, unset);
 }
 
-// Runs Pelbrook with `args` and XDG_CONFIG_HOME set to `config`; the
-// status it exited with, -1 when it did not exit normally.
 int
 RunPelbrook(const std::vector<std::string>& args, const std::string& config)
 {
-	pid_t pid = fork();
-	if (pid == 0) {
-		setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-		unsetenv("DISPLAY");
-		unsetenv("WAYLAND_DISPLAY");
-		int devnull = open("/dev/null", O_WRONLY);
-		dup2(devnull, STDOUT_FILENO);
-		std::vector<char*> argv = {const_cast<char*>(PELBROOK_PATH)};
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		execv(PELBROOK_PATH, argv.data());
-		_exit(127);
-	}
-	int status = 0;
-	waitpid(pid, &status, 0);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double
-Median(std::vector<double> values)
-{
-	std::sort(values.begin(), values.end());
-	size_t n = values.size();
-	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+	return RunProgram(PELBROOK_PATH, args, config).status;
 }
 
 // The private world: user folders, the receiver's application installed,
@@ -232,12 +232,11 @@ Replay(World& world, int entries, int rounds)
 			return 1;
 		}
 
-		start = NowMs();
-		status = RunPelbrook({"-r"}, world.empty);
-		double emptyMs = NowMs() - start;
-		if (status != 0) {
-			fprintf(stderr, "settings_bench: Pelbrook -r over an empty list "
-				"exited with %d\n", status);
+		ProcessRun empty = RunProgram(HEADLESS_FLOOR, {}, world.empty);
+		double emptyMs = empty.ms;
+		if (empty.status != 0) {
+			fprintf(stderr, "settings_bench: headless_floor over an empty "
+				"list exited with %d\n", empty.status);
 			return 1;
 		}
 		std::vector<char> frame;
@@ -281,12 +280,103 @@ Replay(World& world, int entries, int rounds)
 			*std::max_element(values.begin(), values.end()));
 	};
 	row("replay, until every message was received", replay);
-	row("floor: Pelbrook -r over an empty list", emptyRun);
+	row("floor: headless_floor over an empty list", emptyRun);
 	row("       + raw frames on one connection", rawWrites);
 	row("       = floor", floor);
-	printf("  replay / floor %.2fx, goal 2.00x: %s\n", ratio,
-		ratio <= 2.0 ? "met" : "missed");
+	printf("  replay / floor %.2fx, goal 1.50x: %s\n", ratio,
+		ratio <= 1.5 ? "met" : "missed");
 	return 0;
+}
+
+// "Pelbrook -r" and headless_floor over `config`, without DISPLAY and with
+// `display`, in turns; prints one block of rows and the goals.
+int
+Headless(World& world, Child& receiver, const std::string& config,
+	int entries, const std::string& display, int rounds)
+{
+	struct Side {
+		const char* label;
+		const char* program;
+		std::vector<std::string> args;
+		std::string display;
+		std::vector<double> ms;
+		std::vector<double> kb;
+	};
+	Side sides[] = {
+		{"Pelbrook -r, no DISPLAY", PELBROOK_PATH, {"-r"}, "", {}, {}},
+		{"Pelbrook -r, DISPLAY set", PELBROOK_PATH, {"-r"}, display, {}, {}},
+		{"floor, no DISPLAY", HEADLESS_FLOOR, {}, "", {}, {}},
+		{"floor, DISPLAY set", HEADLESS_FLOOR, {}, display, {}, {}},
+	};
+	for (int round = -1; round < rounds; round++) {
+		for (Side& side : sides) {
+			ProcessRun run = RunProgram(side.program, side.args, config,
+				side.display);
+			bool all = entries == 0 || receiver.WaitLine("done", 10000);
+			if (run.status != 0 || !all) {
+				fprintf(stderr, "settings_bench: %s exited with %d and the "
+					"receiver %s all %d messages\n", side.label, run.status,
+					all ? "got" : "did not get", entries);
+				return 1;
+			}
+			if (round >= 0) {
+				side.ms.push_back(run.ms);
+				side.kb.push_back(static_cast<double>(run.peakKb));
+			}
+		}
+	}
+	printf("%d enabled entries, %d rounds after one warm-up; ms median "
+		"(min .. max), peak kB median:\n", entries, rounds);
+	for (const Side& side : sides) {
+		printf("  %-28s %7.1f  (%.1f .. %.1f)  %8.0f kB\n", side.label,
+			Median(side.ms), *std::min_element(side.ms.begin(), side.ms.end()),
+			*std::max_element(side.ms.begin(), side.ms.end()),
+			Median(side.kb));
+	}
+	double without = Median(sides[0].ms) / Median(sides[2].ms);
+	double with = Median(sides[1].ms) / Median(sides[3].ms);
+	double display_cost = Median(sides[1].ms) / Median(sides[0].ms) - 1;
+	printf("  Pelbrook / floor, no DISPLAY  %.2fx, goal 2.00x: %s\n", without,
+		without <= 2.0 ? "met" : "missed");
+	printf("  Pelbrook / floor, DISPLAY set %.2fx, goal 2.00x: %s\n", with,
+		with <= 2.0 ? "met" : "missed");
+	printf("  Pelbrook with DISPLAY against without: %+.1f%%, goal within "
+		"10%%: %s\n", 100 * display_cost,
+		std::abs(display_cost) <= 0.10 ? "met" : "missed");
+	(void)world;
+	return 0;
+}
+
+int
+HeadlessRuns(int rounds)
+{
+	xtest::XvfbServer server;
+	if (!server.Start()) {
+		fprintf(stderr, "settings_bench: no Xvfb: %s\n",
+			server.Error().c_str());
+		return 1;
+	}
+	int failures = 0;
+	for (int entries : {0, 5}) {
+		World world;
+		if (!world.Make(entries)) {
+			fprintf(stderr, "settings_bench: cannot make the private "
+				"folders\n");
+			return 1;
+		}
+		std::string self = fs::read_symlink("/proc/self/exe");
+		Child receiver;
+		if (entries > 0
+			&& !receiver.Start({self, "--receiver", std::to_string(entries)})) {
+			fprintf(stderr, "settings_bench: cannot start the receiver\n");
+			return 1;
+		}
+		failures += Headless(world, receiver, world.full, entries,
+			server.Display(), rounds);
+		if (entries > 0)
+			receiver.Stop();
+	}
+	return failures;
 }
 
 int
@@ -336,18 +426,23 @@ main(int argc, char** argv)
 		else if (argv[i][0] != '-')
 			mode = argv[i];
 		else {
-			fprintf(stderr, "usage: settings_bench [replay|first-frame|all] "
+			fprintf(stderr, "usage: settings_bench [replay|headless|first-frame|all] "
 				"[--rounds N] [--entries N]\n");
 			return 2;
 		}
 	}
+
+	int failures = 0;
+	if (mode == "headless" || mode == "all")
+		failures += HeadlessRuns(rounds);
+	if (mode == "headless")
+		return failures != 0 ? 1 : 0;
 
 	World world;
 	if (!world.Make(entries)) {
 		fprintf(stderr, "settings_bench: cannot make the private folders\n");
 		return 1;
 	}
-	int failures = 0;
 	if (mode == "replay" || mode == "all")
 		failures += Replay(world, entries, rounds);
 	if (mode == "first-frame" || mode == "all")

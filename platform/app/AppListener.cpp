@@ -52,10 +52,6 @@
 
 namespace bekit {
 
-namespace {
-
-// Whether the process at the other end of a connection runs as our user;
-// its pid then.
 bool
 peer_is_own_user(int fd, pid_t* pid)
 {
@@ -67,6 +63,8 @@ peer_is_own_user(int fd, pid_t* pid)
 	*pid = peer.pid;
 	return true;
 }
+
+namespace {
 
 // This process's listeners, so a messenger for a signature that this very
 // process serves can post to the looper directly.
@@ -81,17 +79,6 @@ std::mutex sLocalLock;
 std::vector<LocalListener> sLocalListeners;
 std::atomic<uint32> sListenerCount{0};
 
-// How much one client may have read in one turn before the others get
-// theirs.
-constexpr size_t kReadChunk = 64 * 1024;
-constexpr size_t kTurnBudget = 1024 * 1024;
-
-// What connections may hold of frames not yet whole: each this much
-// freely, so small messages always flow, and all of them together at most
-// kHeldBudget beyond that. A connection that would go past it is not read
-// (its sender waits, as for a full queue) until others have given room back.
-constexpr size_t kFreeHold = 256 * 1024;
-constexpr size_t kHeldBudget = 64 * 1024 * 1024;
 
 // How long one wait for room in a full queue lasts before the listener
 // looks whether it should stop.
@@ -102,22 +89,55 @@ constexpr size_t kBatch = 64;
 // connection alone for its next bytes (see _ServeHot).
 constexpr bigtime_t kHotWait = 1000;
 
-// Splits and checks one frame from process `source`: its envelope (a
-// return address that is not the peer's own is dropped) and its message,
-// marked as delivered from `source`. False for a frame to drop.
-bool UnpackFrame(const char* data, size_t size, pid_t source,
-	Envelope* envelope, std::unique_ptr<BMessage>* message);
+}  // namespace
 
-// The name of a further socket of this process: "app-PID-START-N.sock".
-std::string NewSocketName()
+std::string
+NewSocketName()
 {
-	std::string socketName = "app-" + std::to_string(getpid()) + "-"
+	std::string socketName = "app-" + std::to_string(OwnPid()) + "-"
 		+ std::to_string(OwnStartTime());
 	if (uint32 index = sListenerCount++; index > 0)
 		socketName += "-" + std::to_string(index);
 	socketName += ".sock";
 	return socketName;
 }
+
+bool
+UnpackFrame(const char* data, size_t frameSize, pid_t source,
+	Envelope* envelopeOut, std::unique_ptr<BMessage>* messageOut)
+{
+	const char* bytes;
+	size_t size;
+	if (!DecodeEnvelope(data, frameSize, envelopeOut, &bytes, &size))
+		return false;
+	Envelope& envelope = *envelopeOut;
+	if (envelope.hasReturn) {
+		// Replies go only to the peer itself, on a socket of its own.
+		Registration owner;
+		owner.pid = envelope.returnAddress.pid;
+		owner.startTime = envelope.returnAddress.startTime;
+		owner.socketName = envelope.returnAddress.socketName;
+		if (owner.pid != source || !OwnsSocketName(owner)
+			|| owner.socketName.find('/') != std::string::npos)
+			envelope.hasReturn = envelope.waiting = false;
+	}
+	std::shared_ptr<ReplyState> reply;
+	if (envelope.hasReturn) {
+		reply = std::make_shared<ReplyState>(envelope.returnAddress,
+			envelope.waiting);
+	}
+	auto message = std::make_unique<BMessage>();
+	// A message that does not unflatten is dropped, and a sender waiting
+	// for its reply hears B_NO_REPLY as `reply` goes.
+	if (message->Unflatten(bytes, size) != B_OK)
+		return false;
+	MessageAccess::SetDelivery(*message, true, source);
+	MessageAccess::SetReply(*message, std::move(reply), envelope.isReply);
+	*messageOut = std::move(message);
+	return true;
+}
+
+namespace {
 
 class Listener final : public AppListener {
 public:
@@ -279,7 +299,7 @@ Listener::Init(const char* signature, std::string* why)
 
 	Registration registration;
 	registration.signature = signature;
-	registration.pid = getpid();
+	registration.pid = OwnPid();
 	registration.startTime = OwnStartTime();
 	registration.socketName = fSocketName;
 	registration.executable = OwnExecutable();
@@ -556,41 +576,6 @@ Listener::_Unpack(const Frame& frame, pid_t source, Ready* ready)
 		&ready->message);
 }
 
-bool
-UnpackFrame(const char* data, size_t frameSize, pid_t source,
-	Envelope* envelopeOut, std::unique_ptr<BMessage>* messageOut)
-{
-	const char* bytes;
-	size_t size;
-	if (!DecodeEnvelope(data, frameSize, envelopeOut, &bytes, &size))
-		return false;
-	Envelope& envelope = *envelopeOut;
-	if (envelope.hasReturn) {
-		// Replies go only to the peer itself, on a socket of its own.
-		Registration owner;
-		owner.pid = envelope.returnAddress.pid;
-		owner.startTime = envelope.returnAddress.startTime;
-		owner.socketName = envelope.returnAddress.socketName;
-		if (owner.pid != source || !OwnsSocketName(owner)
-			|| owner.socketName.find('/') != std::string::npos)
-			envelope.hasReturn = envelope.waiting = false;
-	}
-	std::shared_ptr<ReplyState> reply;
-	if (envelope.hasReturn) {
-		reply = std::make_shared<ReplyState>(envelope.returnAddress,
-			envelope.waiting);
-	}
-	auto message = std::make_unique<BMessage>();
-	// A message that does not unflatten is dropped, and a sender waiting
-	// for its reply hears B_NO_REPLY as `reply` goes.
-	if (message->Unflatten(bytes, size) != B_OK)
-		return false;
-	MessageAccess::SetDelivery(*message, true, source);
-	MessageAccess::SetReply(*message, std::move(reply), envelope.isReply);
-	*messageOut = std::move(message);
-	return true;
-}
-
 void
 Listener::_Deliver(pid_t source)
 {
@@ -742,7 +727,7 @@ StopReplyListener()
 	std::shared_ptr<Listener> listener;
 	{
 		std::lock_guard<std::mutex> guard(endpoint.lock);
-		if (endpoint.owner == getpid())
+		if (endpoint.owner == OwnPid())
 			listener = std::move(endpoint.listener);
 	}
 }
@@ -754,12 +739,12 @@ ReplyListener(status_t* error)
 	std::string folder = RuntimeFolderPath();
 	std::shared_ptr<Listener> old;
 	std::lock_guard<std::mutex> guard(endpoint.lock);
-	if (endpoint.listener && endpoint.owner == getpid()
+	if (endpoint.listener && endpoint.owner == OwnPid()
 		&& endpoint.folder == folder) {
 		*error = B_OK;
 		return endpoint.listener;
 	}
-	if (endpoint.listener && endpoint.owner != getpid())
+	if (endpoint.listener && endpoint.owner != OwnPid())
 		endpoint.inherited.push_back(std::move(endpoint.listener));
 	old = std::move(endpoint.listener);
 	std::string why;
@@ -773,227 +758,10 @@ ReplyListener(status_t* error)
 		return nullptr;
 	static std::once_flag atExit;
 	std::call_once(atExit, [] { atexit(StopReplyListener); });
-	endpoint.owner = getpid();
+	endpoint.owner = OwnPid();
 	endpoint.folder = RuntimeFolderPath();
 	endpoint.listener = listener;
 	return listener;
-}
-
-// A thread's own reply socket. A thread that waits for the reply to a
-// message sent to another process gives this socket as the return
-// address and reads the reply from it itself while it waits, so the reply
-// wakes the waiting thread at once instead of going through the reply
-// listener's thread. Nothing reads it while the thread does not wait: a
-// late reply stays in the socket until the next wait finds it stale.
-// Its peers are checked as the listener checks them (same user, return
-// addresses, frame limits); it holds at most kInboxClients connections and
-// kHeldBudget bytes of unfinished frames, and closes a connection that
-// would take it past that.
-constexpr size_t kInboxClients = 64;
-
-class Inbox {
-public:
-	// A forked child's copy closes its descriptors but leaves the parent's
-	// socket file alone.
-	~Inbox() { _Close(fOwner == getpid()); }
-
-	status_t Open(std::string* name);
-	void AddPollEntries(std::vector<struct pollfd>* entries) const;
-	// Reads what has come: on the descriptors `ready` (ppoll's results for
-	// the entries AddPollEntries gave) says are ready, or on all of them.
-	void Serve(const struct pollfd* ready, size_t count);
-
-private:
-	struct Client {
-		int fd;
-		pid_t pid;
-		FrameReader reader;
-	};
-
-	bool _Read(Client* client, size_t* held);
-	void _Close(bool own);
-
-	pid_t fOwner = -1;
-	std::string fFolder;
-	std::string fName;
-	int fListenFd = -1;
-	std::vector<std::unique_ptr<Client>> fClients;
-};
-
-thread_local Inbox tInbox;
-
-status_t
-Inbox::Open(std::string* name)
-{
-	std::string folder = RuntimeFolderPath();
-	if (fListenFd >= 0 && fOwner == getpid() && fFolder == folder) {
-		*name = fName;
-		return B_OK;
-	}
-	// After fork the descriptors are the parent's copies, its socket file
-	// is its own: closed here, but not removed.
-	_Close(fOwner == getpid());
-	std::string why;
-	status_t status = OpenRuntimeFolder(true, &folder, &why);
-	if (status != B_OK)
-		return status;
-	std::string socketName = NewSocketName();
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-	if (fd < 0)
-		return status_from_errno(errno);
-	std::string path = folder + "/" + socketName;
-	unlink(path.c_str());
-	struct sockaddr_un address;
-	unsigned length;
-	int held;
-	status = SocketAddress(folder, socketName, &address, &length, &held);
-	if (status == B_OK) {
-		if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), length) != 0)
-			status = status_from_errno(errno);
-		if (held >= 0)
-			close(held);
-	}
-	if (status == B_OK && listen(fd, SOMAXCONN) != 0) {
-		status = status_from_errno(errno);
-		unlink(path.c_str());
-	}
-	if (status != B_OK) {
-		close(fd);
-		return status;
-	}
-	fOwner = getpid();
-	fFolder = folder;
-	fName = socketName;
-	fListenFd = fd;
-	*name = fName;
-	return B_OK;
-}
-
-void
-Inbox::_Close(bool own)
-{
-	for (const auto& client : fClients)
-		close(client->fd);
-	fClients.clear();
-	if (fListenFd >= 0) {
-		close(fListenFd);
-		// The name carries our pid and start time: only ours to remove.
-		if (own)
-			unlink((fFolder + "/" + fName).c_str());
-	}
-	fListenFd = -1;
-	fOwner = -1;
-}
-
-void
-Inbox::AddPollEntries(std::vector<struct pollfd>* entries) const
-{
-	if (fListenFd < 0 || fOwner != getpid())
-		return;
-	if (fClients.size() < kInboxClients)
-		entries->push_back({fListenFd, POLLIN, 0});
-	for (const auto& client : fClients)
-		entries->push_back({client->fd, POLLIN | POLLRDHUP, 0});
-}
-
-void
-Inbox::Serve(const struct pollfd* ready, size_t count)
-{
-	if (fListenFd < 0 || fOwner != getpid())
-		return;
-	auto isReady = [ready, count](int fd) {
-		if (ready == nullptr)
-			return true;
-		for (size_t i = 0; i < count; i++) {
-			if (ready[i].fd == fd)
-				return ready[i].revents != 0;
-		}
-		return false;
-	};
-	bool accept = isReady(fListenFd);
-	// The clients there were before accepting: only they can be in `ready`.
-	size_t known = fClients.size();
-	while (accept && fClients.size() < kInboxClients) {
-		int fd = accept4(fListenFd, nullptr, nullptr,
-			SOCK_NONBLOCK | SOCK_CLOEXEC);
-		if (fd < 0) {
-			if (errno == EINTR || errno == ECONNABORTED)
-				continue;
-			break;
-		}
-		pid_t peerPid;
-		if (!peer_is_own_user(fd, &peerPid)) {
-			close(fd);
-			continue;
-		}
-		auto client = std::make_unique<Client>();
-		client->fd = fd;
-		client->pid = peerPid;
-		fClients.push_back(std::move(client));
-	}
-	size_t held = 0;
-	for (const auto& client : fClients)
-		held += client->reader.Pending();
-	for (size_t i = 0; i < fClients.size();) {
-		Client* client = fClients[i].get();
-		if (i < known && !isReady(client->fd)) {
-			i++;
-			continue;
-		}
-		size_t before = client->reader.Pending();
-		held -= before;
-		if (_Read(client, &held)) {
-			held += client->reader.Pending();
-			i++;
-			continue;
-		}
-		close(client->fd);
-		fClients.erase(fClients.begin() + i);
-		if (i < known)
-			known--;
-	}
-}
-
-bool
-Inbox::_Read(Client* client, size_t* held)
-{
-	// False when the connection is to be closed. `held` counts the
-	// unfinished bytes of the other connections.
-	size_t budget = kTurnBudget;
-	while (budget > 0) {
-		char* room = client->reader.Reserve(kReadChunk);
-		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
-		if (got < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno == EAGAIN || errno == EWOULDBLOCK;
-		}
-		if (got == 0)
-			return false;
-		client->reader.Commit(got);
-		budget -= std::min<size_t>(budget, got);
-		const char* data;
-		size_t size;
-		FrameReader::Result result;
-		while ((result = client->reader.Next(&data, &size))
-				== FrameReader::kFrame) {
-			Envelope envelope;
-			std::unique_ptr<BMessage> message;
-			// Only replies are taken here; a reply whose waiter is gone
-			// is dropped.
-			if (UnpackFrame(data, size, client->pid, &envelope, &message)
-				&& envelope.replyId != 0)
-				HandReply(envelope.replyId, std::move(message));
-		}
-		if (result == FrameReader::kTooLarge)
-			return false;
-		size_t pending = client->reader.Pending();
-		if (pending > kFreeHold && *held + pending > kHeldBudget)
-			return false;
-		if (size_t(got) < kReadChunk)
-			return true;
-	}
-	return true;
 }
 
 }  // namespace
@@ -1015,30 +783,12 @@ SyncReplyListener(bigtime_t timeout)
 	std::shared_ptr<Listener> listener;
 	{
 		std::lock_guard<std::mutex> guard(endpoint.lock);
-		if (endpoint.owner != getpid())
+		if (endpoint.owner != OwnPid())
 			return;
 		listener = endpoint.listener;
 	}
 	if (listener)
 		listener->Sync(timeout);
-}
-
-status_t
-ThreadReplySocketName(std::string* name)
-{
-	return tInbox.Open(name);
-}
-
-void
-AddThreadReplyPollEntries(std::vector<struct pollfd>* entries)
-{
-	tInbox.AddPollEntries(entries);
-}
-
-void
-ServeThreadReplies(const struct pollfd* ready, size_t count)
-{
-	tInbox.Serve(ready, count);
 }
 
 BLooper*

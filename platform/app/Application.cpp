@@ -22,6 +22,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <unistd.h>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +33,42 @@ BApplication* be_app = nullptr;
 namespace {
 
 constexpr size_t kMaxSignatureLength = 255;
+
+// "application/" and a subtype, the supertype in any case.
+bool
+IsApplicationSignature(const std::string& signature)
+{
+	static const char kSupertype[] = "application/";
+	size_t length = sizeof(kSupertype) - 1;
+	return signature.size() > length && signature.size() <= kMaxSignatureLength
+		&& strncasecmp(signature.c_str(), kSupertype, length) == 0;
+}
+
+// The process's command line, from /proc/self/cmdline: each argument ends
+// in a NUL.
+std::vector<std::string>
+CommandLine()
+{
+	std::vector<std::string> arguments;
+	std::FILE* file = std::fopen("/proc/self/cmdline", "re");
+	if (file == nullptr)
+		return arguments;
+	std::string text;
+	char buffer[4096];
+	size_t read;
+	while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+		text.append(buffer, read);
+	std::fclose(file);
+	size_t start = 0;
+	while (start < text.size()) {
+		size_t end = text.find('\0', start);
+		if (end == std::string::npos)
+			end = text.size();
+		arguments.push_back(text.substr(start, end - start));
+		start = end + 1;
+	}
+	return arguments;
+}
 
 std::atomic<void (*)()> gDisplayShutdown{nullptr};
 
@@ -79,7 +117,7 @@ BApplication::_Init(const char* signature, status_t* error)
 		status = B_NOT_ALLOWED;
 	} else {
 		be_app = this;
-		if (fSignature.empty() || fSignature.size() > kMaxSignatureLength) {
+		if (!IsApplicationSignature(fSignature)) {
 			status = B_BAD_VALUE;
 		} else {
 			status_t listenStatus = B_ERROR;
@@ -138,6 +176,7 @@ BApplication::Run()
 	thread_id thread = Thread();
 	if (!_IsTerminating()) {
 		Lock();
+		_CommandLineReceived();
 		if (!fReadyToRunCalled) {
 			fReadyToRunCalled = true;
 			ReadyToRun();
@@ -197,6 +236,12 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_ARGV_RECEIVED:
 			_ArgvReceived(message);
 			break;
+		case B_REFS_RECEIVED:
+			RefsReceived(message);
+			break;
+		case B_ABOUT_REQUESTED:
+			AboutRequested();
+			break;
 		default:
 			BLooper::DispatchMessage(message, this);
 			break;
@@ -217,6 +262,56 @@ BApplication::ReadyToRun()
 void
 BApplication::ArgvReceived(int32 /*argc*/, char** /*argv*/)
 {
+}
+
+void
+BApplication::RefsReceived(BMessage* /*message*/)
+{
+}
+
+void
+BApplication::AboutRequested()
+{
+}
+
+status_t
+BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == nullptr)
+		return B_BAD_VALUE;
+	if (fInitStatus != B_OK)
+		return fInitStatus;
+	*info = app_info();
+	info->team = static_cast<team_id>(getpid());
+	// The application's thread, or before Run the process's first one.
+	info->thread = IsRunning() ? Thread() : static_cast<thread_id>(getpid());
+	info->flags = B_MULTIPLE_LAUNCH;
+	char executable[4096];
+	ssize_t length = readlink("/proc/self/exe", executable,
+		sizeof(executable) - 1);
+	if (length > 0) {
+		executable[length] = '\0';
+		info->ref.set_path(executable);
+	}
+	std::snprintf(info->signature, sizeof(info->signature), "%s",
+		fSignature.c_str());
+	return B_OK;
+}
+
+void
+BApplication::_CommandLineReceived()
+{
+	std::vector<std::string> arguments = CommandLine();
+	if (arguments.size() < 2)
+		return;
+	auto message = std::make_unique<BMessage>(B_ARGV_RECEIVED);
+	for (const std::string& argument : arguments)
+		message->AddString("argv", argument.c_str());
+	message->AddInt32("argc", static_cast<int32>(arguments.size()));
+	char folder[4096];
+	if (getcwd(folder, sizeof(folder)) != nullptr)
+		message->AddString("cwd", folder);
+	_DispatchUnqueued(std::move(message), this);
 }
 
 void

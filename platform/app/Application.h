@@ -4,7 +4,10 @@
 // BMessenger(signature).
 //
 // Only one application object may exist in a process; a second one fails
-// its InitCheck with B_NOT_ALLOWED and is not be_app. The default quit
+// its InitCheck with B_NOT_ALLOWED and is not be_app. A signature is a MIME
+// string of the "application" supertype ("application/x-vnd.Me-App", the
+// supertype in any case) of at most 255 bytes; anything else fails with
+// B_BAD_VALUE. The subtype may hold any bytes but NUL. The default quit
 // handling asks the windows in the order they were created and stops at the
 // first that refuses: the quit is then cancelled, and the windows not yet
 // asked stay open. Destroying the application first stops listening for
@@ -39,7 +42,9 @@ public:
 	const char* Signature() const { return fSignature.c_str(); }
 
 	// Runs the loop on the calling thread; returns after the application
-	// has quit. ReadyToRun is called once, first.
+	// has quit. When the program was started with arguments, ArgvReceived
+	// is called first with its command line (argv[0] included); then
+	// ReadyToRun, once, before any queued message.
 	thread_id Run() override;
 	// Ends the loop; the application object is not deleted.
 	void Quit() override;
@@ -51,6 +56,14 @@ public:
 
 	virtual void ReadyToRun();
 	virtual void ArgvReceived(int32 argc, char** argv);
+	// B_REFS_RECEIVED sent to the application (files to open) comes here,
+	// B_ABOUT_REQUESTED to AboutRequested; the defaults do nothing.
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+
+	// The running application's own entry: team, thread, executable and
+	// signature.
+	status_t GetAppInfo(app_info* info) const;
 
 	int32 CountWindows() const;
 	BWindow* WindowAt(int32 index) const;
@@ -72,6 +85,9 @@ private:
 	// false as soon as one refuses.
 	bool _QuitWindows(bool ask);
 	void _ArgvReceived(BMessage* message);
+	// Hands the process's own command line to ArgvReceived when it has
+	// arguments.
+	void _CommandLineReceived();
 
 	std::string fSignature;
 	status_t fInitStatus = B_NO_INIT;

@@ -286,6 +286,18 @@ BLooper::_RunLoop()
 }
 
 void
+BLooper::_DispatchUnqueued(std::unique_ptr<BMessage> message,
+	BHandler* handler)
+{
+	BMessage* previous = fCurrentMessage;
+	fCurrentMessage = message.get();
+	DispatchMessage(message.get(), handler);
+	if (fCurrentMessage != message.get())
+		message.release();  // DetachCurrentMessage handed it on
+	fCurrentMessage = previous;
+}
+
+void
 BLooper::Dispatch::Entry(BLooper& looper, bekit::Port::Entry& entry)
 {
 	BHandler* handler = ResolveHandler(looper, entry);

@@ -89,6 +89,12 @@ public:
 protected:
 	// bekit: the looper's queue (BApplication closes it as it quits).
 	bekit::Port* _Port() const { return fPort.get(); }
+	// Dispatches a message that was never queued as the loop dispatches
+	// one (it is CurrentMessage meanwhile, and DetachCurrentMessage takes
+	// it); the caller holds the lock. BApplication hands its command line
+	// to ArgvReceived this way.
+	void _DispatchUnqueued(std::unique_ptr<BMessage> message,
+		BHandler* handler);
 	// Runs the loop on the calling thread until Quit; used by Run() and by
 	// BApplication::Run.
 	void _RunLoop();

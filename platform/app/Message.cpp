@@ -1111,6 +1111,28 @@ BMessage::Flatten() const
 }
 
 status_t
+BMessage::Unflatten(const char* buffer)
+{
+	// The header, read first, gives the message's size; reading stops there.
+	// A buffer that does not start with a message header is refused before
+	// anything past the magic is read.
+	if (buffer == nullptr)
+		return B_BAD_VALUE;
+	if (memcmp(buffer, bekit::kMessageMagic, sizeof(bekit::kMessageMagic)) != 0) {
+		Unflatten(buffer, 0);
+		return B_BAD_VALUE;
+	}
+	const uint8* header = reinterpret_cast<const uint8*>(buffer);
+	uint32 total = uint32(header[8]) | uint32(header[9]) << 8
+		| uint32(header[10]) << 16 | uint32(header[11]) << 24;
+	if (total > static_cast<uint32>(INT32_MAX)) {
+		Unflatten(buffer, 0);
+		return B_BAD_VALUE;
+	}
+	return Unflatten(buffer, static_cast<ssize_t>(total));
+}
+
+status_t
 BMessage::Unflatten(const char* buffer, ssize_t size)
 {
 	uint32 newWhat = 0;

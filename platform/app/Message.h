@@ -54,6 +54,10 @@ public:
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
 	status_t Unflatten(const char* buffer, ssize_t size);
+	// The API's form without a size: the buffer must hold a whole message
+	// (as Flatten wrote it), whose header gives the size read. A buffer not
+	// starting with a message's magic bytes is refused after reading them.
+	status_t Unflatten(const char* buffer);
 	// Convenience forms used by the layer itself.
 	std::vector<char> Flatten() const;
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -316,13 +318,39 @@ IsProcessLive(pid_t pid, uint64 startTime)
 	return ProcessStartTime(pid, &actual) == B_OK && actual == startTime;
 }
 
+namespace {
+
+std::atomic<pid_t> sOwnPid{0};
+
+void
+ForgetOwnPid()
+{
+	sOwnPid.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+pid_t
+OwnPid()
+{
+	pid_t pid = sOwnPid.load(std::memory_order_relaxed);
+	if (pid != 0)
+		return pid;
+	static std::once_flag registered;
+	std::call_once(registered,
+		[] { pthread_atfork(nullptr, nullptr, ForgetOwnPid); });
+	pid = getpid();
+	sOwnPid.store(pid, std::memory_order_relaxed);
+	return pid;
+}
+
 uint64
 OwnStartTime()
 {
 	// Constant for a process, but a forked child has its own.
 	static std::atomic<pid_t> sPid{-1};
 	static std::atomic<uint64> sStart{0};
-	pid_t pid = getpid();
+	pid_t pid = OwnPid();
 	if (sPid.load() != pid) {
 		uint64 start = 0;
 		ProcessStartTime(pid, &start);

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -46,18 +47,39 @@ Waiters()
 	return *table;
 }
 
+// The eventfd a thread's waits are signalled on: made on its first wait
+// and kept for the next ones. Every slot holds it, so it stays open while
+// a reply may still be handed to a slot of a thread that has ended. A
+// signal meant for an earlier wait only wakes a later one early; the wait
+// then finds no reply and goes on.
+struct WakeFd {
+	int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+	~WakeFd()
+	{
+		if (fd >= 0)
+			close(fd);
+	}
+};
+
+std::shared_ptr<WakeFd>
+ThreadWakeFd()
+{
+	thread_local std::shared_ptr<WakeFd> wake;
+	if (!wake || wake->fd < 0)
+		wake = std::make_shared<WakeFd>();
+	return wake;
+}
+
 }  // namespace
 
 struct ReplyWaiter::Slot {
 	std::mutex lock;
 	std::unique_ptr<BMessage> reply;
+	std::shared_ptr<WakeFd> wake;
 	int eventFd = -1;
-
-	~Slot()
-	{
-		if (eventFd >= 0)
-			close(eventFd);
-	}
+	// The waiting thread: a reply it reads itself needs no signal.
+	pthread_t waiter = pthread_self();
 };
 
 // #pragma mark - ReplyState
@@ -89,14 +111,14 @@ ReplyState::ClaimReply()
 bool
 IsOwnProcess(const Address& address)
 {
-	return address.pid == getpid() && address.startTime == OwnStartTime();
+	return address.pid == OwnPid() && address.startTime == OwnStartTime();
 }
 
 status_t
 OwnAddress(bool reachable, Address* address)
 {
 	*address = Address();
-	address->pid = getpid();
+	address->pid = OwnPid();
 	address->startTime = OwnStartTime();
 	if (reachable)
 		return ReplySocketName(&address->socketName);
@@ -115,7 +137,7 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 
 	if (IsOwnProcess(to)) {
 		auto copy = std::make_unique<BMessage>(message);
-		MessageAccess::SetDelivery(*copy, false, getpid());
+		MessageAccess::SetDelivery(*copy, false, OwnPid());
 		MessageAccess::SetReply(*copy, envelope.hasReturn
 			? std::make_shared<ReplyState>(envelope.returnAddress,
 				envelope.waiting)
@@ -169,7 +191,8 @@ ReplyWaiter::ReplyWaiter()
 	:
 	fSlot(std::make_shared<Slot>())
 {
-	fSlot->eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	fSlot->wake = ThreadWakeFd();
+	fSlot->eventFd = fSlot->wake->fd;
 	if (fSlot->eventFd < 0)
 		return;
 	WaiterTable& table = Waiters();
@@ -224,9 +247,13 @@ HandReply(uint64 id, std::unique_ptr<BMessage> reply)
 		else
 			slot->reply = std::move(reply);
 	}
-	uint64 one = 1;
-	ssize_t ignored = write(slot->eventFd, &one, sizeof(one));
-	(void)ignored;
+	// The waiting thread itself, reading its own reply socket, looks at
+	// its slot next; any other thread wakes it.
+	if (!pthread_equal(slot->waiter, pthread_self())) {
+		uint64 one = 1;
+		ssize_t ignored = write(slot->eventFd, &one, sizeof(one));
+		(void)ignored;
+	}
 	return true;
 }
 

@@ -3,6 +3,8 @@
 // by the storage kit's query over the volumes.
 #include <Roster.h>
 
+#include <sys/stat.h>
+
 #include "Registration.h"
 #include "RuntimeFolder.h"
 
@@ -146,6 +148,27 @@ BRoster::GetAppInfo(const char* signature, app_info* info) const
 		return B_ERROR;
 	FillInfo(found.front(), info);
 	return B_OK;
+}
+
+status_t
+BRoster::GetAppInfo(const entry_ref* ref, app_info* info) const
+{
+	if (ref == nullptr || ref->path() == nullptr || info == nullptr)
+		return B_BAD_VALUE;
+	// Executables are compared as files, whatever path names them.
+	struct stat wanted;
+	if (stat(ref->path(), &wanted) != 0)
+		return B_ERROR;
+	for (const bekit::Instance& instance : RunningInstances(nullptr, -1)) {
+		struct stat running;
+		if (stat(instance.registration.executable.c_str(), &running) == 0
+			&& running.st_dev == wanted.st_dev
+			&& running.st_ino == wanted.st_ino) {
+			FillInfo(instance, info);
+			return B_OK;
+		}
+	}
+	return B_ERROR;
 }
 
 status_t

@@ -12,6 +12,15 @@ class BList;
 
 #define B_MIME_TYPE_LENGTH 256
 
+// app_info::flags: how an application may be launched. Several instances of
+// a bekit application may run (B_MULTIPLE_LAUNCH).
+#define B_SINGLE_LAUNCH 0x0
+#define B_MULTIPLE_LAUNCH 0x1
+#define B_EXCLUSIVE_LAUNCH 0x2
+#define B_LAUNCH_MASK 0x3
+#define B_BACKGROUND_APP 0x4
+#define B_ARGV_ONLY 0x8
+
 struct app_info {
 	app_info();
 	thread_id thread;
@@ -41,6 +50,8 @@ public:
 	void GetAppList(BList* teamIDList) const;
 	void GetAppList(const char* signature, BList* teamIDList) const;
 	status_t GetAppInfo(const char* signature, app_info* info) const;
+	// The running application whose executable is `ref`.
+	status_t GetAppInfo(const entry_ref* ref, app_info* info) const;
 	status_t GetRunningAppInfo(team_id team, app_info* info) const;
 
 	// bekit: the state of the runtime folder where running applications

@@ -6,11 +6,16 @@
 #include <Entry.h>
 #include <File.h>
 #include <FilePanel.h>
+#include <FindDirectory.h>
+#include <Mime.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <Path.h>
 #include <Query.h>
 #include <Statable.h>
 #include <StorageDefs.h>
+#include <SymLink.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
+#include <fs_attr.h>
+#include <fs_query.h>

@@ -6,14 +6,16 @@
 
 #include "InputBuilder.h"
 #include "OffscreenDisplay.h"
-#include "SdlDisplay.h"
 
 #include <AppDefs.h>
 #include <Message.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace bekit {
 
@@ -35,6 +37,52 @@ HasDisplayVariable()
 			return true;
 	}
 	return false;
+}
+
+// Where the SDL backend's module is: beside a program of the build tree,
+// the module the build made; beside an installed program, the one installed
+// with it (its path from the program's folder is fixed at build time). A
+// program outside the build tree never loads from it.
+std::string
+SdlModulePath()
+{
+	char exe[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+	if (length <= 0)
+		return "";
+	exe[length] = '\0';
+	std::string program(exe);
+	std::string buildTree = BEKIT_BUILD_DIR "/";
+	if (program.compare(0, buildTree.size(), buildTree) == 0)
+		return BEKIT_SDL_MODULE_BUILT;
+	return program.substr(0, program.rfind('/') + 1) + BEKIT_SDL_MODULE_INSTALLED;
+}
+
+// Loads the module (once; it stays) and starts the backend with it.
+std::unique_ptr<DisplayServer>
+StartSdlDisplay(status_t* status, std::string* error)
+{
+	using Start = DisplayServer* (*)(status_t*, std::string*);
+	static Start start = nullptr;
+	static std::string loadError;
+	if (start == nullptr && loadError.empty()) {
+		std::string path = SdlModulePath();
+		void* module = path.empty() ? nullptr
+			: dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+		if (module != nullptr)
+			start = reinterpret_cast<Start>(dlsym(module, "bekit_start_sdl_display"));
+		if (start == nullptr) {
+			const char* why = dlerror();
+			loadError = "cannot load the display module " + path
+				+ (why != nullptr ? std::string(": ") + why : std::string());
+		}
+	}
+	if (start == nullptr) {
+		*status = B_ERROR;
+		*error = loadError;
+		return nullptr;
+	}
+	return std::unique_ptr<DisplayServer>(start(status, error));
 }
 
 }  // namespace
@@ -122,7 +170,7 @@ DisplayServer::Get(status_t* error)
 			gStartStatus = B_NO_INIT;
 			gStartError = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 		} else {
-			server = SdlDisplay::Start(&gStartStatus, &gStartError);
+			server = StartSdlDisplay(&gStartStatus, &gStartError);
 		}
 		if (server)
 			gServer = server.release();

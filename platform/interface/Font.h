@@ -5,10 +5,13 @@
 // Text scale. On a screen whose text resolution is set above 96 dpi
 // (Xft.dpi, see ScreenDpi.h) the three global fonts are that much larger:
 // 10 px x dpi / 96 (20 px at 192 dpi), and so is every size derived from
-// them (control heights, rows, menus). The scale is decided once, when the
-// process makes its first window (BWindow's constructor calls
-// bekit::ApplyScreenTextScale), before the window's views are built; fonts
-// copied before that keep 10 px. At 96 dpi, with the offscreen display
+// them (control heights, rows, menus). The scale is decided once, the
+// first time the screen is asked about: a program that will show windows
+// calls bekit::ApplyScreenTextScale before it builds their views; at the
+// latest the first BWindow::Show decides it. Fonts copied before that, and
+// views built before it, keep 10 px. Making a window asks nothing of the
+// screen, so a program whose windows are never shown (a headless run)
+// never reaches the X server. At 96 dpi, with the offscreen display
 // (tests) and without a display nothing changes.
 //
 // Text is measured with pango through the layer's one shared font map (see

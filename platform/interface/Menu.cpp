@@ -50,6 +50,45 @@ BMenu::AddItem(BMenuItem* item, int32 index)
 }
 
 bool
+BMenu::AddItem(BMenu* menu)
+{
+	return AddItem(menu, CountItems());
+}
+
+bool
+BMenu::AddItem(BMenu* menu, int32 index)
+{
+	if (menu == nullptr || menu == this || menu->fSuperitem != nullptr
+		|| index < 0 || index > CountItems())
+		return false;
+	BMenuItem* item = new BMenuItem(menu);
+	if (!AddItem(item, index)) {
+		item->fSubmenu = nullptr;
+		menu->fSuperitem = nullptr;
+		delete item;
+		return false;
+	}
+	return true;
+}
+
+BMenu*
+BMenu::Supermenu() const
+{
+	return fSuperitem != nullptr ? fSuperitem->Menu() : nullptr;
+}
+
+BWindow*
+BMenu::_ShownBy() const
+{
+	if (fField != nullptr)
+		return fField->Window();
+	if (Window() != nullptr)
+		return Window();
+	BMenu* super = Supermenu();
+	return super != nullptr ? super->_ShownBy() : nullptr;
+}
+
+bool
 BMenu::AddSeparatorItem()
 {
 	BMenuItem* separator = new BSeparatorItem();

@@ -51,6 +51,14 @@ public:
 	virtual bool AddItem(BMenuItem* item);
 	virtual bool AddItem(BMenuItem* item, int32 index);
 	bool AddSeparatorItem();
+	// Adds an item that opens `menu` (see BMenuItem(BMenu*)); false, and
+	// the menu not taken, when it cannot be added.
+	bool AddItem(BMenu* menu);
+	bool AddItem(BMenu* menu, int32 index);
+	// The item that opens this menu and the menu that item is in (nullptr
+	// for a menu no item opens).
+	BMenuItem* Superitem() const { return fSuperitem; }
+	BMenu* Supermenu() const;
 
 	// Removing hands the item back to the caller, who then owns it; the
 	// menu does not delete it. nullptr / false when there is no such item.
@@ -109,6 +117,9 @@ private:
 	// BMenuField, which takes ownership of the menu.
 	BMenuField* _Field() const { return fField; }
 
+	// bekit: the window that shows the menu: its field's, its own when it
+	// is in one (a menu bar), else the one showing the menu above it.
+	BWindow* _ShownBy() const;
 	// bekit: BMenuField sets itself as the field showing the menu.
 	void _SetField(BMenuField* field) { fField = field; }
 	// bekit: called by the items when a mark, label or enabled state
@@ -122,6 +133,7 @@ private:
 	std::vector<BMenuItem*> fItems;
 	menu_layout fLayout;
 	BMenuField* fField = nullptr;
+	BMenuItem* fSuperitem = nullptr;
 	uint32 fStructureSerial = 0;
 	bool fRadioMode = false;
 	bool fLabelFromMarked = false;

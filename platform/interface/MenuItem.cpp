@@ -18,11 +18,24 @@ BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut,
 {
 }
 
+BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
+	:
+	BMenuItem(menu != nullptr ? menu->Name() : "", message)
+{
+	fSubmenu = menu;
+	if (menu != nullptr)
+		menu->fSuperitem = this;
+}
+
 BMenuItem::~BMenuItem()
 {
 	// An item deleted while still in a menu leaves it first.
 	if (fMenu != nullptr)
 		fMenu->RemoveItem(this);
+	if (fSubmenu != nullptr) {
+		fSubmenu->fSuperitem = nullptr;
+		delete fSubmenu;
+	}
 }
 
 void
@@ -124,8 +137,7 @@ BMenuItem::Invoke(BMessage* message)
 	if (!fTargetSet) {
 		// No target of its own: the window of the field that shows the
 		// menu now, as for the kit's controls.
-		BMenuField* field = fMenu != nullptr ? fMenu->_Field() : nullptr;
-		BWindow* window = field != nullptr ? field->Window() : nullptr;
+		BWindow* window = fMenu != nullptr ? fMenu->_ShownBy() : nullptr;
 		if (window == nullptr)
 			return B_BAD_VALUE;
 		BInvoker::SetTarget(window);

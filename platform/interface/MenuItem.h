@@ -6,7 +6,9 @@
 // place in its menu) added, to its target. An item whose target was never
 // set sends to the window of the menu field whose menu holds it (one whose
 // target has gone sends nothing, as any invoker); an item without a message
-// sends nothing (B_BAD_VALUE). Invoking a disabled item does nothing
+// sends nothing (B_BAD_VALUE). An item of a menu that a menu bar (or an
+// item of a bar's menu) opens sends, without a target of its own, to the
+// bar's window. Invoking a disabled item does nothing
 // (B_ERROR); invoking an item of a radio-mode menu marks it first, message
 // or not.
 //
@@ -33,6 +35,9 @@ class BMenuItem : public BInvoker {
 public:
 	BMenuItem(const char* label, BMessage* message, char shortcut = 0,
 		uint32 modifiers = 0);
+	// An item that opens `menu` (a menu bar's "File", a submenu); the item
+	// takes the menu's name as its label and owns the menu.
+	explicit BMenuItem(BMenu* menu, BMessage* message = nullptr);
 	~BMenuItem() override;
 
 	virtual void SetLabel(const char* label);
@@ -51,6 +56,8 @@ public:
 
 	// The menu the item is in, or nullptr.
 	BMenu* Menu() const { return fMenu; }
+	// The menu the item opens, or nullptr.
+	BMenu* Submenu() const { return fSubmenu; }
 	// The item's rectangle in the coordinates of its menu's pop-up, laid
 	// out at the width its entries need; an empty rectangle when the item
 	// is in no menu.
@@ -71,6 +78,7 @@ private:
 
 	std::string fLabel;
 	BMenu* fMenu = nullptr;
+	BMenu* fSubmenu = nullptr;
 	uint32 fModifiers;
 	char fShortcut;
 	bool fMarked = false;

@@ -36,6 +36,7 @@
 #include <LooperAccess.h>
 #include <Menu.h>
 #include <MenuAccess.h>
+#include <MenuBar.h>
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -324,9 +325,6 @@ void
 BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	uint32 workspace)
 {
-	// The screen's text scale is decided before the first window's views
-	// are built (Font.h).
-	bekit::ApplyScreenTextScale();
 	fFrame = frame;
 	fTitle = title != nullptr ? title : "";
 	fFlags = flags;
@@ -774,16 +772,35 @@ BWindow::_Shortcut(BMessage* message)
 		return true;
 	}
 
-	// The items of the menus that the window's menu fields show: the first
-	// enabled one with this key and these modifiers is chosen, as a click
-	// on it in the open menu would.
+	// The items of the menus that the window's menu fields show and of the
+	// key menu bar's menus: the first enabled one with this key and these
+	// modifiers is chosen, as a click on it in the open menu would.
 	std::vector<BView*> views;
 	fTopView->_CollectSubtree(views);
+	std::vector<BMenu*> menus;
 	for (BView* view : views) {
 		BMenuField* field = dynamic_cast<BMenuField*>(view);
-		if (field == nullptr || !field->IsEnabled() || field->IsHidden())
-			continue;
-		BMenu* menu = field->Menu();
+		if (field != nullptr && field->IsEnabled() && !field->IsHidden())
+			menus.push_back(field->Menu());
+	}
+	if (fKeyMenuBar != nullptr && fKeyMenuBar->Window() == this
+		&& fKeyMenuBar->IsEnabled() && !fKeyMenuBar->IsHidden()) {
+		// The bar's menus and the menus within them, depth first.
+		// The bar's menus in order, each followed by the menus within it.
+		std::vector<BMenu*> pending{fKeyMenuBar};
+		while (!pending.empty()) {
+			BMenu* menu = pending.back();
+			pending.pop_back();
+			if (menu != fKeyMenuBar)
+				menus.push_back(menu);
+			for (int32 i = menu->CountItems() - 1; i >= 0; i--) {
+				BMenuItem* item = menu->ItemAt(i);
+				if (item->Submenu() != nullptr && item->IsEnabled())
+					pending.push_back(item->Submenu());
+			}
+		}
+	}
+	for (BMenu* menu : menus) {
 		if (menu == nullptr || !menu->IsEnabled())
 			continue;
 		for (int32 i = 0; i < menu->CountItems(); i++) {
@@ -899,6 +916,10 @@ BWindow::Show()
 		fHideLevel--;
 	if (!fShownOnce) {
 		fShownOnce = true;
+		// The screen is first looked at for a window that goes on it: its
+		// text scale is decided now unless the program asked before
+		// (Font.h); a window never shown never reaches the X server.
+		bekit::ApplyScreenTextScale();
 		_OpenDisplay();
 		_Invalidate(Bounds());
 		{
@@ -1394,6 +1415,24 @@ BWindow::_PainterFor(BView* view)
 }
 
 void
+BWindow::DisableUpdates()
+{
+	fUpdatesDisabled++;
+}
+
+void
+BWindow::EnableUpdates()
+{
+	if (fUpdatesDisabled == 0 || --fUpdatesDisabled > 0)
+		return;
+	DisplayState& state = *fDisplay;
+	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
+		if (PostMessage(kMsgWakeForUpdate) != B_OK)
+			state.wakePending = false;
+	}
+}
+
+void
 BWindow::_UpdatePass()
 {
 	bekit::WindowDisplayState& state = *fDisplay;
@@ -1402,7 +1441,9 @@ BWindow::_UpdatePass()
 	if (state.resizePending)
 		_ResizeCanvas();
 
-	std::vector<BRect> rects = _TakeDirtyRects();
+	// Disabled updates keep what is dirty for the pass after they end.
+	std::vector<BRect> rects = fUpdatesDisabled > 0 ? std::vector<BRect>()
+		: _TakeDirtyRects();
 	if (!rects.empty()) {
 		state.inUpdate = true;
 		state.updateRects = rects;
@@ -1425,7 +1466,8 @@ BWindow::_UpdatePass()
 	_SyncDisplayVisibility();
 
 	// Areas made dirty while drawing wait for the next pass.
-	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
+	if (!fDirty.empty() && fUpdatesDisabled == 0
+		&& !state.wakePending.exchange(true)) {
 		if (PostMessage(kMsgWakeForUpdate) != B_OK)
 			state.wakePending = false;
 	}

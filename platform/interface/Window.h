@@ -70,6 +70,7 @@
 #include <vector>
 
 class BMessage;
+class BMenuBar;
 class BView;
 
 namespace bekit {
@@ -106,6 +107,17 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const;
+
+	// While updates are disabled (each DisableUpdates needs its
+	// EnableUpdates) the window draws nothing; what was invalidated is
+	// drawn when they are enabled again.
+	void DisableUpdates();
+	void EnableUpdates();
+
+	// The menu bar whose items the window's Command-key shortcuts choose;
+	// the first BMenuBar added to the window, unless set otherwise.
+	BMenuBar* KeyMenuBar() const { return fKeyMenuBar; }
+	void SetKeyMenuBar(BMenuBar* bar) { fKeyMenuBar = bar; }
 
 	// Hooks.
 	virtual void FrameMoved(BPoint newPosition);
@@ -306,6 +318,8 @@ private:
 		BHandler* target;
 	};
 	std::vector<Shortcut> fShortcuts;
+	BMenuBar* fKeyMenuBar = nullptr;
+	int32 fUpdatesDisabled = 0;
 	BPoint fMousePosition;
 	uint32 fMouseButtons = 0;
 	bool fPopup = false;

@@ -346,8 +346,9 @@ status_t
 resume_thread(thread_id thread)
 {
 	std::shared_ptr<ThreadRecord> record = FindRecord(thread);
+	// Only threads made by spawn_thread wait to be resumed.
 	if (record == nullptr)
-		return ThreadExists(thread) ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
+		return B_BAD_THREAD_ID;
 	std::lock_guard<std::mutex> lock(record->mutex);
 	if (record->resumed)
 		return B_BAD_THREAD_STATE;

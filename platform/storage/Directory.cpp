@@ -1,5 +1,9 @@
 #include "Directory.h"
 
+#include <SymLink.h>
+
+#include <unistd.h>
+
 #include <Entry.h>
 #include <EntryRef.h>
 #include <File.h>
@@ -142,13 +146,17 @@ status_t BDirectory::_Resolve(const char* path, std::string* hostPath) const
 status_t BDirectory::FindEntry(const char* path, BEntry* entry,
 	bool traverse) const
 {
-	if (entry == nullptr)
+	if (entry == nullptr || path == nullptr)
 		return B_BAD_VALUE;
 	entry->Unset();
+	// An unset folder takes a relative path from the working folder.
 	std::string hostPath;
-	status_t status = _Resolve(path, &hostPath);
+	status_t status = InitCheck() == B_OK ? _Resolve(path, &hostPath)
+		: (path[0] == '\0' ? B_BAD_VALUE : B_OK);
 	if (status != B_OK)
 		return status;
+	if (InitCheck() != B_OK)
+		hostPath = path;
 	status = entry->SetTo(hostPath.c_str(), traverse);
 	if (status != B_OK)
 		return status;
@@ -164,7 +172,7 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 	if (entry == nullptr)
 		return B_BAD_VALUE;
 	if (InitCheck() != B_OK)
-		return InitCheck();
+		return B_FILE_ERROR;
 	if (fDir == nullptr) {
 		fDir = opendir(HostPath());
 		if (fDir == nullptr)
@@ -196,7 +204,7 @@ status_t BDirectory::GetNextRef(entry_ref* ref)
 status_t BDirectory::Rewind()
 {
 	if (InitCheck() != B_OK)
-		return InitCheck();
+		return B_FILE_ERROR;
 	if (fDir != nullptr)
 		rewinddir(fDir);
 	return B_OK;
@@ -205,7 +213,7 @@ status_t BDirectory::Rewind()
 int32 BDirectory::CountEntries() const
 {
 	if (InitCheck() != B_OK)
-		return InitCheck();
+		return B_FILE_ERROR;
 	DIR* dir = opendir(HostPath());
 	if (dir == nullptr)
 		return status_from_errno(errno);
@@ -250,8 +258,29 @@ status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 	return B_OK;
 }
 
+status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath,
+	BSymLink* link)
+{
+	if (link != nullptr)
+		link->Unset();
+	if (linkToPath == nullptr || linkToPath[0] == '\0')
+		return B_BAD_VALUE;
+	std::string hostPath;
+	status_t status = _Resolve(path, &hostPath);
+	if (status != B_OK)
+		return status;
+	if (symlink(linkToPath, hostPath.c_str()) != 0)
+		return status_from_errno(errno);
+	if (link != nullptr)
+		return link->SetTo(hostPath.c_str());
+	return B_OK;
+}
+
 status_t BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
 {
+	// A file given is left unset when nothing could be tried.
+	if (file != nullptr)
+		file->Unset();
 	std::string hostPath;
 	status_t status = _Resolve(path, &hostPath);
 	if (status != B_OK)

@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 class BFile;
+class BSymLink;
 
 class BDirectory : public BNode {
 public:
@@ -49,6 +50,10 @@ public:
 	// Creates (or, unless failIfExists, opens and empties) a file.
 	status_t CreateFile(const char* path, BFile* file,
 		bool failIfExists = false);
+	// Creates a link at `path` that contains `linkToPath` (which need not
+	// exist) and sets `link` to it when given.
+	status_t CreateSymLink(const char* path, const char* linkToPath,
+		BSymLink* link);
 
 private:
 	status_t _Resolve(const char* path, std::string* hostPath) const;

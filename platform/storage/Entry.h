@@ -43,6 +43,13 @@ public:
 
 	// Removes the entry from the file system (a folder only when empty).
 	status_t Remove();
+	// Moves the entry to `path` (relative to the entry's folder, or
+	// absolute) or into `dir` (under `path`, relative to `dir`, or its own
+	// name when nullptr); the object then stands for the new place.
+	// Without `clobber`, B_FILE_EXISTS when something is there already.
+	status_t Rename(const char* path, bool clobber = false);
+	status_t MoveTo(BDirectory* dir, const char* path = nullptr,
+		bool clobber = false);
 
 	BEntry& operator=(const BEntry& other);
 	bool operator==(const BEntry& other) const;
@@ -51,8 +58,12 @@ public:
 	// bekit: the canonical host path, or nullptr while unset.
 	const char* HostPath() const;
 
+protected:
+	const char* _StatPath() const override;
+
 private:
 	friend class BQuery;
+	status_t _MoveTo(const std::string& target, bool clobber);
 	// Sets the entry to a path already known to be canonical.
 	void _SetToCanonical(const std::string& path);
 

@@ -3,6 +3,8 @@
 // from the file system when that folder exists, and are -1 otherwise.
 #include <EntryRef.h>
 
+#include <Entry.h>
+
 #include "ListingShortcuts.h"
 
 #include <cerrno>
@@ -72,6 +74,36 @@ entry_ref::operator=(const entry_ref& other)
 	device = other.device;
 	directory = other.directory;
 	return *this;
+}
+
+bool
+entry_ref::operator<(const entry_ref& other) const
+{
+	// The same order as operator== draws its lines: refs with a path by
+	// the path (and after those without one), others by their three parts.
+	if (fPath != nullptr || other.fPath != nullptr) {
+		if (fPath == nullptr || other.fPath == nullptr)
+			return fPath == nullptr;
+		return strcmp(fPath, other.fPath) < 0;
+	}
+	if (device != other.device)
+		return device < other.device;
+	if (directory != other.directory)
+		return directory < other.directory;
+	if (name == nullptr || other.name == nullptr)
+		return name == nullptr && other.name != nullptr;
+	return strcmp(name, other.name) < 0;
+}
+
+status_t
+get_ref_for_path(const char* path, entry_ref* ref)
+{
+	if (path == nullptr || path[0] == '\0' || ref == nullptr)
+		return B_BAD_VALUE;
+	BEntry entry(path);
+	if (entry.InitCheck() != B_OK)
+		return entry.InitCheck();
+	return entry.GetRef(ref);
 }
 
 bool

@@ -18,6 +18,9 @@ struct entry_ref {
 
 	bool operator==(const entry_ref& other) const;
 	bool operator!=(const entry_ref& other) const { return !(*this == other); }
+	// An order of refs (for sorted containers), consistent with ==: refs
+	// that carry a path by the path, others by device, folder and name.
+	bool operator<(const entry_ref& other) const;
 
 	status_t set_name(const char* name);
 
@@ -38,3 +41,7 @@ private:
 
 	char* fPath;
 };
+
+// The ref of the entry at `path` (absolute, or from the working folder;
+// it need not exist, but its folder must): B_OK, or the error.
+status_t get_ref_for_path(const char* path, entry_ref* ref);

@@ -136,7 +136,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset,
 	void* buffer, size_t length) const
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	if (offset < 0 || (buffer == nullptr && length > 0))
 		return B_BAD_VALUE;
 	std::string xattrName;
@@ -159,7 +159,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	const void* buffer, size_t length)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	if (offset < 0 || (buffer == nullptr && length > 0))
 		return B_BAD_VALUE;
 	std::string xattrName;
@@ -199,7 +199,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset,
 status_t BNode::RemoveAttr(const char* name)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	std::string xattrName;
 	status_t status = bekit::XattrName(name, &xattrName);
 	if (status != B_OK)
@@ -219,7 +219,7 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (info == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	std::string xattrName;
 	status_t status = bekit::XattrName(name, &xattrName);
 	if (status != B_OK)
@@ -238,7 +238,7 @@ status_t BNode::ReadAttrString(const char* name, BString* result) const
 	if (name == nullptr || result == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	std::string xattrName;
 	status_t status = bekit::XattrName(name, &xattrName);
 	if (status != B_OK)
@@ -263,7 +263,7 @@ status_t BNode::WriteAttrString(const char* name, const BString* data)
 status_t BNode::RenameAttr(const char* oldName, const char* newName)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	std::string oldXattr;
 	std::string newXattr;
 	status_t status = bekit::XattrName(oldName, &oldXattr);
@@ -336,7 +336,7 @@ status_t BNode::GetNextAttrName(char* buffer)
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	if (!fAttrsListed) {
 		status_t status = bekit::ListAttrNames(fPath, &fAttrNames);
 		if (status != B_OK)
@@ -356,7 +356,7 @@ status_t BNode::GetNextAttrName(char* buffer)
 status_t BNode::RewindAttrs()
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_FILE_ERROR;
 	fAttrNames.clear();
 	fAttrCursor = 0;
 	fAttrsListed = false;

@@ -9,7 +9,9 @@
 // GetAttrInfo infers one: B_MIME_STRING_TYPE for BEOS:TYPE and
 // BEOS:APP_SIG, B_STRING_TYPE for text, B_RAW_TYPE otherwise. ReadAttr
 // ignores the type it is given. WriteAttr, RemoveAttr and RenameAttr keep
-// the volume's attribute index up to date.
+// the volume's attribute index up to date. The attribute calls of a node
+// that is not set (or failed to be) answer B_FILE_ERROR; GetStat the
+// error it was set with (B_NO_INIT while unset).
 #pragma once
 
 #include <Entry.h>
@@ -26,6 +28,21 @@ class BString;
 namespace bekit {
 class ListingShortcuts;
 }
+
+// A node by its device and inode, as the platform names nodes.
+struct node_ref {
+	node_ref() : device(-1), node(-1) {}
+	node_ref(dev_t device, ino_t node) : device(device), node(node) {}
+
+	bool operator==(const node_ref& other) const
+		{ return device == other.device && node == other.node; }
+	bool operator!=(const node_ref& other) const { return !(*this == other); }
+	bool operator<(const node_ref& other) const
+		{ return device != other.device ? device < other.device : node < other.node; }
+
+	dev_t device;
+	ino_t node;
+};
 
 class BNode : public BStatable {
 public:
@@ -86,6 +103,7 @@ public:
 	const char* HostPath() const;
 
 protected:
+	const char* _StatPath() const override { return HostPath(); }
 	// For subclasses that open the node themselves.
 	void _SetNode(const std::string& canonicalPath);
 	status_t _SetStatus(status_t status) { return fStatus = status; }

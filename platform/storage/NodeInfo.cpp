@@ -1,5 +1,8 @@
 #include "NodeInfo.h"
 
+#include <EntryRef.h>
+#include <String.h>
+
 #include <Node.h>
 #include <TypeConstants.h>
 
@@ -80,6 +83,9 @@ status_t BNodeInfo::_WriteString(const char* name, const char* value)
 	return written < 0 ? static_cast<status_t>(written) : B_OK;
 }
 
+static const char kPreferredAppAttr[] = "BEOS:PREF_APP";
+static const char kAppHintAttr[] = "BEOS:PPATH";
+
 static bool IsVolumeRoot(const std::string& path)
 {
 	for (const bekit::VolumeInfo& volume : bekit::ReadVolumeTable()) {
@@ -149,4 +155,51 @@ status_t BNodeInfo::SetAppSignature(const char* signature)
 	if (fStatus != B_OK)
 		return fStatus;
 	return _WriteString(kSignatureAttr, signature);
+}
+
+status_t BNodeInfo::GetPreferredApp(char* signature, app_verb) const
+{
+	if (signature == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	return _ReadString(kPreferredAppAttr, signature);
+}
+
+status_t BNodeInfo::SetPreferredApp(const char* signature, app_verb)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	return _WriteString(kPreferredAppAttr, signature);
+}
+
+status_t BNodeInfo::GetAppHint(entry_ref* ref) const
+{
+	if (ref == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	BString path;
+	status_t status = fNode->ReadAttrString(kAppHintAttr, &path);
+	if (status != B_OK)
+		return status;
+	if (path.Length() == 0 || path.String()[0] != '/')
+		return B_BAD_DATA;
+	return ref->set_path(path.String());
+}
+
+status_t BNodeInfo::SetAppHint(const entry_ref* ref)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (ref == nullptr)
+		return fNode->RemoveAttr(kAppHintAttr);
+	if (ref->path() == nullptr)
+		return B_BAD_VALUE;
+	size_t length = strlen(ref->path());
+	if (length >= B_PATH_NAME_LENGTH)
+		return B_NAME_TOO_LONG;
+	ssize_t written = fNode->WriteAttr(kAppHintAttr, B_MIME_STRING_TYPE, 0,
+		ref->path(), length + 1);
+	return written < 0 ? static_cast<status_t>(written) : B_OK;
 }

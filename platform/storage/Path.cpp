@@ -115,16 +115,39 @@ static status_t Normalize(const std::string& path, std::string* normalized)
 	return bekit::CanonicalEntryPath(path, false, normalized);
 }
 
+// Whether the text has components the file system must resolve: ".",
+// "..", an empty one (a doubled slash) or a trailing slash.
+static bool NeedsNormalizing(const std::string& path)
+{
+	if (path.size() > 1 && path.back() == '/')
+		return true;
+	size_t start = 0;
+	while (start <= path.size()) {
+		size_t end = path.find('/', start);
+		if (end == std::string::npos)
+			end = path.size();
+		std::string part = path.substr(start, end - start);
+		if (part == "." || part == ".." || (part.empty() && start > 0
+				&& end < path.size()))
+			return true;
+		start = end + 1;
+	}
+	return false;
+}
+
 status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 {
+	// The arguments may point into this path's own text (SetTo(Path(),
+	// "..")): they are read before anything is cleared.
+	std::string full = path != nullptr ? path : "";
+	std::string leafText = leaf != nullptr ? leaf : "";
 	Unset();
-	if (path == nullptr || path[0] == '\0')
+	if (full.empty())
 		return fStatus = B_BAD_VALUE;
-	std::string full = path;
 	if (leaf != nullptr) {
-		if (leaf[0] == '/')
+		if (leafText[0] == '/')
 			return fStatus = B_BAD_VALUE;
-		full = bekit::JoinPath(full, leaf);
+		full = bekit::JoinPath(full, leafText);
 	}
 	full = bekit::MapWellKnownPath(full);
 	if (full[0] != '/') {
@@ -134,6 +157,10 @@ status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 		full = bekit::JoinPath(cwd, full);
 		free(cwd);
 	}
+	// Text with ".", ".." or doubled or trailing slashes is normalised as
+	// if asked, so a path never keeps them.
+	if (NeedsNormalizing(full))
+		normalize = true;
 	full = TidySlashes(full);
 	if (normalize) {
 		std::string normalized;
@@ -149,7 +176,7 @@ status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 status_t BPath::Append(const char* path, bool normalize)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_BAD_VALUE;
 	if (path == nullptr || path[0] == '/')
 		return B_BAD_VALUE;
 	std::string base = fPath;

@@ -1,9 +1,12 @@
 // BPath: an absolute host path held as text. Paths handed to it go through
 // the well-known-folder mapping (WellKnownFolders.h) and a relative path is
-// taken from the working folder; otherwise the text is kept as given (only
-// trailing and doubled slashes are dropped) unless normalisation is asked
-// for, which resolves ".", ".." and links in the folder part as the file
-// system does, and needs that folder to exist.
+// taken from the working folder. Text with ".", ".." components or doubled
+// or trailing slashes is normalised, as is any text when normalisation is
+// asked for: ".", ".." and links in the folder part are resolved as the
+// file system does, which needs that folder to exist (else
+// B_ENTRY_NOT_FOUND, or the error met). Other text is kept as given, so a
+// path to a folder that does not exist can still be held. The mapping
+// comes first: ("/boot", "home/..") is the folder above $HOME.
 #pragma once
 
 #include <EntryRef.h>

@@ -5,6 +5,7 @@
 #include "NodePath.h"
 #include "VolumeTable.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/statvfs.h>
 
@@ -56,6 +57,21 @@ status_t BVolume::SetTo(dev_t device)
 		}
 	}
 	return fStatus = B_BAD_VALUE;
+}
+
+status_t BVolume::_SetToPath(const char* path)
+{
+	Unset();
+	std::string canonical;
+	status_t status = bekit::CanonicalEntryPath(path, false, &canonical);
+	if (status != B_OK)
+		return fStatus = status;
+	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
+	const bekit::VolumeInfo* volume = bekit::OwningVolume(volumes, canonical);
+	if (volume == nullptr)
+		return fStatus = B_ENTRY_NOT_FOUND;
+	_SetTo(volume->root, volume->device, volume->knowsAttr, volume->fileSystem);
+	return B_OK;
 }
 
 void BVolume::Unset()
@@ -114,6 +130,26 @@ bool BVolume::IsReadOnly() const
 	struct statvfs info;
 	return fStatus == B_OK && statvfs(fRoot.c_str(), &info) == 0
 		&& (info.f_flag & ST_RDONLY) != 0;
+}
+
+off_t BVolume::Capacity() const
+{
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	struct statvfs info;
+	if (statvfs(fRoot.c_str(), &info) != 0)
+		return status_from_errno(errno);
+	return static_cast<off_t>(info.f_blocks) * info.f_frsize;
+}
+
+off_t BVolume::FreeBytes() const
+{
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	struct statvfs info;
+	if (statvfs(fRoot.c_str(), &info) != 0)
+		return status_from_errno(errno);
+	return static_cast<off_t>(info.f_bavail) * info.f_frsize;
 }
 
 const char* BVolume::RootPath() const

@@ -11,6 +11,7 @@
 #include <string>
 
 class BDirectory;
+class BStatable;
 class BVolumeRoster;
 
 class BVolume {
@@ -33,6 +34,10 @@ public:
 	bool KnowsMime() const;
 	bool KnowsQuery() const;
 	bool IsReadOnly() const;
+	// Bytes the volume's file system holds and has free (for this user),
+	// or an error (B_NO_INIT while unset).
+	off_t Capacity() const;
+	off_t FreeBytes() const;
 
 	// bekit: the canonical root folder and the file system's type.
 	const char* RootPath() const;
@@ -44,6 +49,9 @@ public:
 
 private:
 	friend class BVolumeRoster;
+	friend class BStatable;
+	// The volume of the roster whose root is the nearest above `path`.
+	status_t _SetToPath(const char* path);
 	void _SetTo(const std::string& root, dev_t device, bool knowsAttr,
 		const std::string& fileSystem);
 

@@ -113,7 +113,8 @@ std::string QueryValueOf(const std::string& bytes)
 
 type_code InferAttrType(const std::string& name, const std::string& bytes)
 {
-	if (name == "BEOS:TYPE" || name == "BEOS:APP_SIG")
+	if (name == "BEOS:TYPE" || name == "BEOS:APP_SIG" || name == "BEOS:PREF_APP"
+		|| name == "BEOS:PPATH")
 		return B_MIME_STRING_TYPE;
 	if (bytes.empty())
 		return B_RAW_TYPE;

@@ -2,6 +2,7 @@
 #include <Errors.h>
 
 #include <cerrno>
+#include <cstring>
 
 int
 status_from_errno(int error)
@@ -108,4 +109,29 @@ strerror_status(int status)
 		case B_PARTITION_TOO_SMALL: return "Partition too small";
 		default: return "Unknown error";
 	}
+}
+
+namespace {
+
+// Whether strerror_status knows the code.
+bool
+IsKitStatus(int status)
+{
+	return status == B_ERROR
+		|| (status < 0 && std::strcmp(strerror_status(status), "Unknown error") != 0);
+}
+
+}  // namespace
+
+// Defined here, this strerror takes the place of the C library's for the
+// program (the linker finds it in the layer before the C library); the C
+// library's own text comes through the GNU strerror_r, which returns either
+// its static text or the buffer it filled.
+extern "C" char*
+strerror(int error) noexcept
+{
+	if (IsKitStatus(error))
+		return const_cast<char*>(strerror_status(error));
+	static thread_local char buffer[256];
+	return strerror_r(error, buffer, sizeof(buffer));
 }

@@ -73,3 +73,11 @@ enum {
 int status_from_errno(int error);
 // A short English description of a status code.
 const char* strerror_status(int status);
+
+// The C library's strerror(), which programs hand status codes as well as
+// errno values, is the layer's own: for the kit's status codes (B_ERROR and
+// the negative codes above) it gives strerror_status's description, for
+// every other number what the C library gives (the same text, in the same
+// language). Linux's errno values are positive and the kit's codes
+// negative, so B_ENTRY_NOT_FOUND is not ENOENT here; status_from_errno
+// maps one to the other.

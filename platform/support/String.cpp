@@ -155,11 +155,9 @@ BString::Insert(const char* text, int32 position)
 BString&
 BString::Remove(int32 from, int32 length)
 {
-	// Clip the range to the string: a negative start shortens it.
-	if (from < 0) {
-		length += from;
+	// Clip the range to the string: a negative start counts from 0.
+	if (from < 0)
 		from = 0;
-	}
 	if (from >= Length() || length <= 0)
 		return *this;
 	fData.erase(static_cast<size_t>(from), static_cast<size_t>(length));
@@ -350,7 +348,6 @@ BString::Append(const BString& text, int32 length)
 {
 	if (length < 0 || length > text.Length())
 		length = text.Length();
-	// text may be this very string.
 	std::string value(text.fData, 0, static_cast<size_t>(length));
 	fData.append(value);
 	return *this;
@@ -359,7 +356,8 @@ BString::Append(const BString& text, int32 length)
 BString&
 BString::Prepend(const BString& text)
 {
-	return Insert(text, 0);
+	// Through the char* form, which copies: a string prepends itself.
+	return Insert(text.String(), text.Length(), 0);
 }
 
 BString&
@@ -371,7 +369,9 @@ BString::Prepend(const char* text, int32 length)
 BString&
 BString::Prepend(const BString& text, int32 length)
 {
-	return Insert(text, length, 0);
+	if (length < 0 || length > text.Length())
+		length = text.Length();
+	return Insert(text.String(), length, 0);
 }
 
 BString&
@@ -427,6 +427,9 @@ BString&
 BString::Insert(const BString& text, int32 fromOffset, int32 length,
 	int32 position)
 {
+	// A string is not inserted into itself (its char* forms are).
+	if (&text == this)
+		return *this;
 	if (fromOffset < 0 || fromOffset > text.Length() || position > Length())
 		return *this;
 	if (length < 0 || length > text.Length() - fromOffset)
@@ -556,6 +559,7 @@ BString::MoveInto(char* into, int32 from, int32 length)
 {
 	if (into == nullptr)
 		return;
+	clip_range(Length(), &from, &length);
 	CopyInto(into, from, length);
 	Remove(from, length);
 }
@@ -885,4 +889,59 @@ int
 ICompare(const BString* a, const BString* b)
 {
 	return a->ICompare(*b);
+}
+
+BString&
+BString::CharacterEscape(const char* original, const char* setOfCharsToEscape,
+	char escapeWith)
+{
+	// original may be this string's own text.
+	std::string source = original != nullptr ? original : "";
+	fData = source;
+	return CharacterEscape(setOfCharsToEscape, escapeWith);
+}
+
+BString&
+BString::CharacterEscape(const char* setOfCharsToEscape, char escapeWith)
+{
+	if (setOfCharsToEscape == nullptr || setOfCharsToEscape[0] == '\0')
+		return *this;
+	std::string result;
+	result.reserve(fData.size());
+	for (char c : fData) {
+		if (c != '\0' && std::strchr(setOfCharsToEscape, c) != nullptr)
+			result += escapeWith;
+		result += c;
+	}
+	fData.swap(result);
+	return *this;
+}
+
+BString&
+BString::CharacterDeescape(const char* original, char escapeChar)
+{
+	std::string source = original != nullptr ? original : "";
+	fData = source;
+	return CharacterDeescape(escapeChar);
+}
+
+BString&
+BString::CharacterDeescape(char escapeChar)
+{
+	if (escapeChar == '\0')
+		return *this;
+	std::string result;
+	result.reserve(fData.size());
+	for (size_t i = 0; i < fData.size(); i++) {
+		if (fData[i] == escapeChar) {
+			// The escape goes; the character it escapes stays as it is,
+			// another escape character too. One at the very end goes.
+			if (i + 1 < fData.size())
+				result += fData[++i];
+			continue;
+		}
+		result += fData[i];
+	}
+	fData.swap(result);
+	return *this;
 }

@@ -43,7 +43,8 @@ public:
 	BString& Prepend(const BString& text, int32 length);
 	BString& Prepend(char c, int32 count);
 
-	// Inserting at a negative position drops the part of the text that
+	// Inserting a BString into itself does nothing (the char* forms copy
+	// the text first). Inserting at a negative position drops the part of the text that
 	// would fall before the start; a position past the end does nothing.
 	BString& Insert(const char* text, int32 position);
 	BString& Insert(const char* text, int32 length, int32 position);
@@ -55,7 +56,8 @@ public:
 		int32 position);
 	BString& Insert(char c, int32 count, int32 position);
 
-	// The range [from, from + length) is clipped to the string.
+	// The range [from, from + length) is clipped to the string; a negative
+	// `from` counts as 0.
 	BString& Remove(int32 from, int32 length);
 	BString& RemoveFirst(const char* text);
 	BString& RemoveFirst(const BString& text);
@@ -124,6 +126,15 @@ public:
 	int32 ICompare(const BString& other) const;
 	int32 ICompare(const char* text, int32 count) const;
 	int32 ICompare(const BString& other, int32 count) const;
+
+	// Escaping puts escapeWith before every byte of the set (the string
+	// first set to `original` in those forms); deescaping removes every
+	// escape character and keeps the byte after it as it is.
+	BString& CharacterEscape(const char* original,
+		const char* setOfCharsToEscape, char escapeWith);
+	BString& CharacterEscape(const char* setOfCharsToEscape, char escapeWith);
+	BString& CharacterDeescape(const char* original, char escapeChar);
+	BString& CharacterDeescape(char escapeChar);
 
 	// ASCII letters only; other bytes are left alone.
 	BString& ToLower();

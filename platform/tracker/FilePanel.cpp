@@ -51,12 +51,13 @@ private:
 	bekit::FilePanelWindow* fLocked = nullptr;
 };
 
-BFilePanel::BFilePanel(file_panel_mode /*mode*/, BMessenger* target,
+BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
 	const entry_ref* directory, uint32 nodeFlavors, bool allowMultipleSelection,
 	BMessage* message, BRefFilter* filter, bool modal, bool hideWhenDone)
 	:
 	fModel(std::make_unique<bekit::FilePanelModel>()),
 	fFilter(filter),
+	fMode(mode == B_SAVE_PANEL ? B_SAVE_PANEL : B_OPEN_PANEL),
 	fFlavors(nodeFlavors),
 	fMultiple(allowMultipleSelection),
 	fModal(modal),
@@ -90,7 +91,10 @@ void BFilePanel::Show()
 	Guard guard(this);
 	bekit::FilePanelWindow* window = guard.Window();
 	if (window == nullptr) {
-		window = new bekit::FilePanelWindow(this, fModal, fMultiple);
+		window = new bekit::FilePanelWindow(this, fModal,
+			fMultiple && fMode == B_OPEN_PANEL);
+		if (fMode == B_SAVE_PANEL)
+			window->SetSaveText(fSaveText.c_str());
 		if (!fOpenLabel.empty())
 			window->SetButtonLabel(true, fOpenLabel.c_str());
 		if (!fCancelLabel.empty())
@@ -225,4 +229,12 @@ bool BFilePanel::HidesWhenDone() const
 {
 	Guard guard(this);
 	return fHideWhenDone;
+}
+
+void BFilePanel::SetSaveText(const char* text)
+{
+	Guard guard(this);
+	fSaveText = text != nullptr ? text : "";
+	if (guard.Window() != nullptr)
+		guard.Window()->SetSaveText(fSaveText.c_str());
 }

@@ -1,5 +1,6 @@
-// BFilePanel: bekit's Open panel, a window in which the user moves through
-// folders and volumes and picks one file or several.
+// BFilePanel: bekit's file panel, a window in which the user moves through
+// folders and volumes and picks one file or several (an Open panel), or
+// names the file to save in the folder shown (a Save panel).
 //
 // The panel's window is made by the first Show, so a program that only
 // constructs a panel (a headless run) never needs a display. The window
@@ -35,7 +36,19 @@
 // filter or the messenger it is given; it keeps its own copy of the
 // message. Deleting the panel closes its window.
 //
-// Only the Open mode is offered.
+// Saving (B_SAVE_PANEL): the window is titled "Save", its default button
+// reads "Save" and a file-name field ("name", its text set by
+// SetSaveText) stands at the left of the bottom row. Selecting a file
+// puts its name in the field; folders open as in the Open panel. "Save"
+// (or Enter in the name field) with a name sends a copy of the panel's
+// message (B_SAVE_REQUESTED when none was set) with the shown folder's
+// entry_ref under "directory" and the name under "name" to the target,
+// then hides the panel when it hides when done. A name that is a folder
+// of the shown folder opens that folder instead; a name that is a file
+// there asks first ("Replace" or "Cancel", an alert of the panel's
+// window) and is sent only when replacing. Names with a "/", "." and
+// ".." are not taken (nothing is sent); neither is anything while the
+// volume list is shown.
 #pragma once
 
 #include <Directory.h>
@@ -63,7 +76,8 @@ class FilePanelWindow;
 }
 
 enum file_panel_mode {
-	B_OPEN_PANEL = 0
+	B_OPEN_PANEL = 0,
+	B_SAVE_PANEL = 1
 };
 
 enum file_panel_button {
@@ -116,7 +130,9 @@ public:
 	void SetButtonLabel(file_panel_button button, const char* label);
 	void SetHideWhenDone(bool hideWhenDone);
 	bool HidesWhenDone() const;
-	file_panel_mode PanelMode() const { return B_OPEN_PANEL; }
+	file_panel_mode PanelMode() const { return fMode; }
+	// The text of a Save panel's name field.
+	void SetSaveText(const char* text);
 
 private:
 	friend class bekit::FilePanelWindow;
@@ -130,6 +146,8 @@ private:
 	BMessenger fTarget;
 	BMessage* fMessage = nullptr;
 	BRefFilter* fFilter = nullptr;
+	file_panel_mode fMode;
+	std::string fSaveText;
 	uint32 fFlavors;
 	bool fMultiple;
 	bool fModal;

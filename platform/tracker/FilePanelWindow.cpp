@@ -1,5 +1,6 @@
 #include "FilePanelWindow.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Application.h>
 #include <Button.h>
@@ -13,6 +14,7 @@
 #include <TextControl.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace bekit {
 
@@ -27,7 +29,8 @@ const float kButtonWidth = 72;
 
 FilePanelWindow::FilePanelWindow(BFilePanel* panel, bool modal, bool multiple)
 	:
-	BWindow(kInitialFrame, "Open", B_TITLED_WINDOW_LOOK,
+	BWindow(kInitialFrame, panel->PanelMode() == B_SAVE_PANEL ? "Save" : "Open",
+		B_TITLED_WINDOW_LOOK,
 		modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
 		B_NOT_ZOOMABLE),
 	fPanel(panel)
@@ -85,6 +88,17 @@ void FilePanelWindow::_BuildViews(bool multiple)
 		new BMessage(kMsgCancel), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 	background->AddChild(fCancelButton);
 	fOpenButton->MakeDefault(true);
+	if (_Saving()) {
+		fOpenButton->SetLabel("Save");
+		float nameRight = fCancelButton->Frame().left - kGap - 1;
+		fNameField = new BTextControl(BRect(kMargin, buttonTop, nameRight,
+				buttonTop + rowHeight), "name", "Name:", "",
+			new BMessage(kMsgNameTyped), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+		background->AddChild(fNameField);
+		float nameHeight = fNameField->Frame().Height();
+		fNameField->MoveTo(kMargin,
+			buttonTop + std::max(0.0f, (rowHeight - nameHeight) / 2));
+	}
 
 	// The list, in a scroll view between the two rows.
 	float border = BScrollView::BorderSize(B_FANCY_BORDER);
@@ -99,7 +113,10 @@ void FilePanelWindow::_BuildViews(bool multiple)
 	BScrollView* scroller = new BScrollView("files_scroll", fList,
 		B_FOLLOW_ALL, 0, false, true, B_FANCY_BORDER);
 	background->AddChild(scroller);
-	fList->MakeFocus(true);
+	if (fNameField != nullptr)
+		fNameField->MakeFocus(true);
+	else
+		fList->MakeFocus(true);
 }
 
 void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
@@ -150,17 +167,47 @@ void FilePanelWindow::MessageReceived(BMessage* message)
 			Reload();
 			break;
 		case kMsgOpen:
-			_Open(false);
+			if (_Saving())
+				_Save();
+			else
+				_Open(false);
+			break;
+		case kMsgNameTyped:
+			if (_Saving())
+				_Save();
+			break;
+		case kMsgReplaceAnswer:
+			// "Replace" is the alert's second button.
+			if (message->GetInt32("which", 0) == 1) {
+				_SendSave(message->GetString("folder", ""),
+					message->GetString("name", ""));
+			}
 			break;
 		case kMsgInvoked:
-			_Open(true);
+			if (_Saving()) {
+				// A folder opens; a file (its name already in the field)
+				// is saved over, after the question.
+				std::vector<const PanelEntry*> selection = _Selection();
+				if (selection.size() == 1 && selection[0]->OpensFolder())
+					_GoTo(selection[0]->folder);
+				else if (selection.size() == 1)
+					_Save();
+			} else
+				_Open(true);
 			break;
 		case kMsgCancel:
 			_Cancel();
 			break;
 		case kMsgSelected:
+		{
+			// Saving: a file picked in the list names the file to save.
+			std::vector<const PanelEntry*> selection = _Selection();
+			if (_Saving() && selection.size() == 1
+				&& !selection[0]->OpensFolder())
+				fNameField->SetText(selection[0]->name.c_str());
 			_UpdateControls();
 			break;
+		}
 		case kMsgFolderTyped:
 			_GoTo(fFolderField->Text());
 			break;
@@ -235,6 +282,78 @@ FilePanelWindow::OpenAction FilePanelWindow::ActionFor(
 	if (picked != nullptr)
 		*picked = std::move(refs);
 	return kPick;
+}
+
+bool FilePanelWindow::_Saving() const
+{
+	return fPanel->PanelMode() == B_SAVE_PANEL;
+}
+
+void FilePanelWindow::SetSaveText(const char* text)
+{
+	if (fNameField != nullptr)
+		fNameField->SetText(text);
+	_UpdateControls();
+}
+
+void FilePanelWindow::_Save()
+{
+	FilePanelModel& model = *fPanel->fModel;
+	std::string name = fNameField->Text();
+	std::vector<const PanelEntry*> selection = _Selection();
+	if (name.empty()) {
+		// Without a name, "Save" opens the folder selected, if any.
+		if (selection.size() == 1 && selection[0]->OpensFolder())
+			_GoTo(selection[0]->folder);
+		return;
+	}
+	// The name is one entry of the folder shown, nothing else.
+	if (model.AtVolumeList() || name.find('/') != std::string::npos
+		|| name == "." || name == "..")
+		return;
+	std::string path = model.Folder() == "/" ? "/" + name
+		: model.Folder() + "/" + name;
+	struct stat st;
+	if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+		fNameField->SetText("");
+		_GoTo(path);
+		return;
+	}
+	if (lstat(path.c_str(), &st) == 0) {
+		BMessage* answer = new BMessage(kMsgReplaceAnswer);
+		answer->AddString("folder", model.Folder().c_str());
+		answer->AddString("name", name.c_str());
+		std::string text = "\"" + name + "\" already exists in this folder. "
+			"Do you want to replace it?";
+		BAlert* alert = new BAlert("Replace", text.c_str(), "Cancel", "Replace",
+			nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+		alert->SetShortcut(0, B_ESCAPE);
+		alert->Go(new BInvoker(answer, this));
+		return;
+	}
+	_SendSave(model.Folder(), name);
+}
+
+void FilePanelWindow::_SendSave(const std::string& folder,
+	const std::string& name)
+{
+	entry_ref directory;
+	if (folder.empty() || name.empty() || directory.set_path(folder.c_str()) != B_OK)
+		return;
+	BMessage reply(B_SAVE_REQUESTED);
+	if (fPanel->fMessage != nullptr)
+		reply = *fPanel->fMessage;
+	reply.RemoveName("directory");
+	reply.RemoveName("name");
+	reply.AddRef("directory", &directory);
+	reply.AddString("name", name.c_str());
+	BMessenger target = fPanel->fTarget;
+	if (!target.IsValid() && be_app != nullptr)
+		target = BMessenger(be_app);
+	if (target.IsValid())
+		target.SendMessage(&reply);
+	if (fPanel->fHideWhenDone && !IsHidden())
+		Hide();
 }
 
 void FilePanelWindow::_Open(bool invoked)
@@ -318,6 +437,12 @@ void FilePanelWindow::_Cancel()
 void FilePanelWindow::_UpdateControls()
 {
 	fParentButton->SetEnabled(fPanel->fModel->CanGoUp());
+	if (_Saving()) {
+		// The name is typed without the window hearing of each key, so
+		// "Save" stays enabled wherever a file can be saved.
+		fOpenButton->SetEnabled(!fPanel->fModel->AtVolumeList());
+		return;
+	}
 	fOpenButton->SetEnabled(ActionFor(_Selection(), nullptr) != kNothing);
 }
 

@@ -7,13 +7,44 @@
 // listener or to other senders.
 #pragma once
 
+#include "Frame.h"
+
 #include <SupportDefs.h>
 
 #include <memory>
+#include <string>
+#include <sys/types.h>
 
 class BLooper;
+class BMessage;
 
 namespace bekit {
+
+// What the listeners and the threads' own reply sockets (Inbox.h) read
+// by. How much one client may have read in one turn before the others get
+// theirs.
+inline constexpr size_t kReadChunk = 64 * 1024;
+inline constexpr size_t kTurnBudget = 1024 * 1024;
+
+// What connections may hold of frames not yet whole: each this much
+// freely, so small messages always flow, and all of them together at most
+// kHeldBudget beyond that. A connection that would go past it is not read
+// (its sender waits, as for a full queue) until others have given room back.
+inline constexpr size_t kFreeHold = 256 * 1024;
+inline constexpr size_t kHeldBudget = 64 * 1024 * 1024;
+
+// Whether the process at the other end of a connection runs as our user;
+// its pid then.
+bool peer_is_own_user(int fd, pid_t* pid);
+
+// The name of a further socket of this process: "app-PID-START-N.sock".
+std::string NewSocketName();
+
+// Splits and checks one frame from process `source`: its envelope (a
+// return address that is not the peer's own is dropped) and its message,
+// marked as delivered from `source`. False for a frame to drop.
+bool UnpackFrame(const char* data, size_t size, pid_t source,
+	Envelope* envelope, std::unique_ptr<BMessage>* message);
 
 class AppListener {
 public:

@@ -53,6 +53,9 @@ status_t ReadRegistration(const std::string& path,
 status_t ProcessStartTime(pid_t pid, uint64* startTime);
 bool IsProcessLive(pid_t pid, uint64 startTime);
 uint64 OwnStartTime();
+// This process's pid, without a system call each time (a forked child
+// learns its own).
+pid_t OwnPid();
 std::string OwnExecutable();
 
 struct Instance {

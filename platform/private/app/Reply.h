@@ -97,7 +97,7 @@ bool HandReply(uint64 id, std::unique_ptr<BMessage> reply);
 status_t ReplySocketName(std::string* name);
 void SyncReplyListener(bigtime_t timeout);
 
-// The calling thread's own reply socket (AppListener.cpp): its name,
+// The calling thread's own reply socket (Inbox.h): its name,
 // opening it on first use; its descriptors to wait on; and a pass that
 // reads, without waiting, whatever has come on those that `ready` (ppoll's
 // results for them) says are ready, or on all of them when it is nullptr,

@@ -13,7 +13,8 @@
 // application ended by its looper token.
 //
 // Views, by name: "parent", "volumes", "folder" (a text control), "files"
-// (the list, in a scroll view), "cancel", "open".
+// (the list, in a scroll view), "cancel", "open" (labelled "Save" in a Save
+// panel) and, in a Save panel, "name" (a text control).
 #pragma once
 
 #include <FilePanelModel.h>
@@ -45,6 +46,7 @@ public:
 	// locked.
 	void Reload(const std::string& select = std::string());
 	void SetButtonLabel(bool openButton, const char* label);
+	void SetSaveText(const char* text);
 
 	// What "Open" does now with the selected rows. Exposed for the tests of
 	// the panel's rules.
@@ -62,6 +64,8 @@ public:
 		kMsgInvoked = 'fpIV',
 		kMsgSelected = 'fpSL',
 		kMsgFolderTyped = 'fpFT',
+		kMsgNameTyped = 'fpNT',
+		kMsgReplaceAnswer = 'fpRA',
 	};
 
 private:
@@ -72,6 +76,9 @@ private:
 	void _GoTo(const std::string& path);
 	void _Cancel();
 	void _SendRefs(const std::vector<entry_ref>& refs);
+	bool _Saving() const;
+	void _Save();
+	void _SendSave(const std::string& folder, const std::string& name);
 	void _UpdateControls();
 	void _ClearRows();
 
@@ -82,6 +89,7 @@ private:
 	BListView* fList = nullptr;
 	BButton* fCancelButton = nullptr;
 	BButton* fOpenButton = nullptr;
+	BTextControl* fNameField = nullptr;
 	// The rows shown; the list never destroys them, the window does.
 	std::vector<FilePanelRow*> fRows;
 };

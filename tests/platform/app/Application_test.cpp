@@ -186,7 +186,11 @@ TEST(Application, ArgvReceivedGetsTheArguments)
 	app.PostMessage(&argv);
 	app.PostMessage(B_QUIT_REQUESTED);
 	app.Run();
-	EXPECT_EQ(app.args, (std::vector<std::string>{"Pelbrook", "-x", "a file"}));
+	// The posted arguments come after the test's own command line, which
+	// the application hands to ArgvReceived first when it has arguments.
+	ASSERT_GE(app.args.size(), 3u);
+	EXPECT_EQ(std::vector<std::string>(app.args.end() - 3, app.args.end()),
+		(std::vector<std::string>{"Pelbrook", "-x", "a file"}));
 }
 
 TEST(Application, OnlyOneAndOnlyWithAUsableSignature)

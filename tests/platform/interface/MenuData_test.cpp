@@ -108,7 +108,7 @@ TEST(MenuItems, AddAtIndex)
 	auto second = MakeMenu({});
 	EXPECT_FALSE(second->AddItem(first->ItemAt(0)));
 	EXPECT_EQ(second->CountItems(), 0);
-	EXPECT_FALSE(second->AddItem(nullptr));
+	EXPECT_FALSE(second->AddItem(static_cast<BMenuItem*>(nullptr)));
 }
 
 TEST(MenuItems, RemovingHandsTheItemBackAndDeletingTheMenuDeletesTheRest)

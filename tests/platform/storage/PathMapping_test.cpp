@@ -72,15 +72,16 @@ TEST_F(StorageTest, PathObjectsMapAndKeepText)
 	EXPECT_EQ((fEnv.Config() / "Pelbrook").string(), settings.Path());
 	EXPECT_STREQ("Pelbrook", settings.Leaf());
 
+	// Text that needs nothing resolved is kept as it is, whether or not
+	// it exists (what needs resolving: StorageApi_test.cpp).
 	struct {
 		const char* path;
 		const char* leaf;
 		const char* expected;
 		const char* expectedLeaf;
 	} cases[] = {
-		{"/a/b/", nullptr, "/a/b", "b"},
-		{"/a//b", nullptr, "/a/b", "b"},
-		{"/a/./b/../c", nullptr, "/a/./b/../c", "c"},
+		{"/a/b", nullptr, "/a/b", "b"},
+		{"/a/b.c/..d", nullptr, "/a/b.c/..d", "..d"},
 		{"/a", "b/c", "/a/b/c", "c"},
 		{"/", nullptr, "/", ""},
 	};
@@ -102,7 +103,14 @@ TEST_F(StorageTest, PathNormalisesOnlyWhenAsked)
 	fs::create_directory_symlink(real, fEnv.Root() / "alias");
 	std::string messy = (fEnv.Root() / "alias" / "." / ".." / "inner" / "leaf").string();
 
-	EXPECT_STREQ(messy.c_str(), BPath(messy.c_str()).Path());
+	// "." and ".." are always resolved, asked or not; links in the folder
+	// part too.
+	std::string plain = (fEnv.Root() / "alias" / "leaf").string();
+	EXPECT_STREQ(plain.c_str(), BPath(plain.c_str()).Path());
+	EXPECT_EQ((fs::canonical(fEnv.Root()) / "real" / "inner" / "leaf").string(),
+		BPath(plain.c_str(), nullptr, true).Path());
+	EXPECT_EQ((fs::canonical(fEnv.Root()) / "real" / "inner" / "leaf").string(),
+		BPath(messy.c_str()).Path());
 	BPath normalized(messy.c_str(), nullptr, true);
 	ASSERT_EQ(B_OK, normalized.InitCheck());
 	// Resolved as the file system does: "alias/.." is the folder above

@@ -36,6 +36,8 @@ struct Received {
 	uint32 what = 0;
 	std::vector<std::string> refs;
 	std::string tag;
+	std::string directory;  // a save request's folder and name
+	std::string name;
 };
 
 // The panel's target: a looper that records what it receives.
@@ -53,6 +55,11 @@ public:
 		const char* tag = nullptr;
 		if (message->FindString("tag", &tag) == B_OK)
 			received.tag = tag;
+		if (message->FindRef("directory", &ref) == B_OK && ref.path() != nullptr)
+			received.directory = ref.path();
+		const char* name = nullptr;
+		if (message->FindString("name", &name) == B_OK)
+			received.name = name;
 		std::lock_guard<std::mutex> lock(fMutex);
 		fReceived.push_back(received);
 		fChanged.notify_all();
@@ -596,6 +603,128 @@ TEST_F(AppPanelTest, RepliesToTheApplicationWithoutATarget)
 	EXPECT_EQ(nullptr, fPanel->Window());
 	EXPECT_FALSE(fPanel->IsShowing());
 	fPanel.reset();
+}
+
+// A Save panel as a BeOS editor makes one: a name typed (or taken from a
+// file clicked), the folder's ref and the name sent as B_SAVE_REQUESTED,
+// and the question before a file is replaced.
+class SavePanelTest : public PanelTest {
+protected:
+	BWindow* ShowSavePanel(BMessage* message = nullptr)
+	{
+		entry_ref start;
+		EXPECT_EQ(B_OK, start.set_path(fFolder.c_str()));
+		fPanel = std::make_unique<BFilePanel>(B_SAVE_PANEL, &fTargetMessenger,
+			&start, 0, false, message);
+		fPanel->SetSaveText("Untitled");
+		return ShowPanel();
+	}
+
+	BTextControl* NameField(BWindow* window)
+	{
+		return dynamic_cast<BTextControl*>(window->FindView("name"));
+	}
+
+	void SetName(BWindow* window, const char* name)
+	{
+		ASSERT_TRUE(window->Lock());
+		NameField(window)->SetText(name);
+		window->Unlock();
+	}
+};
+
+TEST_F(SavePanelTest, IsTitledSaveWithANameFieldAndSendsTheFolderAndName)
+{
+	BWindow* window = ShowSavePanel();
+	ASSERT_NE(nullptr, window);
+	EXPECT_EQ(B_SAVE_PANEL, fPanel->PanelMode());
+	ASSERT_TRUE(window->Lock());
+	EXPECT_STREQ("Save", window->Title());
+	ASSERT_NE(nullptr, NameField(window));
+	EXPECT_STREQ("Untitled", NameField(window)->Text());
+	EXPECT_STREQ("Save", Button(window, "open")->Label());
+	window->Unlock();
+
+	SetName(window, "letter.txt");
+	ClickButton(window, "open");
+	std::vector<Received> received = fRecorder->Drain();
+	ASSERT_EQ(1u, received.size());
+	EXPECT_EQ(uint32(B_SAVE_REQUESTED), received[0].what);
+	EXPECT_EQ(fFolder.string(), received[0].directory);
+	EXPECT_EQ("letter.txt", received[0].name);
+	EXPECT_TRUE(received[0].refs.empty());
+	EXPECT_FALSE(fPanel->IsShowing());
+	// Nothing was written: saving is the program's job.
+	EXPECT_FALSE(fs::exists(fFolder / "letter.txt"));
+}
+
+TEST_F(SavePanelTest, AFileClickedNamesItAndReplacingItIsAskedFirst)
+{
+	BMessage save('svas');
+	save.AddString("tag", "mine");
+	BWindow* window = ShowSavePanel(&save);
+	ASSERT_NE(nullptr, window);
+	ClickRow(window, "readme.txt");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_STREQ("readme.txt", NameField(window)->Text());
+	window->Unlock();
+
+	// "Cancel" in the question: nothing is sent, the panel stays.
+	test::QueueAlertAnswer(0);
+	ClickButton(window, "open");
+	std::vector<test::AlertRecord> alerts = test::TakeAlerts();
+	ASSERT_EQ(1u, alerts.size());
+	EXPECT_EQ("\"readme.txt\" already exists in this folder. Do you want to "
+		"replace it?", alerts[0].text);
+	EXPECT_EQ((std::vector<std::string>{"Cancel", "Replace"}), alerts[0].buttons);
+	ASSERT_TRUE(test::WaitUntilIdle(window));
+	EXPECT_TRUE(fRecorder->Drain().empty());
+	EXPECT_TRUE(fPanel->IsShowing());
+
+	// "Replace": the program's own message, with the folder and the name.
+	test::QueueAlertAnswer(1);
+	ClickButton(window, "open");
+	ASSERT_EQ(1u, test::TakeAlerts().size());
+	ASSERT_TRUE(test::WaitUntilIdle(window));
+	std::vector<Received> received = fRecorder->Drain();
+	ASSERT_EQ(1u, received.size());
+	EXPECT_EQ(uint32('svas'), received[0].what);
+	EXPECT_EQ("mine", received[0].tag);
+	EXPECT_EQ(fFolder.string(), received[0].directory);
+	EXPECT_EQ("readme.txt", received[0].name);
+}
+
+TEST_F(SavePanelTest, FolderNamesOpenAndNamesThatLeaveTheFolderAreRefused)
+{
+	BWindow* window = ShowSavePanel();
+	ASSERT_NE(nullptr, window);
+	// A folder's name opens it.
+	SetName(window, "Tools");
+	ClickButton(window, "open");
+	EXPECT_EQ((fFolder / "Tools").string(), PanelFolder());
+	EXPECT_TRUE(fRecorder->Drain().empty());
+	// A double click on a folder opens it too.
+	ClickButton(window, "parent");
+	ClickRow(window, "empty folder", 0, 2);
+	EXPECT_EQ((fFolder / "empty folder").string(), PanelFolder());
+
+	for (const char* name : {"../escape.txt", "a/b", ".", "..", ""}) {
+		SetName(window, name);
+		ClickButton(window, "open");
+		EXPECT_TRUE(fRecorder->Drain().empty()) << name;
+		EXPECT_TRUE(test::TakeAlerts().empty()) << name;
+		EXPECT_TRUE(fPanel->IsShowing()) << name;
+	}
+	// Enter in the name field saves.
+	SetName(window, "new.txt");
+	ASSERT_TRUE(window->Lock());
+	NameField(window)->MakeFocus(true);
+	window->Unlock();
+	test::Key(window, B_RETURN);
+	std::vector<Received> received = fRecorder->Drain();
+	ASSERT_EQ(1u, received.size());
+	EXPECT_EQ((fFolder / "empty folder").string(), received[0].directory);
+	EXPECT_EQ("new.txt", received[0].name);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// The thread's reply socket: bound in the runtime folder under a name of
+// this process's, read only by its own thread while it waits for a reply.
+#include "Inbox.h"
+
+#include "AppListener.h"
+#include "Registration.h"
+#include "Reply.h"
+#include "RuntimeFolder.h"
+
+#include <Message.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace bekit {
+
+namespace {
+
+thread_local Inbox tInbox;
+
+}  // namespace
+
+Inbox::~Inbox()
+{
+	_Close(fOwner == OwnPid());
+}
+
+status_t
+Inbox::Open(std::string* name)
+{
+	std::string folder = RuntimeFolderPath();
+	if (fListenFd >= 0 && fOwner == OwnPid() && fFolder == folder) {
+		*name = fName;
+		return B_OK;
+	}
+	// After fork the descriptors are the parent's copies, its socket file
+	// is its own: closed here, but not removed.
+	_Close(fOwner == OwnPid());
+	std::string why;
+	status_t status = OpenRuntimeFolder(true, &folder, &why);
+	if (status != B_OK)
+		return status;
+	std::string socketName = NewSocketName();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (fd < 0)
+		return status_from_errno(errno);
+	std::string path = folder + "/" + socketName;
+	unlink(path.c_str());
+	struct sockaddr_un address;
+	unsigned length;
+	int held;
+	status = SocketAddress(folder, socketName, &address, &length, &held);
+	if (status == B_OK) {
+		if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), length) != 0)
+			status = status_from_errno(errno);
+		if (held >= 0)
+			close(held);
+	}
+	if (status == B_OK && listen(fd, SOMAXCONN) != 0) {
+		status = status_from_errno(errno);
+		unlink(path.c_str());
+	}
+	if (status != B_OK) {
+		close(fd);
+		return status;
+	}
+	fOwner = OwnPid();
+	fFolder = folder;
+	fName = socketName;
+	fListenFd = fd;
+	*name = fName;
+	return B_OK;
+}
+
+void
+Inbox::_Close(bool own)
+{
+	for (const auto& client : fClients)
+		close(client->fd);
+	fClients.clear();
+	if (fListenFd >= 0) {
+		close(fListenFd);
+		// The name carries our pid and start time: only ours to remove.
+		if (own)
+			unlink((fFolder + "/" + fName).c_str());
+	}
+	fListenFd = -1;
+	fOwner = -1;
+}
+
+void
+Inbox::AddPollEntries(std::vector<struct pollfd>* entries) const
+{
+	if (fListenFd < 0 || fOwner != OwnPid())
+		return;
+	if (fClients.size() < kInboxClients)
+		entries->push_back({fListenFd, POLLIN, 0});
+	for (const auto& client : fClients)
+		entries->push_back({client->fd, POLLIN | POLLRDHUP, 0});
+}
+
+void
+Inbox::Serve(const struct pollfd* ready, size_t count)
+{
+	if (fListenFd < 0 || fOwner != OwnPid())
+		return;
+	auto isReady = [ready, count](int fd) {
+		if (ready == nullptr)
+			return true;
+		for (size_t i = 0; i < count; i++) {
+			if (ready[i].fd == fd)
+				return ready[i].revents != 0;
+		}
+		return false;
+	};
+	bool accept = isReady(fListenFd);
+	// The clients there were before accepting: only they can be in `ready`.
+	size_t known = fClients.size();
+	while (accept && fClients.size() < kInboxClients) {
+		int fd = accept4(fListenFd, nullptr, nullptr,
+			SOCK_NONBLOCK | SOCK_CLOEXEC);
+		if (fd < 0) {
+			if (errno == EINTR || errno == ECONNABORTED)
+				continue;
+			break;
+		}
+		pid_t peerPid;
+		if (!peer_is_own_user(fd, &peerPid)) {
+			close(fd);
+			continue;
+		}
+		auto client = std::make_unique<Client>();
+		client->fd = fd;
+		client->pid = peerPid;
+		fClients.push_back(std::move(client));
+	}
+	size_t held = 0;
+	for (const auto& client : fClients)
+		held += client->reader.Pending();
+	for (size_t i = 0; i < fClients.size();) {
+		Client* client = fClients[i].get();
+		if (i < known && !isReady(client->fd)) {
+			i++;
+			continue;
+		}
+		size_t before = client->reader.Pending();
+		held -= before;
+		if (_Read(client, &held)) {
+			held += client->reader.Pending();
+			i++;
+			continue;
+		}
+		close(client->fd);
+		fClients.erase(fClients.begin() + i);
+		if (i < known)
+			known--;
+	}
+}
+
+bool
+Inbox::_Read(Client* client, size_t* held)
+{
+	// False when the connection is to be closed. `held` counts the
+	// unfinished bytes of the other connections.
+	size_t budget = kTurnBudget;
+	while (budget > 0) {
+		char* room = client->reader.Reserve(kReadChunk);
+		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
+		if (got < 0) {
+			if (errno == EINTR)
+				continue;
+			return errno == EAGAIN || errno == EWOULDBLOCK;
+		}
+		if (got == 0)
+			return false;
+		client->reader.Commit(got);
+		budget -= std::min<size_t>(budget, got);
+		const char* data;
+		size_t size;
+		FrameReader::Result result;
+		while ((result = client->reader.Next(&data, &size))
+				== FrameReader::kFrame) {
+			Envelope envelope;
+			std::unique_ptr<BMessage> message;
+			// Only replies are taken here; a reply whose waiter is gone
+			// is dropped.
+			if (UnpackFrame(data, size, client->pid, &envelope, &message)
+				&& envelope.replyId != 0)
+				HandReply(envelope.replyId, std::move(message));
+		}
+		if (result == FrameReader::kTooLarge)
+			return false;
+		size_t pending = client->reader.Pending();
+		if (pending > kFreeHold && *held + pending > kHeldBudget)
+			return false;
+		if (size_t(got) < kReadChunk)
+			return true;
+	}
+	return true;
+}
+
+status_t
+ThreadReplySocketName(std::string* name)
+{
+	return tInbox.Open(name);
+}
+
+void
+AddThreadReplyPollEntries(std::vector<struct pollfd>* entries)
+{
+	tInbox.AddPollEntries(entries);
+}
+
+void
+ServeThreadReplies(const struct pollfd* ready, size_t count)
+{
+	tInbox.Serve(ready, count);
+}
+
+}  // namespace bekit
