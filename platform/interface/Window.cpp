@@ -1425,7 +1425,7 @@ BWindow::EnableUpdates()
 {
 	if (fUpdatesDisabled == 0 || --fUpdatesDisabled > 0)
 		return;
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
 		if (PostMessage(kMsgWakeForUpdate) != B_OK)
 			state.wakePending = false;
