@@ -28,6 +28,7 @@
 #include <Window.h>
 
 class BBox;
+class SendReport;
 class BButton;
 class BFilePanel;
 class BListView;
@@ -104,6 +105,9 @@ public:
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
 	void refreshMoveButtons(); // "Move Up"/"Move Down" for the loaded entry
+	// After a send-all pass: the notification and, headless, the lines of
+	// the entries not sent.
+	void tellSendPass(const SendReport& report);
 
 	// What the constructor runs, in this order (with the window locked,
 	// and recallMsgSettings between the first two), and the teardown's

@@ -25,6 +25,8 @@
 //     StringWidth), then the drawing calls (FillRect ... DrawString).
 #include <View.h>
 
+#include <HandlerAccess.h>
+
 #include <ScrollBar.h>
 
 #include <Message.h>
@@ -273,9 +275,9 @@ BView::_Attach(BWindow* window)
 		window->AddHandler(view);
 		BView* parent = view->fParent;
 		if (parent != nullptr && !parent->fIsTopView)
-			view->SetNextHandler(parent);
+			bekit::HandlerAccess::SetNextHandler(*view, parent);
 		else
-			view->SetNextHandler(window);
+			bekit::HandlerAccess::SetNextHandler(*view, window);
 	}
 	for (BView* view : views)
 		view->AttachedToWindow();
@@ -307,7 +309,7 @@ BView::_Detach()
 		if (!view->fIsTopView)
 			window->RemoveHandler(view);
 		view->fWindow = nullptr;
-		view->SetNextHandler(nullptr);
+		bekit::HandlerAccess::SetNextHandler(*view, nullptr);
 	}
 }
 
