@@ -194,6 +194,8 @@ PBKWindow::buildViews()
 		enabledFrame.top - 2, boxRight - 10, enabledFrame.top + 8),
 		"Message Command", "Message Command:");
 	commandControl->TextView()->SetMaxBytes(4);
+	// Checked as typed (the window's "chkv"), as the data value is.
+	commandControl->SetModificationMessage(new BMessage(PBK_CHECK_VALUES));
 	settingsBox->AddChild(commandControl);
 
 	// 10. The name, across the box.
@@ -239,7 +241,8 @@ PBKWindow::buildViews()
 	// field; item i is type code i.
 	dataTypeMenu = new BPopUpMenu("Data Type", true, true, B_ITEMS_IN_COLUMN);
 	for (int32 code = 0; code < DATA_TYPE_COUNT; code++)
-		dataTypeMenu->AddItem(new BMenuItem(data_type_names[code], nullptr));
+		dataTypeMenu->AddItem(new BMenuItem(data_type_names[code],
+			new BMessage(PBK_CHECK_VALUES)));
 	dataTypeMenu->ItemAt(DATA_TYPE_BOOL)->SetMarked(true);
 	dataTypeField = new BMenuField(BRect(10, newDataFrame.bottom + 3,
 		boxRight / 2, newDataFrame.bottom + 3 + lineHeight), "Data Field:",
@@ -252,6 +255,7 @@ PBKWindow::buildViews()
 	dataValueControl = makeTextControl(BRect(dataTypeField->Frame().right + 3,
 		valueTop, boxRight - 10, valueTop + lineHeight), "Data Value",
 		"Data Value:");
+	dataValueControl->SetModificationMessage(new BMessage(PBK_CHECK_VALUES));
 	settingsBox->AddChild(dataValueControl);
 
 	const float nameTop = dataValueControl->Frame().bottom + 5;
