@@ -372,23 +372,23 @@ PBKWindow::loadSettings()
 
 	BMessage archive;
 	switch (readStartupFile(PBKstartupFile, archive, &startupStamp)) {
-		case StartupState::missing:
+		case StartupState::kMissing:
 			addIncludedMsgs(0);
 			break;
-		case StartupState::unreadable:
+		case StartupState::kUnreadable:
 			// Its list could not be looked at: it is neither set aside nor
 			// written over (the save refuses to), so it is there as it was
 			// once the file can be read again.
 			showAlert("The saved list cannot be read, so the list starts "
 				"empty. Its file is left as it is and is not written over.");
 			break;
-		case StartupState::damaged:
+		case StartupState::kDamaged:
 			// Nothing restored and no presets; the file's bytes are kept
 			// aside before the quit writes the list over it, and the user
 			// is told where.
 			reportDamagedStartupFile(false);
 			break;
-		case StartupState::loaded: {
+		case StartupState::kLoaded: {
 			if (!isStoredList(archive))
 				reportDamagedStartupFile(true);
 			float top, left;
@@ -434,12 +434,12 @@ PBKWindow::saveSettings()
 
 	// A list another editor saved since ours was read is kept aside.
 	switch (writeStartupFile(PBKstartupFile, archive, &startupStamp)) {
-		case StartupWrite::written:
+		case StartupWrite::kWritten:
 			break;
-		case StartupWrite::flattenFailed:
+		case StartupWrite::kFlattenFailed:
 			showAlert("Error flattening data archive.", B_STOP_ALERT);
 			break;
-		case StartupWrite::writeFailed:
+		case StartupWrite::kWriteFailed:
 			showAlert("Error writing archive file.", B_STOP_ALERT);
 			break;
 	}

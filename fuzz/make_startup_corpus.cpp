@@ -104,7 +104,7 @@ main(int argc, char** argv)
 		for (int32 i = 0; i < list.CountItems(); i++)
 			destroyEntry(static_cast<MsgListItem*>(list.ItemAt(i)));
 		std::string path = std::string(argv[1]) + "/" + seed.file;
-		if (writeStartupFile(path.c_str(), archive) != StartupWrite::written) {
+		if (writeStartupFile(path.c_str(), archive) != StartupWrite::kWritten) {
 			fprintf(stderr, "%s: cannot write\n", path.c_str());
 			return 1;
 		}

@@ -161,8 +161,8 @@ tryInput(const uint8_t* data, size_t size)
 
 	BMessage archive;
 	StartupState state = readStartupFile(memoryPath().c_str(), archive);
-	check(state != StartupState::missing);
-	if (state != StartupState::loaded) {
+	check(state != StartupState::kMissing);
+	if (state != StartupState::kLoaded) {
 		check(archive.IsEmpty());
 		return;
 	}

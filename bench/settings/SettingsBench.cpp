@@ -186,7 +186,7 @@ struct World {
 		for (int32 i = 0; i < list.CountItems(); i++)
 			destroyEntry(static_cast<MsgListItem*>(list.ItemAt(i)));
 		return writeStartupFile((config + "/Pelbrook/startup").c_str(), archive)
-			== StartupWrite::written;
+			== StartupWrite::kWritten;
 	}
 
 	~World()

@@ -165,7 +165,7 @@ protected:
 	{
 		BMessage archive;
 		EXPECT_EQ(static_cast<int>(readStartupFile(fStartup.c_str(), archive)),
-			static_cast<int>(StartupState::loaded));
+			static_cast<int>(StartupState::kLoaded));
 		return archive;
 	}
 
