@@ -1,10 +1,10 @@
 // The window on the display.
 //
 // Display state. Everything the window keeps of its display window lives in
-// DisplayState, touched only with the window locked: the server and the id
-// of the display window, the sink that posts display events into the
-// window's port (it holds the port itself, never the window), the canvas,
-// the painter of the moment and what waits to be presented. Calls into the
+// its WindowDisplayState, touched only with the window locked: the server
+// and the id of the display window, the sink that posts display events
+// into the window's port (it holds the port itself, never the window), the
+// canvas, the painter of the moment and what waits to be presented. Calls into the
 // server go through with_display(), which holds a process-wide shared lock
 // and checks the server's generation: _ShutdownDisplay takes that lock
 // exclusively and starts a new generation, so a window still alive after
@@ -18,11 +18,11 @@
 // (at most one in the queue at a time). Drawing done outside the pass goes
 // straight into the canvas and is presented with the next pass.
 //
-// Idle. A window registers a SyncState under its pointer in a process-wide
-// table; _WaitUntilIdle finds it there (by pointer only, so a window that
-// is gone is simply not found), posts a numbered marker through the port,
-// and waits until the pass after that marker reports it done, or the window
-// reports itself gone.
+// Idle. A window registers a WindowSyncState under its pointer in a
+// process-wide table; _WaitUntilIdle finds it there (by pointer only, so a
+// window that is gone is simply not found), posts a numbered marker
+// through the port, and waits until the pass after that marker reports it
+// done, or the window reports itself gone.
 #include <Window.h>
 
 #include <AppDefs.h>
@@ -228,9 +228,12 @@ has_field(const BMessage* message, const char* name)
 
 }  // namespace
 
-struct BWindow::DisplayState {
+struct bekit::WindowDisplayState {
 	bekit::DisplayServer* server = nullptr;
 	uint64 generation = 0;
+	// On a server of its own (a tray's), which lives as long as the
+	// process: not one of the process display's generations.
+	bool ownServer = false;
 	int32 id = -1;
 	std::unique_ptr<WindowSink> sink;
 	std::unique_ptr<bekit::Canvas> canvas;
@@ -252,7 +255,7 @@ struct BWindow::DisplayState {
 	int64 syncDone = 0;
 };
 
-struct BWindow::SyncState {
+struct bekit::WindowSyncState {
 	int32 token = 0;
 	std::mutex mutex;
 	std::condition_variable changed;
@@ -266,11 +269,13 @@ namespace {
 
 std::mutex gWindowsLock;
 // Every window alive, by pointer.
-std::unordered_map<const BWindow*, std::shared_ptr<BWindow::SyncState>>&
+using LiveWindows = std::unordered_map<const BWindow*,
+	std::shared_ptr<bekit::WindowSyncState>>;
+
+LiveWindows&
 live_windows()
 {
-	static auto* sWindows = new std::unordered_map<const BWindow*,
-		std::shared_ptr<BWindow::SyncState>>;
+	static auto* sWindows = new LiveWindows;
 	return *sWindows;
 }
 
@@ -278,12 +283,12 @@ live_windows()
 // its server still the one in use.
 template<typename Call>
 status_t
-with_display(const BWindow::DisplayState* state, Call call)
+with_display(const bekit::WindowDisplayState* state, Call call)
 {
 	if (state == nullptr || state->id < 0)
 		return B_NO_INIT;
 	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
-	if (state->generation != gDisplayGeneration)
+	if (!state->ownServer && state->generation != gDisplayGeneration)
 		return B_NO_INIT;
 	return call(state->server, state->id);
 }
@@ -332,8 +337,8 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 		&& fFeel == B_FLOATING_ALL_WINDOW_FEEL;
 	fTopView = new BView(Bounds(), "", B_FOLLOW_ALL, 0);
 	fTopView->_SetTopView(this);
-	fDisplay = std::make_unique<DisplayState>();
-	fSync = std::make_shared<SyncState>();
+	fDisplay = std::make_unique<bekit::WindowDisplayState>();
+	fSync = std::make_shared<bekit::WindowSyncState>();
 	fSync->token = bekit::LooperAccess::Token(*this);
 	{
 		std::lock_guard<std::mutex> guard(gWindowsLock);
@@ -939,7 +944,9 @@ BWindow::Show()
 		// text scale is decided now unless the program asked before
 		// (Font.h); a window never shown never reaches the X server.
 		bekit::ApplyScreenTextScale();
-		_OpenDisplay();
+		// A tray icon's display window was opened before (_OpenTrayIcon).
+		if (fDisplay->id < 0 && !fTrayIcon)
+			_OpenDisplay();
 		_Invalidate(Bounds());
 		{
 			std::lock_guard<std::mutex> guard(fSync->mutex);
@@ -978,7 +985,6 @@ void BWindow::WindowActivated(bool) {}
 void
 BWindow::_OpenDisplay()
 {
-	DisplayState& state = *fDisplay;
 	std::string failure;
 	{
 		std::shared_lock<std::shared_mutex> guard(gDisplayUse);
@@ -993,44 +999,72 @@ BWindow::_OpenDisplay()
 				fMoveOnScreenPending = false;
 				_MoveOnScreen(server, fMoveOnScreenFlags);
 			}
-			bekit::WindowSpec spec;
-			spec.title = fTitle;
-			spec.frame = display_rect(fFrame);
-			canvas_size(Bounds(), &spec.frame.width, &spec.frame.height);
-			spec.type = display_type(fType, fLook);
-			spec.flags = fFlags;
-			spec.modal = is_modal_feel(fFeel);
-			spec.popup = fPopup;
-			spec.parent = fParentDisplay;
-			auto sink = std::make_unique<WindowSink>(
-				bekit::LooperAccess::PortIfAlive(
-					bekit::LooperAccess::Token(*this), this));
-			int32 id = -1;
-			status_t status = server->CreateWindow(spec, sink.get(), &id);
-			if (status != B_OK) {
-				failure = std::string("the display refused the window: ")
-					+ strerror_status(status);
-			} else {
-				state.server = server;
-				state.generation = gDisplayGeneration;
-				state.id = id;
-				state.sink = std::move(sink);
-			}
+			_CreateDisplayWindow(server, false, false, &failure);
 		}
 	}
 	if (!failure.empty())
 		fail_without_display(fTitle.c_str(), failure);
+}
+
+status_t
+BWindow::_OpenTrayIcon(bekit::DisplayServer* server)
+{
+	if (fDisplay->id >= 0 || fShownOnce)
+		return B_NOT_ALLOWED;
+	fTrayIcon = true;
+	std::string failure;
+	if (server != nullptr)
+		return _CreateDisplayWindow(server, true, true, &failure);
+	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
+	status_t error = B_OK;
+	server = bekit::DisplayServer::Get(&error);
+	if (server == nullptr)
+		return B_NO_INIT;
+	return _CreateDisplayWindow(server, true, false, &failure);
+}
+
+status_t
+BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
+	bool ownServer, std::string* failure)
+{
+	bekit::WindowDisplayState& state = *fDisplay;
+	bekit::WindowSpec spec;
+	spec.title = fTitle;
+	spec.frame = display_rect(fFrame);
+	canvas_size(Bounds(), &spec.frame.width, &spec.frame.height);
+	spec.type = display_type(fType, fLook);
+	spec.flags = fFlags;
+	spec.modal = is_modal_feel(fFeel);
+	spec.popup = fPopup;
+	spec.parent = fParentDisplay;
+	spec.trayIcon = trayIcon;
+	auto sink = std::make_unique<WindowSink>(
+		bekit::LooperAccess::PortIfAlive(
+			bekit::LooperAccess::Token(*this), this));
+	int32 id = -1;
+	status_t status = server->CreateWindow(spec, sink.get(), &id);
+	if (status != B_OK) {
+		*failure = std::string("the display refused the window: ")
+			+ strerror_status(status);
+		return status;
+	}
+	state.server = server;
+	state.generation = gDisplayGeneration;
+	state.ownServer = ownServer;
+	state.id = id;
+	state.sink = std::move(sink);
 
 	int32 width, height;
 	canvas_size(Bounds(), &width, &height);
 	state.canvas = std::make_unique<bekit::Canvas>(width, height);
 	state.epoch++;
+	return B_OK;
 }
 
 void
 BWindow::_CloseDisplay()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (state.id < 0)
 		return;
 	// A window that stood for its parent (an alert) hands the keyboard
@@ -1047,6 +1081,7 @@ BWindow::_CloseDisplay()
 	// detached every sink): the sink may go.
 	state.id = -1;
 	state.server = nullptr;
+	state.ownServer = false;
 	state.sink.reset();
 	state.displayShown = false;
 }
@@ -1054,7 +1089,7 @@ BWindow::_CloseDisplay()
 void
 BWindow::_SyncDisplayVisibility()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (state.id < 0)
 		return;
 	bool shown = !IsHidden();
@@ -1100,7 +1135,7 @@ BWindow::_SetInputFilter(InputFilter filter)
 status_t
 BWindow::_WaitUntilIdle(BWindow* window, bigtime_t timeout)
 {
-	std::shared_ptr<SyncState> sync;
+	std::shared_ptr<bekit::WindowSyncState> sync;
 	std::shared_ptr<bekit::Port> port;
 	{
 		std::lock_guard<std::mutex> guard(gWindowsLock);
@@ -1242,7 +1277,7 @@ BWindow::_SetFrame(BRect frame, bool forward)
 void
 BWindow::_ResizeCanvas()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	state.resizePending = false;
 	if (!state.canvas)
 		return;
@@ -1405,7 +1440,7 @@ BWindow::UpdateIfNeeded()
 bekit::Painter*
 BWindow::_PainterFor(BView* view)
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!state.canvas || state.canvas->Width() <= 0 || view == nullptr)
 		return nullptr;
 	if (!state.painter) {
@@ -1450,7 +1485,7 @@ BWindow::EnableUpdates()
 {
 	if (fUpdatesDisabled == 0 || --fUpdatesDisabled > 0)
 		return;
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
 		if (PostMessage(kMsgWakeForUpdate) != B_OK)
 			state.wakePending = false;
@@ -1460,7 +1495,7 @@ BWindow::EnableUpdates()
 void
 BWindow::_UpdatePass()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!state.canvas)
 		return;
 	if (state.resizePending)
@@ -1540,7 +1575,7 @@ BWindow::_DrawView(BView* view, const std::vector<BRect>& rects)
 void
 BWindow::_Present()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!state.unpresented.IsValid() || !state.canvas)
 		return;
 	bekit::Canvas& canvas = *state.canvas;
