@@ -5,13 +5,17 @@
 // drawing, is linked with). The maps are read from
 // the running process, held at its exit (ExitMaps.h).
 #include "ExitMaps.h"
+#include "ProgramRun.h"
 #include "TempEnv.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -116,6 +120,67 @@ TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndLoadsNoSdl)
 	// The SDL backend is a module loaded for the first window shown.
 	EXPECT_FALSE(maps.Maps("libSDL2")) << "the headless run loaded SDL";
 	EXPECT_FALSE(maps.Maps("bekit_sdl")) << "the headless run loaded SDL";
+}
+
+// A program that is not in the build tree loads the display module from
+// beside itself (lib/bekit next to its bin folder), as an installed one
+// does, and never from the build tree.
+class InstalledCopy : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		namespace fs = std::filesystem;
+		fs::create_directories(fEnv.Root() / "prefix/bin");
+		fProgram = fEnv.Root() / "prefix/bin/Pelbrook";
+		fs::copy_file(PELBROOK_PATH, fProgram);
+		fModule = fEnv.Root() / "prefix/lib/bekit/bekit_sdl.so";
+	}
+
+	TempEnv fEnv;
+	std::filesystem::path fProgram;
+	std::filesystem::path fModule;
+};
+
+TEST_F(InstalledCopy, WithoutItsModuleTheWindowCannotShowAndSaysWhy)
+{
+	xtest::XvfbServer server;
+	if (!server.Start())
+		GTEST_SKIP() << "no Xvfb: " << server.Error();
+	int out = -1, err = -1;
+	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
+		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
+	ASSERT_GT(pid, 0);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+	ASSERT_TRUE(run.finished);
+	EXPECT_TRUE(run.exited);
+	EXPECT_NE(run.status, 0);
+	std::string expected = "cannot load the display module "
+		+ (fEnv.Root() / "prefix/bin/../lib/bekit/bekit_sdl.so").string();
+	EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+}
+
+TEST_F(InstalledCopy, LoadsTheModuleBesideIt)
+{
+	namespace fs = std::filesystem;
+	fs::create_directories(fModule.parent_path());
+	fs::copy_file(std::string(BEKIT_BUILD_DIR) + "/lib/bekit/bekit_sdl.so",
+		fModule);
+	xtest::XvfbServer server;
+	if (!server.Start())
+		GTEST_SKIP() << "no Xvfb: " << server.Error();
+	// The editor shows its window and runs until the watchdog ends it;
+	// its maps are read as it goes.
+	ExitMaps maps = mapsAtExit(fProgram, {},
+		{"ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server.Display()},
+		{"WAYLAND_DISPLAY"}, 5);
+	ASSERT_TRUE(maps.held) << maps.error;
+	EXPECT_TRUE(maps.files.count(fs::weakly_canonical(fModule).string()) == 1
+		|| maps.files.count(fModule.string()) == 1)
+		<< "the module beside the program was not loaded";
+	EXPECT_FALSE(maps.Maps("bekit_sdl.so") && maps.files.count(
+		std::string(BEKIT_BUILD_DIR) + "/lib/bekit/bekit_sdl.so") == 1)
+		<< "the copy loaded the build tree's module";
+	EXPECT_TRUE(maps.Maps("libSDL2"));
 }
 
 }  // namespace
