@@ -9,3 +9,5 @@ extern const char* PBKsettingsDir;
 // The startup file inside the settings folder: one flattened message that
 // holds the window position and the list of message entries.
 extern const char* PBKstartupFile;
+// The options file inside the settings folder (settings/ProgramOptions.h).
+extern const char* PBKoptionsFile;

@@ -6,9 +6,14 @@
 #include "PBKWindow.h"
 
 #include "Globals.h"
+#include "PBKApp.h"
+#include "delivery/SendReport.h"
+#include "settings/ProgramOptions.h"
 #include "delivery/AppLookup.h"
+#include "delivery/MessageBuilder.h"
 #include "delivery/MessageSender.h"
 #include "model/DataListItem.h"
+#include "model/DataTypes.h"
 #include "model/MsgListItem.h"
 #include "presets/IncludedPresets.h"
 #include "settings/SettingsArchive.h"
@@ -22,19 +27,45 @@
 #include <List.h>
 #include <ListView.h>
 #include <Message.h>
+#include <Notification.h>
 #include <String.h>
 
+#include <cstdio>
 #include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The alert of an entry whose Bool item stopped it, and on standard error
+// the entry and the item.
+void
+reportBoolFailure(const MsgListItem& entry)
+{
+	showAlert("Error adding data to message");
+	// Which entry and which item: the first Bool item that says neither.
+	for (int32 i = 0; i < entry.dataItems->CountItems(); i++) {
+		const DataListItem* item
+			= static_cast<const DataListItem*>(entry.dataItems->ItemAt(i));
+		bool value;
+		if (item == nullptr || item->dataType != DATA_TYPE_BOOL
+			|| convertBoolText(item->dataValue.String(), &value))
+			continue;
+		fprintf(stderr, "Pelbrook: not sent: %s (%s): data item %d \"%s\" is "
+			"a Bool but \"%s\" is neither true nor false\n",
+			entry.msgName.Length() > 0 ? entry.msgName.String()
+				: entry.displayText.String(), entry.appSig.String(), int(i + 1),
+			item->dataName.String(), item->dataValue.String());
+		break;
+	}
+}
 
 // The alert for an entry that did not go out, when it has one.
 void
 reportSendOutcome(const MsgListItem& entry, const SendOutcome& outcome)
 {
 	if (outcome.result == SendResult::kBoolItemFailed) {
-		showAlert("Error adding data to message");
+		reportBoolFailure(entry);
 		return;
 	}
 	BString text = describeSendOutcome(entry, outcome);
@@ -228,14 +259,47 @@ PBKWindow::addIncludedMsgs(int which)
 // One pass over the list: each application is looked up once, and none
 // keeps the pass waiting longer than its bound. The alert of a failed Bool
 // item, or of an application that did not take its message, is shown
-// before the next entry goes out.
+// before the next entry goes out. Then the pass is told: in a desktop
+// notification (unless the options turn it off), and in the headless run
+// one line on standard error for each entry not sent that no alert named.
 void
 PBKWindow::sendAllMessages()
 {
-	sendEnabledEntries(*msgList, [](const MsgListItem& entry,
+	SendReport report;
+	sendEnabledEntries(*msgList, [&report](const MsgListItem& entry,
 			const SendOutcome& outcome) {
 		reportSendOutcome(entry, outcome);
+		report.add(entry, passOutcomeOf(outcome.result));
 	});
+	tellSendPass(report);
+}
+
+void
+PBKWindow::tellSendPass(const SendReport& report)
+{
+	const PBKApp* application = dynamic_cast<const PBKApp*>(be_app);
+	if (application != nullptr && application->headless) {
+		// A long list of entries whose applications are not running would
+		// bury the rest of the log: the first lines, then their count.
+		const size_t kMostLines = 50;
+		std::vector<BString> lines = report.unsentLines();
+		for (size_t i = 0; i < lines.size() && i < kMostLines; i++)
+			fprintf(stderr, "Pelbrook: %s\n", lines[i].String());
+		if (lines.size() > kMostLines) {
+			fprintf(stderr, "Pelbrook: and %zu more entries not sent\n",
+				lines.size() - kMostLines);
+		}
+	}
+	if (!readProgramOptions(PBKoptionsFile).notifications)
+		return;
+	BNotification notification(report.sentCount() == report.enabledCount()
+		? B_INFORMATION_NOTIFICATION : B_IMPORTANT_NOTIFICATION);
+	notification.SetGroup("Pelbrook");
+	notification.SetTitle("Pelbrook");
+	notification.SetContent(report.summary());
+	// Nothing is shown, and nothing said, where no notification service
+	// runs.
+	notification.Send();
 }
 
 void

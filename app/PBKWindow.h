@@ -15,6 +15,7 @@
 #include <Window.h>
 
 class BBox;
+class SendReport;
 class BButton;
 class BFilePanel;
 class BListView;
@@ -89,6 +90,9 @@ public:
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
 	void refreshMoveButtons(); // "Move Up"/"Move Down" for the loaded entry
+	// After a send-all pass: the notification and, headless, the lines of
+	// the entries not sent.
+	void tellSendPass(const SendReport& report);
 
 	// Construction steps 4, 6 and 7, and the matching teardown step.
 	void buildViews();         // the view tree and the window's size

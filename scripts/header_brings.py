@@ -62,6 +62,10 @@ BRINGS = {
         "types": ["thread_info"],
         "values": ["ASSERT(true)", "PRINT((\"%d\", 1))", "TRACE()",
                    "&debugger", "find_thread(nullptr)", "system_time()"]},
+    "Locker.h": {"types": ["BLocker", "thread_id"],
+                 "values": ["&find_thread"]},
+    "Autolock.h": {"types": ["BAutolock", "BLocker", "BLooper", "BMessage"],
+                   "values": []},
     "Archivable.h": {
         "types": ["BArchivable", "BMessage", "instantiation_func"],
         "values": ["&instantiate_object", "&validate_instantiation",
@@ -100,6 +104,13 @@ BRINGS = {
                   "thread_info"],
         "values": ["B_QUIT_REQUESTED", "&find_thread",
                    "B_NORMAL_PRIORITY"]},
+    "MessageFilter.h": {
+        "types": ["BMessageFilter", "BHandler", "BMessage", "filter_hook",
+                  "filter_result"],
+        "values": ["B_SKIP_MESSAGE", "B_DISPATCH_MESSAGE", "B_ANY_DELIVERY",
+                   "B_LOCAL_SOURCE"]},
+    "MessageQueue.h": {"types": ["BMessageQueue", "BMessage", "BLocker"],
+                       "values": []},
     "Messenger.h": {
         "types": ["BMessenger", "BMessage"],
         "values": ["B_QUIT_REQUESTED", "B_INFINITE_TIMEOUT"]},
@@ -204,7 +215,7 @@ BRINGS = {
     "KernelKit.h": {"types": ["thread_info"], "values": ["&spawn_thread"]},
     "AppKit.h": {
         "types": ["BApplication", "BLooper", "BHandler", "BMessage",
-                  "BMessenger", "BRoster"],
+                  "BMessenger", "BRoster", "BMessageFilter", "BMessageQueue"],
         "values": ["be_app", "be_roster", "B_QUIT_REQUESTED"]},
     "InterfaceKit.h": {
         "types": ["BWindow", "BView", "BButton", "BListView", "BStringItem",

@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
 	libsdl2-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
-	libsqlite3-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev)
+	libsqlite3-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
+	libsystemd-dev)
 for arg in "$@"; do
 	case "$arg" in
-	--tests) packages+=(xvfb xdotool attr python3 trayer) ;;
+	--tests) packages+=(xvfb xdotool attr python3 trayer openbox dbus-daemon dunst
+		imagemagick) ;;
 	--fuzz) packages+=(clang libclang-rt-14-dev) ;;
 	*) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
 	esac

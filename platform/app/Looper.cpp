@@ -25,6 +25,8 @@
 #include <AppDefs.h>
 #include <Message.h>
 #include <MessageAccess.h>
+#include <MessageFilter.h>
+#include <MessageFilterAccess.h>
 
 #include "Port.h"
 #include "Reply.h"
@@ -175,6 +177,7 @@ BLooper::BLooper(const char* name, int32 /*priority*/, int32 portCapacity)
 BLooper::~BLooper()
 {
 	_Die();
+	SetCommonFilterList(nullptr);
 
 	// Normally Quit has dealt with the thread already. Deleting a running
 	// looper directly is a misuse; end its thread as well as can be done.
@@ -305,6 +308,9 @@ BLooper::Dispatch::Entry(BLooper& looper, bekit::Port::Entry& entry)
 		return;  // its handler left this looper after it was posted
 
 	BMessage* message = entry.message.get();
+	handler = looper._FilterMessage(message, handler);
+	if (handler == nullptr)
+		return;
 	BMessage* previous = looper.fCurrentMessage;
 	looper.fCurrentMessage = message;
 	looper.DispatchMessage(message, handler);
@@ -514,6 +520,87 @@ BLooper::MessageReceived(BMessage* message)
 	BHandler::MessageReceived(message);
 }
 
+namespace {
+
+// Runs the filters on the message; nullptr when one dropped it.
+BHandler*
+RunFilters(BList* filters, BMessage* message, BHandler* target)
+{
+	if (filters == nullptr)
+		return target;
+	for (int32 i = 0; i < filters->CountItems() && target != nullptr; i++) {
+		auto* filter = static_cast<BMessageFilter*>(filters->ItemAt(i));
+		if (bekit::MessageFilterAccess::Run(*filter, message, &target)
+				== B_SKIP_MESSAGE)
+			return nullptr;
+	}
+	return target;
+}
+
+}  // namespace
+
+BHandler*
+BLooper::_FilterMessage(BMessage* message, BHandler* target)
+{
+	target = RunFilters(fCommonFilters, message, target);
+	// A filter that hands the message to another handler hands it to that
+	// handler's filters as well (a few times at most: filters that keep
+	// handing it on in a circle do not hold the looper).
+	BHandler* filtered = nullptr;
+	for (int hops = 0; target != nullptr && target != filtered && hops < 16;
+			hops++) {
+		filtered = target;
+		target = RunFilters(target->fFilters, message, target);
+	}
+	// Only a handler of this looper is handed the message on its thread.
+	if (target != nullptr && target != this && target->Looper() != this)
+		return nullptr;
+	return target;
+}
+
+void
+BLooper::AddCommonFilter(BMessageFilter* filter)
+{
+	if (filter == nullptr)
+		return;
+	if (fCommonFilters == nullptr)
+		fCommonFilters = new BList;
+	bekit::MessageFilterAccess::SetOwner(*filter, this);
+	fCommonFilters->AddItem(filter);
+}
+
+bool
+BLooper::RemoveCommonFilter(BMessageFilter* filter)
+{
+	if (fCommonFilters == nullptr || !fCommonFilters->RemoveItem(filter))
+		return false;
+	bekit::MessageFilterAccess::SetOwner(*filter, nullptr);
+	return true;
+}
+
+void
+BLooper::SetCommonFilterList(BList* filters)
+{
+	if (fCommonFilters != nullptr && fCommonFilters != filters) {
+		for (int32 i = 0; i < fCommonFilters->CountItems(); i++)
+			delete static_cast<BMessageFilter*>(fCommonFilters->ItemAt(i));
+		delete fCommonFilters;
+	}
+	fCommonFilters = filters;
+	if (fCommonFilters != nullptr) {
+		for (int32 i = 0; i < fCommonFilters->CountItems(); i++) {
+			bekit::MessageFilterAccess::SetOwner(
+				*static_cast<BMessageFilter*>(fCommonFilters->ItemAt(i)), this);
+		}
+	}
+}
+
+bool
+BLooper::IsMessageWaiting() const
+{
+	return fPort != nullptr && fPort->Count() > 0;
+}
+
 BMessage*
 BLooper::DetachCurrentMessage()
 {
@@ -536,6 +623,9 @@ BLooper::AddHandler(BHandler* handler)
 	}
 	fHandlers.push_back(handler);
 	handler->_SetLooper(this);
+	// What the handler does not handle goes on to its looper.
+	if (handler != this)
+		handler->fNextHandler = this;
 }
 
 bool
@@ -548,6 +638,7 @@ BLooper::RemoveHandler(BHandler* handler)
 		return false;
 	fHandlers.erase(it);
 	handler->_SetLooper(nullptr);
+	handler->fNextHandler = nullptr;
 	if (fPreferred == handler)
 		fPreferred = nullptr;
 	return true;

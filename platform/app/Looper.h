@@ -58,6 +58,8 @@ public:
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	void MessageReceived(BMessage* message) override;
 	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	// Whether messages wait in the queue, not yet dispatched.
+	bool IsMessageWaiting() const;
 	BMessage* DetachCurrentMessage();
 
 	void AddHandler(BHandler* handler);
@@ -66,6 +68,14 @@ public:
 	BHandler* HandlerAt(int32 index) const;
 	int32 IndexOf(BHandler* handler) const;
 	BHandler* PreferredHandler() const { return fPreferred; }
+
+	// Filters that look at every message the looper dispatches, before the
+	// handler's own (see MessageFilter.h); the looper owns them as a
+	// handler owns its filters.
+	virtual void AddCommonFilter(BMessageFilter* filter);
+	virtual bool RemoveCommonFilter(BMessageFilter* filter);
+	virtual void SetCommonFilterList(BList* filters);
+	BList* CommonFilterList() const { return fCommonFilters; }
 	void SetPreferredHandler(BHandler* handler) { fPreferred = handler; }
 
 	virtual thread_id Run();
@@ -143,6 +153,10 @@ private:
 	// The kernel thread id of the calling thread.
 	static thread_id _CurrentThread();
 
+	// The handler a message goes to once the common filters and the
+	// handlers' filters have looked at it; nullptr when one dropped it.
+	BHandler* _FilterMessage(BMessage* message, BHandler* target);
+
 	// Leaves the registry, refuses new lockers and closes the port. The
 	// caller holds the lock.
 	void _Die();
@@ -151,6 +165,7 @@ private:
 	std::shared_ptr<LockState> fLock;
 	std::vector<BHandler*> fHandlers;
 	BHandler* fPreferred = nullptr;
+	BList* fCommonFilters = nullptr;
 	BMessage* fCurrentMessage = nullptr;
 	std::atomic<thread_id> fThread{-1};
 	int32 fToken = 0;

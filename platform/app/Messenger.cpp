@@ -12,6 +12,7 @@
 #include "Registration.h"
 #include "RemoteTarget.h"
 #include "Reply.h"
+#include "SendStepAccess.h"
 
 #include <Handler.h>
 #include <HandlerAccess.h>
@@ -128,6 +129,41 @@ BMessenger::LockTarget() const
 }
 
 status_t
+BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
+{
+	if (fLooper == nullptr)
+		return B_BAD_VALUE;
+	return bekit::LooperAccess::LockIfAlive(fLooperToken, fLooper, timeout);
+}
+
+status_t
+BMessenger::SendMessage(BMessage* message, BMessenger replyTo,
+	bigtime_t timeout) const
+{
+	if (message == nullptr || !replyTo.IsValid())
+		return B_BAD_VALUE;
+	bekit::Envelope envelope;
+	if (replyTo.fAddress) {
+		// Another process's return address goes on as it came.
+		envelope.returnAddress = *replyTo.fAddress;
+	} else if (replyTo.fLooper != nullptr) {
+		bool remote = fLooper == nullptr
+			&& !(fAddress && bekit::IsOwnProcess(*fAddress));
+		status_t status = bekit::OwnAddress(remote, &envelope.returnAddress);
+		if (status != B_OK)
+			return status;
+		envelope.returnAddress.looperToken = replyTo.fLooperToken;
+		envelope.returnAddress.handlerToken = replyTo.fHandlerToken;
+	} else {
+		// An application in another process named by its signature has
+		// no return address to give.
+		return B_BAD_VALUE;
+	}
+	envelope.hasReturn = true;
+	return _Send(message, envelope, timeout);
+}
+
+status_t
 BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
 {
 	BMessage message(command);
@@ -197,9 +233,11 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 	if (status != B_OK)
 		return status;
 	envelope.returnAddress.replyId = waiter.Id();
+	bekit::SetLastReplySendStep(bekit::ReplySendStep::kDelivery);
 	status = _Send(message, envelope, deliveryTimeout);
 	if (status != B_OK)
 		return status;
+	bekit::SetLastReplySendStep(bekit::ReplySendStep::kReply);
 
 	// The process that answers: watched, so its end is no endless wait.
 	bekit::Address from;

@@ -38,12 +38,20 @@ public:
 	team_id Team() const;
 	BHandler* Target(BLooper** looper) const;
 	bool LockTarget() const;
+	// B_OK with the target's looper locked; B_BAD_VALUE for a target in
+	// another process or none (or gone), B_TIMED_OUT / B_WOULD_BLOCK when
+	// its lock stayed busy.
+	status_t LockTargetWithTimeout(bigtime_t timeout) const;
 
 	// Blocks until the target's queue has accepted the message or the
 	// timeout (microseconds) ran out. Replies to the message go to replyTo
 	// (none when nullptr).
 	status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
 	status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr,
+		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+	// Replies go to the target of replyTo, which may be in another process
+	// (a return address); B_BAD_VALUE when it is not valid.
+	status_t SendMessage(BMessage* message, BMessenger replyTo,
 		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
 	// Sends, then waits up to replyTimeout for the reply, which lands in
 	// *reply: B_OK with the reply (B_NO_REPLY when the target dropped the

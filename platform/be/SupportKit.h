@@ -3,9 +3,11 @@
 #pragma once
 
 #include <Archivable.h>
+#include <Autolock.h>
 #include <Debug.h>
 #include <Errors.h>
 #include <List.h>
+#include <Locker.h>
 #include <ObjectList.h>
 #include <String.h>
 #include <SupportDefs.h>

@@ -467,6 +467,13 @@ BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 					return;
 				}
 			}
+			// Escape without a button of its own does what the close box
+			// does: the only button of a one-button alert answers.
+			if (bytes[0] == B_ESCAPE && fButtons.size() == 1
+				&& fButtons[0]->IsEnabled()) {
+				fButtons[0]->Invoke();
+				return;
+			}
 		}
 	}
 	BWindow::DispatchMessage(message, handler);

@@ -12,7 +12,8 @@
 // The last button is the default one: Return presses it. A button can be
 // given a shortcut key (SetShortcut); B_ESCAPE is the usual one for a
 // "Cancel". The close box presses the button whose shortcut is B_ESCAPE,
-// or the only button of a one-button alert; otherwise it is ignored.
+// or the only button of a one-button alert; otherwise it is ignored. The
+// Escape key does the same when no button has it as its shortcut.
 //
 // Layout (classic): a darker band at the left with the icon (none for
 // B_EMPTY_ALERT), the text wrapped within the window's width to the right of

@@ -327,6 +327,12 @@ BTextView::MouseUp(BPoint where)
 void
 BTextView::KeyDown(const char* bytes, int32 numBytes)
 {
+	// Command+Z is the undo key; without undo it is not the view's.
+	if (!fDoesUndo && numBytes == 1 && (bytes[0] == 'z' || bytes[0] == 'Z')
+		&& (_CurrentModifiers() & B_COMMAND_KEY) != 0) {
+		BView::KeyDown(bytes, numBytes);
+		return;
+	}
 	bekit::EditResult result = fBuffer->KeyDown(bytes, numBytes,
 		_CurrentModifiers(), *fNavigator, bekit::SystemClipboard());
 	if (!result.handled) {
@@ -370,6 +376,9 @@ BTextView::MessageReceived(BMessage* message)
 			break;
 		case B_SELECT_ALL:
 			_Apply(fBuffer->SelectAllByUser());
+			break;
+		case B_UNDO:
+			Undo();
 			break;
 		case B_MOUSE_WHEEL_CHANGED:
 		{
@@ -540,13 +549,14 @@ BTextView::Paste()
 void
 BTextView::Undo()
 {
-	_Apply(fBuffer->Undo());
+	if (fDoesUndo)
+		_Apply(fBuffer->Undo());
 }
 
 bool
 BTextView::CanUndo() const
 {
-	return fBuffer->CanUndo();
+	return fDoesUndo && fBuffer->CanUndo();
 }
 
 // #pragma mark - lines and places

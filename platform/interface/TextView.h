@@ -105,9 +105,15 @@ public:
 	void Cut();
 	void Copy();
 	void Paste();
-	// The user's last edit undone, or brought back (see Command+Z).
+	// The user's last edit undone, or brought back (see Command+Z; the
+	// B_UNDO message does the same). With undo turned off (SetDoesUndo
+	// false) neither Command+Z, B_UNDO nor Undo change anything. Undo is
+	// on from the start here (the platform starts with it off; programs
+	// turn it on with SetDoesUndo(true)).
 	void Undo();
 	bool CanUndo() const;
+	void SetDoesUndo(bool undo) { fDoesUndo = undo; }
+	bool DoesUndo() const { return fDoesUndo; }
 
 	// Lines and places.
 	int32 CountLines() const;
@@ -168,6 +174,7 @@ protected:
 	BPoint _ScrollOrigin() const override { return fScroll; }
 
 private:
+	bool fDoesUndo = true;
 	friend struct bekit::TextViewAccess;
 
 	class Navigator;

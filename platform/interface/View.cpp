@@ -10,6 +10,8 @@
 // the calls keep the state and draw nothing; measuring works always.
 #include <View.h>
 
+#include <HandlerAccess.h>
+
 #include <ScrollBar.h>
 
 #include <Message.h>
@@ -258,9 +260,9 @@ BView::_Attach(BWindow* window)
 		window->AddHandler(view);
 		BView* parent = view->fParent;
 		if (parent != nullptr && !parent->fIsTopView)
-			view->SetNextHandler(parent);
+			bekit::HandlerAccess::SetNextHandler(*view, parent);
 		else
-			view->SetNextHandler(window);
+			bekit::HandlerAccess::SetNextHandler(*view, window);
 	}
 	for (BView* view : views)
 		view->AttachedToWindow();
@@ -292,7 +294,7 @@ BView::_Detach()
 		if (!view->fIsTopView)
 			window->RemoveHandler(view);
 		view->fWindow = nullptr;
-		view->SetNextHandler(nullptr);
+		bekit::HandlerAccess::SetNextHandler(*view, nullptr);
 	}
 }
 

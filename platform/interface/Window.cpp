@@ -105,6 +105,7 @@ constexpr size_t kMaxDirtyRects = 16;
 enum {
 	kMsgWakeForUpdate = '_WUP',
 	kMsgSyncMarker = '_SYN',
+	kMsgQuitApplication = '_QAP',
 };
 
 struct LookAndFeel {
@@ -341,6 +342,13 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	BApplication::_SetDisplayShutdown(&BWindow::_ShutdownDisplay);
 	if (be_app != nullptr)
 		be_app->_AddWindow(this, this);
+	// The standard shortcuts of a window: Command+W closes it (as its close
+	// box does), Command+Q quits the application. Pop-ups have neither.
+	if (!fPopup) {
+		if ((fFlags & B_NOT_CLOSABLE) == 0)
+			AddShortcut('W', 0, new BMessage(B_QUIT_REQUESTED));
+		AddShortcut('Q', 0, new BMessage(kMsgQuitApplication));
+	}
 }
 
 BWindow::~BWindow()
@@ -417,6 +425,10 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		}
 		case bekit::kMsgDisplayUpdate:
 			_Invalidate(Bounds());
+			return;
+		case kMsgQuitApplication:
+			if (be_app != nullptr)
+				be_app->PostMessage(B_QUIT_REQUESTED);
 			return;
 		default:
 			break;
@@ -747,10 +759,19 @@ BWindow::_Shortcut(BMessage* message)
 {
 	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
 	const char* bytes = message->GetString("bytes", "");
-	if ((modifiers & B_COMMAND_KEY) == 0 || bytes[0] == '\0'
-		|| bytes[1] != '\0')
+	if (bytes[0] == '\0' || bytes[1] != '\0')
 		return false;
 	uint32 key = shortcut_key(static_cast<uint8>(bytes[0]));
+	// Alt+W closes the window too, as Command+W: on the keyboards BeOS
+	// was made for, Alt was the Command key. Left Alt alone only, so that
+	// a key that types a character with AltGr still types it.
+	const uint32 alone = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+		| B_OPTION_KEY | B_RIGHT_OPTION_KEY;
+	if (key == 'w' && (modifiers & B_LEFT_OPTION_KEY) != 0
+		&& (modifiers & alone) == B_OPTION_KEY && HasShortcut('W', 0))
+		modifiers = B_COMMAND_KEY;
+	if ((modifiers & B_COMMAND_KEY) == 0)
+		return false;
 	modifiers &= kShortcutModifiers;
 	bool repeat = message->GetInt32("be:key_repeat", 0) != 0;
 
@@ -1044,8 +1065,14 @@ BWindow::_SyncDisplayVisibility()
 		});
 	} else if (!shown && state.displayShown) {
 		state.displayShown = false;
-		with_display(&state, [](bekit::DisplayServer* server, int32 id) {
-			return server->HideWindow(id);
+		// As when it closes: a window that stood for its parent (the Open
+		// panel) hands the keyboard back to it.
+		int32 parent = fParentDisplay;
+		with_display(&state, [parent](bekit::DisplayServer* server, int32 id) {
+			status_t status = server->HideWindow(id);
+			if (parent > 0)
+				server->ActivateWindow(parent);
+			return status;
 		});
 	}
 }

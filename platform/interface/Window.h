@@ -175,7 +175,11 @@ public:
 	// first the window's own, then the items of the menus its menu fields
 	// show (BMenuItem's shortcut and modifiers): the first enabled one is
 	// chosen as a click on it would (marked in radio mode, invoked). A key
-	// held down fires once; its repeats are swallowed.
+	// held down fires once; its repeats are swallowed. Every window but a
+	// pop-up starts with the standard two: Command+W (and Left Alt+W, the
+	// Command key of BeOS keyboards) posts B_QUIT_REQUESTED to the window,
+	// as its close box does (not for a B_NOT_CLOSABLE window), and
+	// Command+Q posts B_QUIT_REQUESTED to the application.
 	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
 	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
 		BHandler* target);

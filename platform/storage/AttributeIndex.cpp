@@ -145,7 +145,53 @@ void MakeFolders(const std::string& path)
 	}
 }
 
+// Puts out of the way what stands at `path` when it is not a regular file:
+// a link (or a fifo, a socket...) is removed, never followed; a folder is
+// renamed aside, with what it holds, to a name that is free.
+status_t ClearNonFile(const std::string& path)
+{
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+		return B_OK;
+	if (!S_ISDIR(st.st_mode)) {
+		if (unlink(path.c_str()) == 0 || errno == ENOENT)
+			return B_OK;
+	} else {
+		for (int i = 0; i < 100; i++) {
+			std::string aside = path + ".aside-" + std::to_string(getpid())
+				+ "-" + std::to_string(i);
+			if (lstat(aside.c_str(), &st) == 0)
+				continue;
+			if (rename(path.c_str(), aside.c_str()) == 0 || errno == ENOENT)
+				return B_OK;
+			break;
+		}
+	}
+	int error = errno;
+	sLastError = "cannot clear " + path + ": " + strerror(error);
+	return status_from_errno(error);
+}
+
 }  // namespace
+
+std::string StaleMarkFor(const std::string& volumeRoot)
+{
+	return IndexPathFor(volumeRoot) + ".stale";
+}
+
+status_t MarkIndexStale(const std::string& volumeRoot)
+{
+	MakeFolders(IndexFolder());
+	std::string mark = StaleMarkFor(volumeRoot);
+	ClearNonFile(mark);
+	// An empty file: it takes no block, so it can be made on a full disk.
+	int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY
+		| O_NOFOLLOW | O_NONBLOCK, 0600);
+	if (fd < 0)
+		return status_from_errno(errno);
+	close(fd);
+	return B_OK;
+}
 
 AttributeIndex::AttributeIndex(const std::string& root, const std::string& path)
 	:
@@ -178,7 +224,7 @@ bool AttributeIndex::_StillCurrent() const
 	if (fOwner != getpid())
 		return false;
 	struct stat st;
-	return stat(fPath.c_str(), &st) == 0 && st.st_dev == fFileDevice
+	return lstat(fPath.c_str(), &st) == 0 && st.st_dev == fFileDevice
 		&& st.st_ino == fFileInode;
 }
 
@@ -293,7 +339,8 @@ status_t AttributeIndex::_CreateSchema()
 	}
 	sqlite3_stmt* statement = nullptr;
 	code = sqlite3_prepare_v2(fDB,
-		"INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1), ('root', ?2)",
+		"INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1), ('root', ?2),"
+		" ('filling', '1')",
 		-1, &statement, nullptr);
 	if (code == SQLITE_OK) {
 		sqlite3_bind_blob(statement, 1, kFormat, sizeof(kFormat) - 1,
@@ -342,19 +389,36 @@ void AttributeIndex::_EnsureWriteLog()
 status_t AttributeIndex::_Open()
 {
 	MakeFolders(IndexFolder());
+	// The database and its journals are the kit's own files: whatever else
+	// stands at their names (a link, a folder) is no index and is put out
+	// of the way, never followed.
+	for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+		status_t status = ClearNonFile(fPath + suffix);
+		if (status != B_OK)
+			return status;
+	}
 	// SQLite gives the journal files the mode of the database: creating it
 	// 0600 beforehand keeps all three the user's alone. One made by an
 	// older version with the umask's mode is narrowed.
-	int fd = open(fPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-	if (fd >= 0) {
-		struct stat st;
-		if (fstat(fd, &st) == 0 && st.st_uid == geteuid()
-			&& (st.st_mode & 077) != 0)
-			fchmod(fd, st.st_mode & 0700);
-		close(fd);
+	int fd = open(fPath.c_str(),
+		O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+	if (fd < 0) {
+		int error = errno;
+		sLastError = "cannot open " + fPath + ": " + strerror(error);
+		return status_from_errno(error);
 	}
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+		close(fd);
+		sLastError = fPath + " is not a file of this user's";
+		return B_NOT_ALLOWED;
+	}
+	if ((st.st_mode & 077) != 0)
+		fchmod(fd, st.st_mode & 0700);
+	close(fd);
 	int code = sqlite3_open_v2(fPath.c_str(), &fDB,
-		SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+		SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX
+			| SQLITE_OPEN_NOFOLLOW,
 		nullptr);
 	fOwner = getpid();
 	if (code != SQLITE_OK)
@@ -380,8 +444,7 @@ status_t AttributeIndex::_Open()
 	if (status != B_OK)
 		return status;
 	_EnsureWriteLog();
-	struct stat st;
-	if (stat(fPath.c_str(), &st) != 0) {
+	if (lstat(fPath.c_str(), &st) != 0) {
 		sLastError = strerror(errno);
 		return status_from_errno(errno);
 	}
@@ -750,7 +813,42 @@ status_t AttributeIndex::_ReplaceTree(const std::string& tree,
 	sqlite3_finalize(insert);
 	if (status == B_OK && since >= 0)
 		status = _RedoWritesSince(since, tree, low, high);
+	if (status == B_OK && tree == fRoot) {
+		// The whole volume was walked: the database now holds all of it.
+		code = sqlite3_exec(fDB, "DELETE FROM meta WHERE key = 'filling'",
+			nullptr, nullptr, nullptr);
+		if (code != SQLITE_OK)
+			status = _Error(code);
+	}
 	return _EndTransaction(status);
+}
+
+status_t AttributeIndex::IsStale(bool* stale)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	*stale = false;
+	struct stat st;
+	if (lstat(StaleMarkFor(fRoot).c_str(), &st) == 0) {
+		*stale = true;
+		return B_OK;
+	}
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB,
+		"SELECT 1 FROM meta WHERE key = 'filling'", -1, &statement, nullptr);
+	if (code == SQLITE_OK) {
+		code = sqlite3_step(statement);
+		*stale = code == SQLITE_ROW;
+		if (code == SQLITE_ROW || code == SQLITE_DONE)
+			code = SQLITE_OK;
+	}
+	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
+	return status;
+}
+
+bool AttributeIndex::StillCurrent() const
+{
+	return _StillCurrent();
 }
 
 status_t AttributeIndex::Check(bool full)
@@ -776,8 +874,7 @@ status_t AttributeIndex::Check(bool full)
 	return status;
 }
 
-status_t AttributeIndex::Rebuild(const std::string& root,
-	const std::vector<IndexRow>& rows)
+status_t AttributeIndex::Renew(const std::string& root)
 {
 	std::string path = IndexPathFor(root);
 	std::string fresh = path + ".rebuild-" + std::to_string(getpid());
@@ -787,13 +884,11 @@ status_t AttributeIndex::Rebuild(const std::string& root,
 	{
 		AttributeIndex building(root, fresh);
 		status = building._Open();
-		if (status == B_OK)
-			status = building._ReplaceTree(root, rows, -1);
 	}
 	// Closing the only connection folded its journal into the file.
 	struct stat st;
 	if (status == B_OK && lstat((fresh + "-wal").c_str(), &st) == 0) {
-		sLastError = "the rebuilt index kept its journal";
+		sLastError = "the new index kept its journal";
 		status = B_IO_ERROR;
 	}
 	if (status != B_OK) {
@@ -809,9 +904,15 @@ status_t AttributeIndex::Rebuild(const std::string& root,
 		cache.open.erase(path);
 	}
 	// The old journal files belong to the old database: left beside the new
-	// one they would be replayed into it.
+	// one they would be replayed into it. A folder at the database's name
+	// is put aside (rename cannot replace it).
 	for (const char* suffix : {"-wal", "-shm", "-journal"})
 		unlink((path + suffix).c_str());
+	status = ClearNonFile(path);
+	if (status != B_OK) {
+		unlink(fresh.c_str());
+		return status;
+	}
 	if (rename(fresh.c_str(), path.c_str()) != 0) {
 		int error = errno;
 		sLastError = "cannot rename " + fresh + ": " + strerror(error);
@@ -823,31 +924,53 @@ status_t AttributeIndex::Rebuild(const std::string& root,
 
 // #pragma mark - hooks of the node
 
-static std::shared_ptr<AttributeIndex> IndexOfPath(const std::string& path)
+// Both hooks index what the file holds once the write is done, not what
+// this process wrote: another process may have written after it. A sync
+// that lands in a database replaced meanwhile (a rebuild put a new one in
+// its place) is made again in the new one. When the index cannot be
+// updated, it is marked stale, so that queries do not trust it until a
+// walk of the volume has brought it up to date.
+static thread_local status_t sLastUpdate = B_OK;
+
+status_t LastIndexUpdate()
 {
+	return sLastUpdate;
+}
+
+static status_t SyncIndexOf(const std::string& path, const char* name)
+{
+	sLastUpdate = B_OK;
 	std::vector<VolumeInfo> volumes = ReadVolumeTable();
 	const VolumeInfo* volume = OwningVolume(volumes, path);
 	if (volume == nullptr || !volume->knowsAttr)
-		return nullptr;
-	std::shared_ptr<AttributeIndex> index;
-	if (AttributeIndex::Get(volume->root, &index) != B_OK)
-		return nullptr;
-	return index;
+		return B_OK;
+	status_t status = B_OK;
+	for (int attempt = 0; attempt < 3; attempt++) {
+		std::shared_ptr<AttributeIndex> index;
+		status = AttributeIndex::Get(volume->root, &index);
+		if (status == B_OK)
+			status = index->Sync(path, name);
+		if (status != B_OK || index->StillCurrent())
+			break;
+	}
+	if (status != B_OK) {
+		std::string error = sLastError;
+		MarkIndexStale(volume->root);
+		sLastError = error;
+	}
+	sLastUpdate = status;
+	return status;
 }
 
-// Both hooks index what the file holds once the write is done, not what
-// this process wrote: another process may have written after it.
-void IndexAttrWritten(const std::string& canonicalPath, const char* name,
+status_t IndexAttrWritten(const std::string& canonicalPath, const char* name,
 	const std::string&)
 {
-	if (std::shared_ptr<AttributeIndex> index = IndexOfPath(canonicalPath))
-		index->Sync(canonicalPath, name);
+	return SyncIndexOf(canonicalPath, name);
 }
 
-void IndexAttrRemoved(const std::string& canonicalPath, const char* name)
+status_t IndexAttrRemoved(const std::string& canonicalPath, const char* name)
 {
-	if (std::shared_ptr<AttributeIndex> index = IndexOfPath(canonicalPath))
-		index->Sync(canonicalPath, name);
+	return SyncIndexOf(canonicalPath, name);
 }
 
 // #pragma mark - reindexing
@@ -943,13 +1066,22 @@ status_t ReindexTree(const VolumeInfo& volume,
 	progress.volumeRoot = volume.root;
 	progress.tree = tree;
 
+	// A walk of the whole volume answers for every write whose index
+	// update failed before it began: their mark is taken now (a write
+	// failing from here on marks the index again).
+	bool wholeVolume = tree == volume.root;
+	if (wholeVolume)
+		unlink(StaleMarkFor(volume.root).c_str());
 	std::shared_ptr<AttributeIndex> index;
 	status_t status = AttributeIndex::Get(volume.root, &index);
 	if (status == B_OK)
 		status = index->Check(true);
 	bool damaged = WorthRebuilding(status);
-	if (status != B_OK && !damaged)
+	if (status != B_OK && !damaged) {
+		if (wholeVolume)
+			MarkIndexStale(volume.root);
 		return status;
+	}
 
 	Walker walker{volume, {}, observer, progress, {}};
 	for (const VolumeInfo& other : volumes) {
@@ -973,13 +1105,27 @@ status_t ReindexTree(const VolumeInfo& volume,
 	}
 	index.reset();
 	if (damaged) {
-		// Anything the damaged database held may be wrong: the whole volume
-		// is walked and a fresh database made from that alone.
+		// Anything the damaged database held may be wrong: an empty one is
+		// put in its place (stale until filled, so no query trusts it), then
+		// the whole volume is walked into it as an ordinary reindex does,
+		// keeping the writes made into it meanwhile.
 		progress.rebuilt = true;
 		progress.tree = volume.root;
-		walker.Walk(volume.root);
-		status = AttributeIndex::Rebuild(volume.root, walker.rows);
+		unlink(StaleMarkFor(volume.root).c_str());
+		status = AttributeIndex::Renew(volume.root);
+		if (status == B_OK)
+			status = AttributeIndex::Get(volume.root, &index);
+		int64 mark = -1;
+		if (status == B_OK && index->LastWrite(&mark) != B_OK)
+			mark = 0;
+		if (status == B_OK) {
+			walker.Walk(volume.root);
+			status = index->ReplaceTree(volume.root, walker.rows, mark);
+		}
+		index.reset();
 	}
+	if (status != B_OK && (wholeVolume || progress.rebuilt))
+		MarkIndexStale(volume.root);
 	progress.done = true;
 	progress.current.clear();
 	if (observer)

@@ -102,6 +102,12 @@ IndexMaintenance::LastError()
 	return LastIndexError();
 }
 
+status_t
+IndexMaintenance::LastUpdateStatus()
+{
+	return LastIndexUpdate();
+}
+
 void
 IndexMaintenance::CloseConnections()
 {

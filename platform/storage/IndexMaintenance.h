@@ -81,6 +81,11 @@ public:
 	// The SQLite message of the last index error in this thread ("" for
 	// none).
 	static const char* LastError();
+	// What became of the index update of this thread's last attribute
+	// write or removal through BNode: B_OK, or why the index could not be
+	// updated (the attribute itself was written; the index is then marked
+	// stale, and queries bring it up to date or walk the volume).
+	static status_t LastUpdateStatus();
 
 	// Closes this process's cached index connections, so that their
 	// journals are folded back into the databases now.

@@ -443,7 +443,8 @@ static bool Verify(QueryState& state, const std::string& path,
 {
 	if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos
 		|| !PathIsInside(path, state.volumeRoot)) {
-		state.index->RemovePath(path);
+		if (state.index != nullptr)
+			state.index->RemovePath(path);
 		return false;
 	}
 	FileAttributes file{path, {}};
@@ -451,7 +452,8 @@ static bool Verify(QueryState& state, const std::string& path,
 		const FileAttributes::Value& value = file.Get(row->name);
 		if (value.state == FileAttributes::kUnreadable)
 			continue;
-		if (value.state != FileAttributes::kPresent || value.value != row->value)
+		if ((value.state != FileAttributes::kPresent || value.value != row->value)
+			&& state.index != nullptr)
 			state.index->Sync(path, row->name);
 	}
 	bool unsure = false;
@@ -731,11 +733,34 @@ status_t BQuery::Fetch()
 	status_t status = bekit::AttributeIndex::Get(state.volumeRoot, &state.index);
 	if (status != B_OK)
 		return status;
-	if (bekit::Indexed(*state.tree))
+	// A stale index (a write it missed, or one not filled yet) would answer
+	// short: it is brought up to date by a walk of the volume first, or,
+	// when that cannot be done, the volume is walked for this query.
+	bool stale = false;
+	status = state.index->IsStale(&stale);
+	if (status != B_OK) {
+		state.index.reset();
+		return status;
+	}
+	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
+	if (stale) {
+		state.index.reset();
+		for (const bekit::VolumeInfo& volume : volumes) {
+			if (volume.root == state.volumeRoot) {
+				bekit::ReindexTree(volume, volumes, volume.root, nullptr,
+					nullptr);
+				break;
+			}
+		}
+		if (bekit::AttributeIndex::Get(state.volumeRoot, &state.index) != B_OK
+			|| state.index->IsStale(&stale) != B_OK)
+			stale = true;
+	}
+	if (!stale && bekit::Indexed(*state.tree))
 		state.candidates = bekit::CandidatesFor(*state.index, *state.tree);
 	else {
 		std::vector<std::string> otherRoots;
-		for (const bekit::VolumeInfo& other : bekit::ReadVolumeTable()) {
+		for (const bekit::VolumeInfo& other : volumes) {
 			if (other.root != state.volumeRoot
 				&& bekit::PathIsInside(other.root, state.volumeRoot))
 				otherRoots.push_back(other.root);

@@ -7,6 +7,8 @@
 #include <Looper.h>
 #include <LooperAccess.h>
 #include <Message.h>
+#include <Window.h>
+#include <WindowAccess.h>
 
 // Every access to the settings below goes through a Guard: it locks the
 // panel's window when there is one (the window's thread reads the settings
@@ -104,8 +106,26 @@ void BFilePanel::Show()
 	}
 	// The listing runs on the window's own thread.
 	window->PostMessage(bekit::FilePanelWindow::kMsgReload);
-	if (window->IsHidden())
+	if (window->IsHidden()) {
+		window->SetOwnerDisplayWindow(_OwnerDisplayWindow());
 		window->Show();
+	}
+}
+
+// The display window of the window the panel belongs to: its target's, or
+// else the window whose thread shows it; -1 when neither is a window.
+int32 BFilePanel::_OwnerDisplayWindow() const
+{
+	BLooper* looper = nullptr;
+	fTarget.Target(&looper);
+	BWindow* owner = dynamic_cast<BWindow*>(looper);
+	if (owner == nullptr) {
+		owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(
+			bekit::LooperAccess::CurrentThread()));
+	}
+	if (owner == nullptr || owner == Window())
+		return -1;
+	return bekit::WindowAccess::DisplayWindowId(*owner);
 }
 
 void BFilePanel::Hide()

@@ -140,6 +140,8 @@ private:
 	// Locks the window while it exists; the lock is released by the guard.
 	class Guard;
 
+	int32 _OwnerDisplayWindow() const;
+
 	std::unique_ptr<bekit::FilePanelModel> fModel;
 	bekit::FilePanelWindow* fWindow = nullptr;
 	int32 fWindowToken = 0;

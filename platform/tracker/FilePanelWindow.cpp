@@ -13,6 +13,7 @@
 #include <ScrollView.h>
 #include <TextControl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -94,6 +95,8 @@ void FilePanelWindow::_BuildViews(bool multiple)
 		fNameField = new BTextControl(BRect(kMargin, buttonTop, nameRight,
 				buttonTop + rowHeight), "name", "Name:", "",
 			new BMessage(kMsgNameTyped), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+		// The field starts just after its label.
+		fNameField->SetDivider(std::ceil(fNameField->StringWidth("Name:")) + kGap);
 		background->AddChild(fNameField);
 		float nameHeight = fNameField->Frame().Height();
 		fNameField->MoveTo(kMargin,

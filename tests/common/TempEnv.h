@@ -1,5 +1,6 @@
 // A private set of user folders for one test: runtime, config, data and
-// home all point into a fresh temporary folder, removed afterwards.
+// home all point into a fresh temporary folder, removed afterwards, and the
+// session bus address at a bus in that runtime folder.
 #pragma once
 
 #include <cstdlib>
@@ -25,6 +26,11 @@ public:
 		_Set("XDG_CONFIG_HOME", fRoot / "config");
 		_Set("XDG_DATA_HOME", fRoot / "data");
 		_Set("HOME", fRoot / "home");
+		// The session bus is the test's own, at its runtime folder's usual
+		// place: none until a test starts one there (SessionBus.h), and
+		// never the desktop of whoever runs the tests.
+		_Set("DBUS_SESSION_BUS_ADDRESS",
+			"unix:path=" + (fRoot / "run" / "bus").string());
 	}
 	~TempEnv()
 	{

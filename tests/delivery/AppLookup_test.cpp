@@ -155,6 +155,9 @@ TEST_F(LookupTest, SignatureSetBehindTheLayerIsFoundOnceReindexed)
 	fs::path a = MakeFolder("a");
 	SetVolumes({a.string()});
 	fs::path app = MakeFile(a / "App", "x");
+	// The first lookup makes and fills the index; then the attribute is
+	// set behind its back.
+	EXPECT_FALSE(lookupEntryFromSig(kSig).Exists());
 	SetXattr(app, "BEOS:APP_SIG", kSig);
 	EXPECT_FALSE(lookupEntryFromSig(kSig).Exists());
 	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();

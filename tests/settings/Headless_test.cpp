@@ -22,6 +22,15 @@ const std::vector<EntrySpec> kThree = {
 	{kICBM, "abcdef", "Reload", true, false, true, {{7, "text", "a b"}}},
 };
 
+// The line "Pelbrook -r" writes for an entry whose application is
+// installed but not running.
+std::string
+notRunningLine(const char* name, const char* signature)
+{
+	return std::string("Pelbrook: not sent: ") + name + " (" + signature
+		+ "): the application is not running\n";
+}
+
 class HeadlessTest : public ProgramTest {
 protected:
 	// Runs "-r" and expects a clean exit with the given alerts only.
@@ -42,7 +51,9 @@ TEST_F(HeadlessTest, SavedListAndPlaceComeBackAndAreWrittenAgain)
 	Install(kTest, "Replay");
 	Install(kICBM, "ICBM");
 	WriteStartup(ArchiveOf(kThree, 120, 80));
-	Replay();
+	// Installed, none running: each enabled entry is told on its own line.
+	Replay(notRunningLine("Remove Icon", kBeAIM)
+		+ notRunningLine("Reload", kICBM));
 
 	BMessage saved = ReadStartup();
 	std::vector<std::string> names = fieldNames(saved);
@@ -58,6 +69,23 @@ TEST_F(HeadlessTest, SavedListAndPlaceComeBackAndAreWrittenAgain)
 	EXPECT_EQ(EntriesOf(saved), kThree);
 	EXPECT_TRUE(isStoredList(saved));
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+}
+
+// Many entries of an application that is not running: the first fifty
+// lines, then one that counts the rest.
+TEST_F(HeadlessTest, ALongRunOfUnsentEntriesIsCutShortWithItsCount)
+{
+	Install(kICBM, "ICBM");
+	std::vector<EntrySpec> entries;
+	std::string expected;
+	for (int i = 0; i < 60; i++) {
+		std::string name = "entry " + std::to_string(i);
+		entries.push_back({kICBM, "SQRL", name, true, true, true, {}});
+		if (i < 50)
+			expected += notRunningLine(name.c_str(), kICBM);
+	}
+	WriteStartup(ArchiveOf(entries));
+	Replay(expected + "Pelbrook: and 10 more entries not sent\n");
 }
 
 // An entry whose application is not found now is reported, kept out of
@@ -100,7 +128,7 @@ TEST_P(UnfoundTest, TheEntryIsReportedAndWrittenBackInItsPlace)
 		EXPECT_EQ(run.err.find("not found."), std::string::npos) << run.err;
 	} else {
 		EXPECT_EQ(run.err, std::string("Pelbrook: Application ") + kBeAIM
-			+ " not found.\n");
+			+ " not found.\n" + notRunningLine("Reload", kICBM));
 	}
 	// Every entry is back in its place with its own data items.
 	EXPECT_EQ(EntriesOf(ReadStartup()), kThree);
@@ -309,7 +337,9 @@ TEST_F(HeadlessTest, FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
 	Install(kBeAIM, "BeAIM");
 	Install(kICBM, "ICBM");
 	fs::remove_all(fEnv.Config() / "Pelbrook");
-	Replay();
+	Replay(notRunningLine("Remove Icon", kBeAIM)
+		+ notRunningLine("Load Icon", kBeAIM)
+		+ notRunningLine("Reload Icon", kICBM));
 
 	ASSERT_TRUE(fs::is_directory(fFolder));
 	BMessage saved = ReadStartup();
@@ -321,8 +351,10 @@ TEST_F(HeadlessTest, FirstRunMakesTheFolderAndSavesThePresetsOfInstalledApps)
 		{kICBM, "SQRL", "Reload Icon", true, true, false,
 			{{0, "enabled", "true", false, false}}}}));
 
-	// Saved, so the next start adds nothing more.
-	Replay();
+	// Saved, so the next start adds nothing more (and tells the same).
+	Replay(notRunningLine("Remove Icon", kBeAIM)
+		+ notRunningLine("Load Icon", kBeAIM)
+		+ notRunningLine("Reload Icon", kICBM));
 	EXPECT_EQ(ReadStartup().GetInt32("PBK:appListNumber", -1), 3);
 }
 

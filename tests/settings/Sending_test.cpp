@@ -4,6 +4,8 @@
 // fields; a first run without a settings file sends the presets of the
 // installed applications and saves them.
 #include "ProgramWorld.h"
+#include "SessionBus.h"
+#include "XServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -157,6 +159,81 @@ TEST_F(SendingTest, FirstRunSendsAndSavesThePresets)
 	ASSERT_EQ(saved.size(), 2u);
 	EXPECT_EQ(saved[0].name, "Remove Icon");
 	EXPECT_EQ(saved[1].name, "Load Icon");
+}
+
+// A pass is told as a Linux desktop tells things: a notification that a
+// real daemon (dunst, on a session bus of the test's own) shows, and on
+// standard error a line for the entry a Bool item stopped, naming the
+// entry and the item, and one for the entry whose application is
+// installed but not running. The options file turns the notification off.
+TEST_F(SendingTest, APassIsToldInANotificationAndAStoppedEntryOnStandardError)
+{
+	if (!xtest::InPath("dbus-daemon") || !xtest::InPath("dbus-send"))
+		GTEST_SKIP() << "dbus-daemon is not installed (package dbus-daemon)";
+	if (!xtest::InPath("dunst") || !xtest::InPath("dunstctl"))
+		GTEST_SKIP() << "dunst is not installed (package dunst)";
+	if (!xtest::InPath("Xvfb"))
+		GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+	xtest::XServer server;
+	ASSERT_TRUE(server.Start()) << server.Error();
+	xtest::SessionBus bus;
+	ASSERT_TRUE(bus.Start());
+	ASSERT_TRUE(bus.StartNotificationDaemon(server.Display()));
+
+	const char kIdle[] = "application/x-vnd.Test-Idle";
+	Install(kTest, "Receiver");
+	Install(kIdle, "Idle");
+	WriteStartup(ArchiveOf({
+		{kTest, "one!", "first", true, true, true, {}},
+		{kIdle, "idle", "waiting", true, true, true, {}},
+		{kTest, "bad!", "stopped", true, true, true,
+			{{7, "text", "a"}, {0, "flag", "maybe"}}},
+		{kTest, "off!", "disabled", false, true, true, {}},
+		{kTest, "two!", "second", true, true, true, {}}}));
+	{
+		Catcher catcher(kTest);
+		ASSERT_TRUE(catcher.Ready());
+		RunResult run = runPelbrook({"-r"});
+		ASSERT_TRUE(run.finished && run.exited);
+		EXPECT_EQ(run.status, 0);
+		EXPECT_EQ(run.err, "Pelbrook: Error adding data to message\n"
+			"Pelbrook: not sent: stopped (application/x-vnd.Test-Receiver): "
+			"data item 2 \"flag\" is a Bool but \"maybe\" is neither true nor "
+			"false\n"
+			"Pelbrook: not sent: waiting (application/x-vnd.Test-Idle): the "
+			"application is not running\n");
+		EXPECT_EQ(catcher.Messages().size(), 2u);
+	}
+	std::optional<std::string> shown = bus.Dunstctl({"count", "displayed"});
+	ASSERT_TRUE(shown.has_value());
+	EXPECT_EQ(atoi(shown->c_str()), 1);
+	if (const char* folder = getenv("BEKIT_SCREENSHOT_DIR"); folder && *folder) {
+		fs::create_directories(folder);
+		EXPECT_TRUE(server.WritePNG(std::string(folder)
+			+ "/notification-pass.png", {0, 0, 1024, 768}));
+	}
+	ASSERT_TRUE(bus.Dunstctl({"close-all"}).has_value());
+	std::optional<std::string> history = bus.Dunstctl({"history"});
+	ASSERT_TRUE(history.has_value());
+	EXPECT_NE(history->find("2 messages sent; Idle is not running"),
+		std::string::npos) << *history;
+
+	// Turned off: the next pass shows nothing.
+	std::ofstream(fFolder / "options") << "# no desktop notifications\n"
+		"notifications off\n";
+	{
+		Catcher catcher(kTest);
+		ASSERT_TRUE(catcher.Ready());
+		RunResult run = runPelbrook({"-r"});
+		ASSERT_TRUE(run.finished && run.exited);
+		EXPECT_EQ(catcher.Messages().size(), 2u);
+	}
+	shown = bus.Dunstctl({"count", "displayed"});
+	ASSERT_TRUE(shown.has_value());
+	EXPECT_EQ(atoi(shown->c_str()), 0);
+	std::optional<std::string> waiting = bus.Dunstctl({"count", "waiting"});
+	ASSERT_TRUE(waiting.has_value());
+	EXPECT_EQ(atoi(waiting->c_str()), 0);
 }
 
 }  // namespace

@@ -12,11 +12,14 @@
 #include <EntryRef.h>
 #include <FilePanel.h>
 #include <FilePanelRow.h>
+#include <InterfaceDefs.h>
 #include <ListView.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <OffscreenDisplay.h>
 #include <Path.h>
 #include <TestKit.h>
+#include <WindowAccess.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,6 +159,24 @@ TEST_F(PickerTest, ThePanelIsMadeOnceHiddenAndReusedByEveryAddMessage)
 	EXPECT_EQ(first, panel->Window());
 	EXPECT_TRUE(panel->IsShowing());
 	EXPECT_TRUE(panel->Messenger() == BMessenger(fWindow));
+}
+
+// Escape closes the panel, and the keyboard goes back to the window the
+// panel belongs to (as after an alert): without a window manager nothing
+// else would give it back.
+TEST_F(PickerTest, EscapeClosesThePanelAndTheWindowGetsTheKeyboardBack)
+{
+	BWindow* panel = OpenPanelAtTheTree();
+	ASSERT_NE(nullptr, panel);
+	bekit::OffscreenDisplay* display = bekit::OffscreenDisplay::Instance();
+	ASSERT_NE(nullptr, display);
+	EXPECT_EQ(bekit::WindowAccess::DisplayWindowId(*panel),
+		display->ActiveWindow());
+	test::Key(panel, B_ESCAPE);
+	EXPECT_FALSE(fWindow->filePanel->IsShowing());
+	EXPECT_TRUE(test::WaitUntilIdle(fWindow));
+	EXPECT_EQ(bekit::WindowAccess::DisplayWindowId(*fWindow),
+		display->ActiveWindow());
 }
 
 TEST_F(PickerTest, ThePanelListsOnlyWhatTheFilterAllows)

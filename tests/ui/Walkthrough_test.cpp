@@ -542,6 +542,57 @@ TEST_F(EditorOnX, TheWindowKeepsItsPlaceUnderAWindowManager)
 	}
 }
 
+// The keyboard after the Open panel: once it closes (Escape), the editor's
+// window has the X keyboard focus again, with no window manager to give it
+// back and under one (openbox), and Ctrl+W then closes the window, which
+// ends the program as its close box does.
+class EditorFocusOnX : public EditorOnX,
+	public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorFocusOnX, ThePanelGivesTheKeyboardBackAndCtrlWCloses)
+{
+	const bool withWindowManager = GetParam();
+	if (withWindowManager && !InPath("openbox"))
+		GTEST_SKIP() << "openbox is not installed (package openbox)";
+	BMessage archive;
+	archive.AddFloat("KVB:windowTop", 80);
+	archive.AddFloat("KVB:windowLeft", 120);
+	archive.AddInt32("PBK:appListNumber", 0);
+	WriteStartupFile(archive);
+	ASSERT_TRUE(fServer.Start()) << fServer.Error();
+	if (withWindowManager) {
+		ASSERT_TRUE(fServer.StartWindowManager("openbox"));
+	}
+	ASSERT_TRUE(fEditor.Start(PELBROOK_PATH, fServer.Display()));
+	ASSERT_TRUE(fEditor.WaitForPrefix(
+		std::string(GalleryProcess::kFirstFrame) + " ", 20000));
+	std::optional<unsigned long> window
+		= fServer.FindWindow("^Pelbrook Preferences$");
+	ASSERT_TRUE(window.has_value());
+	fWindow = *window;
+	std::optional<Geometry> content = fServer.ContentGeometry(fWindow);
+	ASSERT_TRUE(content.has_value());
+	fGeometry = *content;
+
+	ASSERT_TRUE(Click(fLayout.add));
+	std::optional<unsigned long> panel = fServer.FindWindow("^Open$");
+	ASSERT_TRUE(panel.has_value()) << "no Open panel on the screen";
+	EXPECT_EQ(fServer.FocusWindow(*panel), *panel);
+	// The pointer stays over the panel's place: without a window manager
+	// the focus would otherwise follow it to whatever lies below.
+	ASSERT_TRUE(fServer.Keys({"Escape"}));
+	ASSERT_TRUE(fServer.WaitUntilGone("^Open$")) << "the panel stayed up";
+	EXPECT_EQ(fServer.FocusWindow(fWindow), fWindow);
+
+	ASSERT_TRUE(fServer.Keys({"ctrl+w"}));
+	EXPECT_EQ(fEditor.WaitForExit(20000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, EditorFocusOnX, ::testing::Bool(),
+	[](const ::testing::TestParamInfo<bool>& info) {
+		return std::string(info.param ? "openbox" : "none");
+	});
+
 namespace {
 
 // The session ending (logout sends SIGTERM or SIGHUP) takes the path of the

@@ -118,6 +118,26 @@ XServer::ContentGeometry(unsigned long window)
 	return Geometry{x, y, attributes.width, attributes.height};
 }
 
+unsigned long
+XServer::FocusWindow(unsigned long expected, int timeoutMs)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return 0;
+	Clock::time_point deadline = Clock::now()
+		+ std::chrono::milliseconds(timeoutMs);
+	for (;;) {
+		::Window focus = 0;
+		int revert = 0;
+		XGetInputFocus(display, &focus, &revert);
+		if (expected == 0 || focus == expected || Clock::now() >= deadline)
+			return focus;
+		// Focus changes come with no event on this connection: look again
+		// shortly, until the deadline.
+		poll(nullptr, 0, 20);
+	}
+}
+
 bool
 XServer::HasFrameExtents(unsigned long window, int timeoutMs)
 {

@@ -82,6 +82,10 @@ public:
 	// Where the window's own area (its content, inside any frame a window
 	// manager put around it) is on the screen, read from the server.
 	std::optional<Geometry> ContentGeometry(unsigned long window);
+	// The window that has the keyboard focus now (0 for none, 1 for the
+	// pointer's root), waiting at most `timeoutMs` for it to be `expected`
+	// when that is given.
+	unsigned long FocusWindow(unsigned long expected = 0, int timeoutMs = 5000);
 	// Whether a window manager has framed the window and said so
 	// (_NET_FRAME_EXTENTS on it); waits for that at most `timeoutMs`.
 	bool HasFrameExtents(unsigned long window, int timeoutMs = 5000);

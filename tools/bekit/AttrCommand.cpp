@@ -9,6 +9,7 @@
 #include "MessageJson.h"
 #include "ToolSupport.h"
 
+#include <IndexMaintenance.h>
 #include <Node.h>
 #include <TypeConstants.h>
 
@@ -287,6 +288,23 @@ int AttrFailure(const std::string& path, const std::string& name,
 }
 
 
+// A write that reached the file but not the attribute index is no
+// success: queries would miss it until the index is brought up to date.
+int IndexUpdateFailure(const std::string& path, const std::string& name)
+{
+	status_t status = bekit::IndexMaintenance::LastUpdateStatus();
+	if (status == B_OK)
+		return 0;
+	std::string reason = bekit::IndexMaintenance::LastError();
+	if (reason.empty())
+		reason = strerror_status(status);
+	return Fail(Escaped(path) + ": attribute \"" + Escaped(name)
+		+ "\" was written but the index could not be updated (" + reason
+		+ "); the index is marked stale and queries will walk the volume"
+		" until it is brought up to date");
+}
+
+
 // Opens the node for `path`, following a link in its last component
 // unless told not to. Returns 0 or the failure already reported.
 int OpenNode(const std::string& path, bool follow, BNode* node)
@@ -415,7 +433,7 @@ int Set(BNode& node, const Request& request, const std::string& path,
 		request.value.data(), request.value.size());
 	if (written < 0)
 		return AttrFailure(path, request.name, static_cast<status_t>(written));
-	return 0;
+	return IndexUpdateFailure(path, request.name);
 }
 
 
@@ -425,7 +443,7 @@ int Remove(BNode& node, const Request& request, const std::string& path,
 	status_t status = node.RemoveAttr(request.name.c_str());
 	if (status != B_OK)
 		return AttrFailure(path, request.name, status);
-	return 0;
+	return IndexUpdateFailure(path, request.name);
 }
 
 

@@ -14,6 +14,7 @@
 #include <AppDefs.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <SendStep.h>
 
 #include <cctype>
 #include <cstdio>
@@ -273,6 +274,10 @@ int Send(const std::vector<std::string>& allArgs)
 
 	BMessage reply;
 	status = messenger.SendMessage(&message, &reply, timeout, timeout);
+	if ((status == B_TIMED_OUT || status == B_WOULD_BLOCK)
+		&& bekit::LastReplySendStep() == bekit::ReplySendStep::kDelivery)
+		return Fail("\"" + signature + "\" did not take the message within "
+			+ SecondsText(timeout) + " seconds");
 	if (status == B_TIMED_OUT || status == B_WOULD_BLOCK)
 		return Fail("no reply from \"" + signature + "\" within "
 			+ SecondsText(timeout) + " seconds");

@@ -10,6 +10,10 @@ namespace bekit {
 struct HandlerAccess {
 	static int32 Token(const BHandler& handler)
 		{ return handler._HandlerToken(); }
+	// The kit's own chains (a view's parent, its window) are set without
+	// the checks SetNextHandler makes of a program's calls.
+	static void SetNextHandler(BHandler& handler, BHandler* next)
+		{ handler.fNextHandler = next; }
 };
 
 }  // namespace bekit

@@ -34,8 +34,21 @@
 // give B_BAD_DATA (and a query says so rather than answering short);
 // Check(true) runs SQLite's full integrity check, which also finds an
 // index that disagrees with its table. `bekit reindex` then rebuilds the
-// database from nothing: a fresh one is filled beside it and renamed over
-// it.
+// database from nothing: an empty one is put in its place and filled from
+// a walk of the volume.
+//
+// The kit's files are never reached through a link: the database and its
+// journals are opened without following one, and a link, a folder or
+// anything else that is not a regular file standing at their names is put
+// out of the way (a folder renamed aside) and a new index made there.
+//
+// An index can be stale: a write whose index update failed (a full disk,
+// say) leaves a mark beside the database (an empty file, which a full disk
+// still takes), and a database made afresh (the first use, a deleted or
+// rebuilt index) counts as stale until a walk of the whole volume has
+// filled it. A query does not trust a stale index: it brings it up to date
+// first, or walks the volume when it cannot. A reindex of the whole volume
+// clears both.
 #pragma once
 
 #include <IndexMaintenance.h>
@@ -58,6 +71,10 @@ static const size_t kMaxIndexedValue = 1024;
 
 std::string IndexFolder();
 std::string IndexPathFor(const std::string& volumeRoot);
+
+// The mark beside the database telling that a write's index update failed.
+std::string StaleMarkFor(const std::string& volumeRoot);
+status_t MarkIndexStale(const std::string& volumeRoot);
 
 // The SQLite message of the last index error in this thread.
 const char* LastIndexError();
@@ -115,16 +132,21 @@ public:
 	// negative `since` syncs nothing again.
 	status_t ReplaceTree(const std::string& tree,
 		const std::vector<IndexRow>& rows, int64 since = -1);
+	// True when the index is not to be trusted to hold every attribute of
+	// the volume: it is marked stale, or has not been filled yet.
+	status_t IsStale(bool* stale);
+	// False once the database file was replaced (by a rebuild, say).
+	bool StillCurrent() const;
 	// SQLite's own consistency check of the database file: the quick one
 	// (structure only), or the full one, which also compares every index
 	// with its table. B_BAD_DATA when it finds damage.
 	status_t Check(bool full = false);
 
-	// Makes the volume's database anew from `rows` alone: fills a fresh
-	// database beside it and renames it over the old one (whose journal
-	// files are removed first), whatever state the old one is in.
-	static status_t Rebuild(const std::string& root,
-		const std::vector<IndexRow>& rows);
+	// Makes the volume's database anew, empty and not yet filled: makes a
+	// fresh database beside it and renames it over the old one (whose
+	// journal files are removed first, a folder at its name put aside),
+	// whatever state the old one is in.
+	static status_t Renew(const std::string& root);
 
 private:
 	AttributeIndex(const std::string& root, const std::string& path);
@@ -174,11 +196,14 @@ private:
 };
 
 // Hooks of BNode: keep the index of the volume holding `canonicalPath` in
-// step with an attribute just written or removed. Failures are ignored
-// (the next reindex repairs them).
-void IndexAttrWritten(const std::string& canonicalPath, const char* name,
+// step with an attribute just written or removed. A failure marks the
+// index stale and is returned (the attribute itself is written).
+status_t IndexAttrWritten(const std::string& canonicalPath, const char* name,
 	const std::string& bytes);
-void IndexAttrRemoved(const std::string& canonicalPath, const char* name);
+status_t IndexAttrRemoved(const std::string& canonicalPath, const char* name);
+// What became of the index update of this thread's last attribute write or
+// removal (B_OK when there was none to make).
+status_t LastIndexUpdate();
 
 // How far a reindex has come (IndexMaintenance.h).
 typedef IndexProgress ReindexProgress;
@@ -189,7 +214,8 @@ typedef std::function<void(const ReindexProgress&)> ReindexObserver;
 // of `volumes`) and makes the volume's index hold exactly the attributes
 // found there. A damaged index (one SQLite's full integrity check faults,
 // or that fails while it is written) is rebuilt from a walk of the whole
-// volume instead. The observer is told of progress now and then and at the end.
+// volume instead, in place: an empty database is put in its place first and
+// filled as an ordinary reindex fills one. The observer is told of progress now and then and at the end.
 status_t ReindexTree(const VolumeInfo& volume,
 	const std::vector<VolumeInfo>& volumes, const std::string& tree,
 	const ReindexObserver& observer, ReindexProgress* result);

@@ -47,6 +47,10 @@ public:
 	void Reload(const std::string& select = std::string());
 	void SetButtonLabel(bool openButton, const char* label);
 	void SetSaveText(const char* text);
+	// The window the panel belongs to (its target's): the window manager
+	// keeps the panel above it, and it gets the keyboard back when the
+	// panel goes. -1 for none.
+	void SetOwnerDisplayWindow(int32 id) { _SetParentDisplayWindow(id); }
 
 	// What "Open" does now with the selected rows. Exposed for the tests of
 	// the panel's rules.

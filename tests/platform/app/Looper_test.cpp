@@ -488,9 +488,11 @@ TEST(Looper, HandlerChainPassesOnWhatItDoesNotUnderstand)
 	BLooper looper("chain");
 	RecordingHandler last("last", journal);
 	BHandler middle("middle");
-	middle.SetNextHandler(&last);
 	looper.AddHandler(&middle);
+	looper.AddHandler(&last);
+	// A next handler is set within one looper, with its lock held.
 	EXPECT_TRUE(middle.LockLooper());
+	middle.SetNextHandler(&last);
 	middle.UnlockLooper();
 
 	BMessage message(kRecord);
@@ -498,6 +500,7 @@ TEST(Looper, HandlerChainPassesOnWhatItDoesNotUnderstand)
 	middle.MessageReceived(&message);
 	ASSERT_EQ(journal.entries.size(), 1u);
 	EXPECT_EQ(journal.entries[0].handler, "last");
-	EXPECT_FALSE(last.LockLooper());  // in no looper
 	looper.RemoveHandler(&middle);
+	looper.RemoveHandler(&last);
+	EXPECT_FALSE(last.LockLooper());  // in no looper
 }

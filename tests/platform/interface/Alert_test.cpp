@@ -188,6 +188,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, AlertAnswer, testing::Values(
 		return std::string(info.param.name);
 	});
 
+// The program's alerts have one "OK" button: Return and Escape both
+// answer it.
+TEST_F(AlertWindow, ReturnAndEscapeAnswerAOneButtonAlert)
+{
+	for (char key : {char(B_RETURN), char(B_ESCAPE)}) {
+		SCOPED_TRACE(int(key));
+		BAlert* alert = new BAlert("", "Error creating settings folder", "OK",
+			nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		std::promise<int32> promise;
+		std::future<int32> result = promise.get_future();
+		std::thread caller([&promise, alert] { promise.set_value(alert->Go()); });
+		ASSERT_TRUE(WaitUntilShown(alert));
+		test::ShowAndWait(alert);
+		test::Key(alert, key);
+		EXPECT_EQ(AwaitResult(result, caller), 0);
+	}
+}
+
 TEST_F(AlertWindow, APressBeforeGoIsTheAnswer)
 {
 	BAlert* alert = ThreeButtons();

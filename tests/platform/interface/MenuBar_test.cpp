@@ -10,10 +10,13 @@
 #include <MenuWindow.h>
 #include <Message.h>
 #include <TestKit.h>
+#include <TextView.h>
 #include <View.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace test = bekit::test;
 using bekit::MenuWindow;
@@ -232,6 +235,36 @@ TEST_F(MenuBarTest, DisabledUpdatesHoldTheDrawingBack)
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	EXPECT_EQ(view->draws, before + 1);
+}
+
+// An editor's Undo item sends B_UNDO to its text view, as an "Edit" menu
+// does; with undo turned off neither the message nor Command+Z undo.
+TEST_F(MenuBarTest, TextViewsUndoByMessageUnlessUndoIsOff)
+{
+	auto* text = new BTextView(BRect(10, 40, 200, 120), "text",
+		BRect(0, 0, 180, 70), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+	{
+		Locked guard(fWindow);
+		fWindow->AddChild(text);
+		text->MakeFocus(true);
+		text->SetDoesUndo(true);
+		EXPECT_TRUE(text->DoesUndo());
+	}
+	test::Type(fWindow, "draft");
+	fWindow->PostMessage(B_UNDO, text);
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	{
+		Locked guard(fWindow);
+		EXPECT_STREQ("", text->Text());
+		text->SetDoesUndo(false);
+		EXPECT_FALSE(text->CanUndo());
+	}
+	test::Type(fWindow, "kept");
+	fWindow->PostMessage(B_UNDO, text);
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	test::Key(fWindow, 'z', B_COMMAND_KEY);
+	Locked guard(fWindow);
+	EXPECT_STREQ("kept", text->Text());
 }
 
 }  // namespace

@@ -290,4 +290,117 @@ INSTANTIATE_TEST_SUITE_P(Flag, QuitOnCloseTest, ::testing::Bool(),
 		return std::string(info.param ? "with_flag" : "without_flag");
 	});
 
+// The standard shortcuts every window has: Command+W and Left Alt+W close
+// it as its close box does (unless it is not closable), Command+Q asks the
+// application to quit; Right Alt (AltGr) with W is no shortcut.
+struct StandardCase {
+	const char* name;
+	char key;
+	int32 modifiers;
+	uint32 flags;
+	bool windowCloses;
+	int appAsked;  // how often the application was asked to quit
+};
+
+void
+PrintTo(const StandardCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class StandardShortcutTest : public InterfaceTest,
+	public ::testing::WithParamInterface<StandardCase> {};
+
+TEST_P(StandardShortcutTest, CloseTheWindowOrQuitTheApplication)
+{
+	const StandardCase& c = GetParam();
+	TempEnv env;
+	struct State {
+		std::mutex mutex;
+		std::condition_variable changed;
+		bool windowGone = false;
+	};
+	auto state = std::make_shared<State>();
+	class Watched : public BWindow {
+	public:
+		Watched(uint32 flags, std::shared_ptr<State> state)
+			: BWindow(BRect(0, 0, 99, 99), "watched", B_TITLED_WINDOW, flags),
+			  fState(std::move(state)) {}
+		~Watched() override
+		{
+			std::lock_guard<std::mutex> guard(fState->mutex);
+			fState->windowGone = true;
+			fState->changed.notify_all();
+		}
+
+	private:
+		std::shared_ptr<State> fState;
+	};
+	class App : public BApplication {
+	public:
+		App(const StandardCase& c, std::shared_ptr<State> state)
+			: BApplication("application/x-vnd.bekit-standard-shortcut-test"),
+			  fCase(c), fState(std::move(state)) {}
+		void ReadyToRun() override
+		{
+			BWindow* window = new Watched(fCase.flags, fState);
+			ShowAndWait(window);
+			BMessage* key = new BMessage(B_KEY_DOWN);
+			key->AddString("bytes", std::string(1, fCase.key).c_str());
+			key->AddInt32("raw_char", fCase.key);
+			key->AddInt32("modifiers", fCase.modifiers);
+			bekit::OffscreenDisplay::Instance()->Inject(
+				WindowAccess::DisplayWindowId(*window), key);
+			if (fCase.windowCloses) {
+				std::unique_lock<std::mutex> guard(fState->mutex);
+				fState->changed.wait_for(guard, std::chrono::seconds(20),
+					[this] { return fState->windowGone; });
+			} else {
+				WaitUntilIdle(window);
+			}
+			PostMessage('chck');
+		}
+		bool QuitRequested() override
+		{
+			asked++;
+			return true;
+		}
+		void MessageReceived(BMessage* message) override
+		{
+			if (message->what == 'chck') {
+				Quit();
+				return;
+			}
+			BApplication::MessageReceived(message);
+		}
+
+		int asked = 0;
+
+	private:
+		StandardCase fCase;
+		std::shared_ptr<State> fState;
+	} app(c, state);
+	app.Run();
+	{
+		std::lock_guard<std::mutex> guard(state->mutex);
+		if (c.windowCloses) {
+			EXPECT_TRUE(state->windowGone);
+		}
+	}
+	EXPECT_EQ(c.appAsked, app.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StandardShortcutTest, ::testing::Values(
+	StandardCase{"CommandW", 'w', B_COMMAND_KEY | B_LEFT_COMMAND_KEY, 0, true, 0},
+	StandardCase{"LeftAltW", 'w', B_OPTION_KEY | B_LEFT_OPTION_KEY, 0, true, 0},
+	StandardCase{"RightAltWIsNoShortcut", 'w',
+		B_OPTION_KEY | B_RIGHT_OPTION_KEY, 0, false, 0},
+	StandardCase{"CommandWOfANotClosableWindow", 'w', B_COMMAND_KEY,
+		B_NOT_CLOSABLE, false, 0},
+	StandardCase{"CommandQ", 'q', B_COMMAND_KEY | B_LEFT_COMMAND_KEY, 0, false,
+		1}),
+	[](const ::testing::TestParamInfo<StandardCase>& info) {
+		return std::string(info.param.name);
+	});
+
 }  // namespace

@@ -15,7 +15,10 @@
 
 #include <map>
 #include <random>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/syscall.h>
 
 namespace {
@@ -440,6 +443,214 @@ TEST_F(IndexFaultTest, IndexFilesAreTheUsersAloneAndNoJournalOutlivesACommand)
 	struct stat st;
 	ASSERT_EQ(0, stat(bekit::IndexFolder().c_str(), &st));
 	EXPECT_EQ(0700u, st.st_mode & 0777);
+}
+
+// #pragma mark - what stands at the index's names
+
+struct PlantedCase {
+	const char* label;
+	const char* suffix;  // which of the index's names: "", "-wal", "-shm"
+	// Plants something at `at`; `decoy` is a file of someone else's.
+	std::function<void(const fs::path& at, const fs::path& decoy)> plant;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
+const PlantedCase kPlanted[] = {
+	{"LinkToAFile", "", [](const fs::path& at, const fs::path& decoy) {
+		fs::create_symlink(decoy, at);
+	}},
+	{"DanglingLink", "", [](const fs::path& at, const fs::path& decoy) {
+		fs::create_symlink(decoy.string() + ".new", at);
+	}},
+	{"Folder", "", [](const fs::path& at, const fs::path&) {
+		fs::create_directories(at / "inside");
+	}},
+	{"JournalLinkToAFile", "-wal", [](const fs::path& at, const fs::path& decoy) {
+		fs::create_symlink(decoy, at);
+	}},
+	{"SharedMemoryLinkToAFile", "-shm",
+		[](const fs::path& at, const fs::path& decoy) {
+		fs::create_symlink(decoy, at);
+	}},
+};
+
+class PlantedIndexTest : public IndexFaultTest,
+	public ::testing::WithParamInterface<PlantedCase> {
+};
+
+// Nothing planted at the index's names is followed (the decoy keeps its
+// mode and bytes, a dangling link's target is not made), and the query
+// answers all the same from an index made in its place.
+TEST_P(PlantedIndexTest, IsNeverFollowedAndTheIndexIsMadeInItsPlace)
+{
+	const PlantedCase& planted = GetParam();
+	MakeTaggedFiles(3);
+	bekit::CloseIndexConnections();
+	for (const char* suffix : {"", "-wal", "-shm"})
+		fs::remove(IndexPath() + suffix);
+	fs::path decoy = MakeFile(fEnv.Root() / "decoy", "system file");
+	ASSERT_EQ(0, chmod(decoy.c_str(), 0644));
+	planted.plant(IndexPath() + planted.suffix, decoy);
+
+	ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
+	ASSERT_FALSE(result.timedOut);
+	EXPECT_EQ(0, result.status) << result.err;
+	EXPECT_EQ(3, std::count(result.out.begin(), result.out.end(), '\n'))
+		<< result.out << result.err;
+	struct stat st;
+	ASSERT_EQ(0, stat(decoy.c_str(), &st));
+	EXPECT_EQ(0644u, st.st_mode & 0777);
+	std::ifstream in(decoy);
+	std::string bytes((std::istreambuf_iterator<char>(in)),
+		std::istreambuf_iterator<char>());
+	EXPECT_EQ("system file", bytes);
+	EXPECT_FALSE(fs::exists(decoy.string() + ".new"));
+	ASSERT_EQ(0, lstat(IndexPath().c_str(), &st));
+	EXPECT_TRUE(S_ISREG(st.st_mode));
+
+	result = RunTool({"reindex"});
+	EXPECT_EQ(0, result.status) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedIndexTest, ::testing::ValuesIn(kPlanted),
+	[](const ::testing::TestParamInfo<PlantedCase>& info) {
+		return std::string(info.param.label);
+	});
+
+// A damaged index rebuilt where a folder stands at its name, by a reindex.
+TEST_F(IndexFaultTest, AFolderAtTheIndexsNameIsPutAsideByAReindex)
+{
+	MakeTaggedFiles(2);
+	bekit::CloseIndexConnections();
+	for (const char* suffix : {"", "-wal", "-shm"})
+		fs::remove(IndexPath() + suffix);
+	fs::create_directories(IndexPath() + "/kept");
+	ToolResult result = RunTool({"reindex"});
+	EXPECT_EQ(0, result.status) << result.err;
+	EXPECT_EQ(std::string::npos, result.err.find("Is a directory")) << result.err;
+	struct stat st;
+	ASSERT_EQ(0, lstat(IndexPath().c_str(), &st));
+	EXPECT_TRUE(S_ISREG(st.st_mode));
+	result = RunTool({"query", std::string(kTag) + "==t"});
+	EXPECT_EQ(2, std::count(result.out.begin(), result.out.end(), '\n'));
+}
+
+// #pragma mark - writes the index could not take
+
+// Runs the bekit command with its file size limit at one block, so that
+// the index's journal cannot grow (as on a full disk); files' attributes
+// are not bound by it.
+ToolResult RunToolWithFullIndex(const std::vector<std::string>& args)
+{
+	struct rlimit old;
+	getrlimit(RLIMIT_FSIZE, &old);
+	struct rlimit tight = old;
+	tight.rlim_cur = 512;
+	struct sigaction ignore = {}, previous;
+	ignore.sa_handler = SIG_IGN;
+	sigaction(SIGXFSZ, &ignore, &previous);
+	setrlimit(RLIMIT_FSIZE, &tight);
+	ToolProcess process;
+	bool started = process.Start(args);
+	setrlimit(RLIMIT_FSIZE, &old);
+	sigaction(SIGXFSZ, &previous, nullptr);
+	return started ? process.Finish() : ToolResult();
+}
+
+TEST_F(IndexFaultTest, AWriteTheIndexCannotTakeIsReportedAndQueriesStillFindIt)
+{
+	MakeTaggedFiles(5);
+	bekit::CloseIndexConnections();
+	ASSERT_EQ(5, std::count_if(fs::directory_iterator(fVolume / "files"),
+		fs::directory_iterator(), [](const auto&) { return true; }));
+	ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
+	ASSERT_EQ(5, std::count(result.out.begin(), result.out.end(), '\n'));
+
+	std::vector<fs::path> late;
+	for (const char* action : {"set", "rm"}) {
+		SCOPED_TRACE(action);
+		fs::path file = MakeFile(fVolume / "late" / action, "x");
+		if (std::string(action) == "rm")
+			file = fVolume / "files" / "f0000";
+		std::vector<std::string> args{"attr", action, file.string(), kTag};
+		if (std::string(action) == "set")
+			args.push_back("t");
+		result = RunToolWithFullIndex(args);
+		ASSERT_FALSE(result.timedOut);
+		EXPECT_EQ(1, result.status) << result.err;
+		EXPECT_NE(std::string::npos,
+			result.err.find("the index could not be updated")) << result.err;
+		char value[8] = {};
+		ssize_t got = lgetxattr(file.c_str(), "user.tag", value, sizeof(value));
+		if (std::string(action) == "set")
+			EXPECT_GT(got, 0) << "the attribute itself is written";
+		else
+			EXPECT_EQ(-1, got) << "the attribute itself is removed";
+	}
+
+	// The next query does not trust the index that missed them.
+	result = RunTool({"query", std::string(kTag) + "==t"});
+	EXPECT_EQ(0, result.status) << result.err;
+	EXPECT_EQ(5, std::count(result.out.begin(), result.out.end(), '\n'))
+		<< result.out;
+	EXPECT_NE(std::string::npos, result.out.find((fVolume / "late" / "set").string()))
+		<< result.out;
+	EXPECT_EQ(std::string::npos, result.out.find("f0000")) << result.out;
+	EXPECT_FALSE(fs::exists(bekit::StaleMarkFor(fVolume.string())));
+}
+
+// A rebuild of a damaged index keeps the writes made while it walks, as an
+// ordinary reindex does, and what it makes is sound.
+TEST_F(IndexFaultTest, ARebuildKeepsTheWritesMadeDuringItsWalk)
+{
+	const int kFiles = 1500;
+	std::vector<fs::path> files;
+	for (int i = 0; i < kFiles; i++) {
+		files.push_back(MakeFile(fVolume / "many" / ("m" + std::to_string(i)), "x"));
+		if (i % 2 == 0) {
+			ASSERT_EQ(4, BNode(files.back().c_str()).WriteAttr("C",
+				B_STRING_TYPE, 0, "red", 4));
+		}
+	}
+	bekit::CloseIndexConnections();
+	{
+		std::ofstream garbage(IndexPath(), std::ios::binary | std::ios::trunc);
+		garbage << std::string(8192, 'g');
+	}
+	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
+	ASSERT_EQ(1u, volumes.size());
+	bool written = false;
+	auto writeAll = [&](const bekit::ReindexProgress& progress) {
+		if (written || progress.done)
+			return;
+		written = true;
+		for (const fs::path& file : files)
+			ASSERT_EQ(5, BNode(file.c_str()).WriteAttr("C", B_STRING_TYPE, 0,
+				"blue", 5));
+	};
+	bekit::ReindexProgress progress;
+	ASSERT_EQ(B_OK, bekit::ReindexTree(volumes[0], volumes,
+		(fVolume / "many").string(), writeAll, &progress));
+	ASSERT_TRUE(written);
+	ASSERT_TRUE(progress.rebuilt);
+
+	std::shared_ptr<bekit::AttributeIndex> index;
+	ASSERT_EQ(B_OK, bekit::AttributeIndex::Get(fVolume.string(), &index));
+	EXPECT_EQ(B_OK, index->Check(true));
+	bool stale = true;
+	EXPECT_EQ(B_OK, index->IsStale(&stale));
+	EXPECT_FALSE(stale);
+	std::vector<bekit::IndexRow> rows;
+	ASSERT_EQ(B_OK, index->Scan("C", "", 10 * kFiles, &rows));
+	int blue = 0;
+	for (const bekit::IndexRow& row : rows)
+		blue += row.value == "blue";
+	EXPECT_EQ(kFiles, static_cast<int>(rows.size()));
+	EXPECT_EQ(kFiles, blue);
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ TEST_F(QueryTest, WriteAttrIsFoundAtOnceOnItsOwnVolume)
 TEST_F(QueryTest, AttributeSetBehindTheLayerIsFoundOnceReindexed)
 {
 	fs::path app = MakeFile(fVolume / "deep" / "er" / "App", "x");
+	// The index made and filled first (a new one is filled by the first
+	// query), then the attribute set behind its back.
+	EXPECT_TRUE(FindSig(fVolume).empty());
 	SetXattr(app, "BEOS:APP_SIG", kSig);  // as setfattr does: no NUL
 	EXPECT_TRUE(FindSig(fVolume).empty());
 	bekit::ReindexProgress result;
@@ -292,7 +295,9 @@ TEST_F(QueryTest, DamagedIndexIsRefusedAndRebuiltByReindex)
 	}
 }
 
-TEST_F(QueryTest, IndexReplacedByAnotherProcessIsReopened)
+// A deleted index is no answer that nothing holds the attribute: the new
+// one counts as not filled, and the query fills it from a walk first.
+TEST_F(QueryTest, IndexDeletedOrReplacedIsReopenedAndFilledBeforeItAnswers)
 {
 	fs::path app = MakeFile(fVolume / "App", "x");
 	WriteSig(app);
@@ -301,7 +306,7 @@ TEST_F(QueryTest, IndexReplacedByAnotherProcessIsReopened)
 	std::string indexPath = bekit::IndexPathFor(fVolume.string());
 	for (const char* suffix : {"", "-wal", "-shm"})
 		fs::remove(indexPath + suffix);
-	EXPECT_TRUE(FindSig(fVolume).empty());
+	EXPECT_EQ(std::vector<std::string>{app.string()}, FindSig(fVolume));
 	ASSERT_EQ(B_OK, Reindex(fVolume));
 	EXPECT_EQ(1u, FindSig(fVolume).size());
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -203,6 +204,28 @@ TEST_F(SendCatchTest, SendToAnApplicationNotRunningFails)
 	EXPECT_EQ(result.out, "");
 	EXPECT_EQ(result.err, "bekit: no running application with signature"
 		" \"application/x-vnd.nobody\"\n");
+}
+
+// A target that does not take the message in time (stopped, its socket
+// full) is told as such with --reply too, not as a reply that did not come.
+TEST_F(SendCatchTest, AReplySendTheTargetDidNotTakeIsADeliveryTimeout)
+{
+	auto catcher = StartCatcher({"--idle", "60"});
+	ASSERT_TRUE(catcher);
+	ASSERT_EQ(0, kill(catcher->Pid(), SIGSTOP));
+	// More than the socket holds, in arguments each below the system's
+	// limit for one.
+	std::vector<std::string> args{"send", kSignature, "BIG!", "--reply",
+		"--timeout", "1"};
+	for (int i = 0; i < 12; i++)
+		args.push_back("p" + std::to_string(i) + ":string="
+			+ std::string(100000, 'x'));
+	ToolResult result = RunTool(args);
+	kill(catcher->Pid(), SIGCONT);
+	ASSERT_FALSE(result.timedOut);
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.err, std::string("bekit: \"") + kSignature
+		+ "\" did not take the message within 1 seconds\n");
 }
 
 struct BadSendCase {

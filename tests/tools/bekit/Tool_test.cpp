@@ -72,6 +72,8 @@ TEST_F(ToolTest, QuerySeesToolWritesAtOnceAndOthersAfterReindex)
 	fs::path viaTool = MakeFile(fSecond / "ToolApp", "x");
 	fs::path behind = MakeFile(fFirst / "HostApp", "x");
 	const std::string sig = "application/x-vnd.Tool-Query";
+	// The indexes made and filled first (the first query fills a new one).
+	ASSERT_EQ("", RunTool({"query", "BEOS:APP_SIG==" + sig}).out);
 	ASSERT_EQ(0, RunTool({"attr", "set", viaTool, "BEOS:APP_SIG", sig}).status);
 	SetXattr(behind, "BEOS:APP_SIG", sig);
 
