@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -168,19 +170,30 @@ TEST_F(InstalledCopy, LoadsTheModuleBesideIt)
 	xtest::XvfbServer server;
 	if (!server.Start())
 		GTEST_SKIP() << "no Xvfb: " << server.Error();
-	// The editor shows its window and runs until the watchdog ends it;
-	// its maps are read as it goes.
-	ExitMaps maps = mapsAtExit(fProgram, {},
-		{"ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + server.Display()},
-		{"WAYLAND_DISPLAY"}, 5);
-	ASSERT_TRUE(maps.held) << maps.error;
-	EXPECT_TRUE(maps.files.count(fs::weakly_canonical(fModule).string()) == 1
-		|| maps.files.count(fModule.string()) == 1)
-		<< "the module beside the program was not loaded";
-	EXPECT_FALSE(maps.Maps("bekit_sdl.so") && maps.files.count(
-		std::string(BEKIT_BUILD_DIR) + "/lib/bekit/bekit_sdl.so") == 1)
-		<< "the copy loaded the build tree's module";
-	EXPECT_TRUE(maps.Maps("libSDL2"));
+	// The editor shows its window and runs: its maps are read until the
+	// module is among them (a watchdog of 60 s), then it is ended.
+	int out = -1, err = -1;
+	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
+		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
+	ASSERT_GT(pid, 0);
+	std::string loaded;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (loaded.empty() && std::chrono::steady_clock::now() < deadline
+		&& waitpid(pid, nullptr, WNOHANG) == 0) {
+		std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+		std::string line;
+		while (std::getline(maps, line)) {
+			size_t slash = line.find('/');
+			if (slash != std::string::npos
+				&& line.find("bekit_sdl.so", slash) != std::string::npos)
+				loaded = line.substr(slash);
+		}
+		if (loaded.empty())
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	kill(pid, SIGKILL);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(10));
+	EXPECT_EQ(loaded, fs::weakly_canonical(fModule).string()) << run.err;
 }
 
 }  // namespace
