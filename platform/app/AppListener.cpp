@@ -38,6 +38,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <malloc.h>
+#include <sys/ioctl.h>
 #include <cstdio>
 #include <mutex>
 #include <poll.h>
@@ -168,7 +171,7 @@ private:
 		int fd;
 		pid_t pid;
 		FrameReader reader;
-		size_t charged = 0;		// of kHeldBudget
+		size_t charged = 0;		// of kHeldTotal: its buffer's memory
 		bool paused = false;	// not read until there is room again
 	};
 	struct Frame {
@@ -190,8 +193,14 @@ private:
 	void _Deliver(pid_t source);
 	bool _Unpack(const Frame& frame, pid_t source, Ready* ready);
 	void _CloseClient(int fd);
-	bool _Charge(Client* client, size_t pending);
+	bool _Charge(Client* client, size_t bytes);
+	void _GiveBack(Client* client);
+	bool _TakeWholeFrames(Client* client, size_t* taken);
+	void _Pause(Client* client);
+	void _TrimIfWorth();
 	void _ResumePaused();
+	void _PausedPeerEnded(Client* client);
+	bool _Watch(int fd, struct epoll_event* event);
 	void _Shutdown();
 
 	std::string fFolder;
@@ -216,11 +225,13 @@ private:
 	std::thread fThread;
 	std::unordered_map<int, std::unique_ptr<Client>> fClients;
 	size_t fCharged = 0;
-	std::vector<int> fPaused;
+	size_t fReleased = 0;	// given back since the last trim
+	std::deque<int> fPaused;
 	// The frames of the last read and their messages, kept to reuse memory.
 	std::vector<Frame> fFrames;
 	std::vector<Ready> fMessages;
 	std::vector<Port::Entry> fEntries;
+	std::vector<char> fScratch;
 };
 
 status_t
@@ -431,6 +442,10 @@ Listener::_Run()
 			auto found = fClients.find(fd);
 			if (found != fClients.end()) {
 				Client* client = found->second.get();
+				if (client->paused) {
+					_PausedPeerEnded(client);
+					continue;
+				}
 				_Serve(client);
 				if (count == 1 && fClients.count(fd) == 1
 					&& fClients.size() == 1 && !client->paused)
@@ -525,16 +540,30 @@ Listener::_Serve(Client* client, bool wait)
 	// kHotWait with `wait`) or the client was paused or closed.
 	size_t budget = kTurnBudget;
 	while (budget > 0 && !fStopping) {
-		if (!_Charge(client, client->reader.Pending() + kReadChunk))
+		if (!_Charge(client, client->reader.CapacityFor(kReadChunk))) {
+			// No room to hold anything more: frames that are already whole
+			// in the socket can still be taken without holding them.
+			size_t taken = 0;
+			if (client->reader.Pending() != 0)
+				_Pause(client);
+			else if (_TakeWholeFrames(client, &taken)) {
+				budget -= std::min(budget, taken);
+				continue;
+			}
 			return false;
+		}
 		char* room = client->reader.Reserve(kReadChunk);
 		ssize_t got = recv(client->fd, room, kReadChunk, wait ? 0 : MSG_DONTWAIT);
 		wait = false;
 		if (got < 0) {
 			if (errno == EINTR)
 				continue;
-			if (errno == EAGAIN || errno == EWOULDBLOCK)
+			if (errno == EAGAIN || errno == EWOULDBLOCK) {
+				// Nothing more for now: a connection between frames holds
+				// no memory.
+				_GiveBack(client);
 				return false;
+			}
 			_CloseClient(client->fd);
 			return false;
 		}
@@ -552,21 +581,63 @@ Listener::_Serve(Client* client, bool wait)
 				== FrameReader::kFrame)
 			fFrames.push_back(frame);
 		_Deliver(client->pid);
-		// What the frames taken gave back.
-		if (client->charged > 0) {
-			size_t charged = client->charged;
-			_Charge(client, client->reader.Pending());
-			if (client->charged < charged)
-				_ResumePaused();
-		}
 		if (result == FrameReader::kTooLarge) {
 			_CloseClient(client->fd);
 			return false;
 		}
-		if (size_t(got) < kReadChunk)
+		if (size_t(got) < kReadChunk) {
+			_GiveBack(client);
 			return true;
+		}
 	}
 	return !fStopping;
+}
+
+bool
+Listener::_TakeWholeFrames(Client* client, size_t* taken)
+{
+	// Looks at what the socket holds (without taking it) and takes only
+	// the frames at its front that are whole, into the listener's own
+	// buffer, which is reused: nothing of them stays held. True when some
+	// were taken; false when there is nothing to take now, or the client
+	// was closed (it ended), or paused (what it holds in the socket begins
+	// with a frame not yet whole, which there is no room to hold).
+	fScratch.resize(kReadChunk);
+	ssize_t seen = recv(client->fd, fScratch.data(), fScratch.size(),
+		MSG_PEEK | MSG_DONTWAIT);
+	if (seen < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+		return false;  // nothing more for now
+	if (seen <= 0) {
+		_CloseClient(client->fd);
+		return false;
+	}
+	size_t whole = 0;
+	while (seen > 0 && size_t(seen) - whole >= kFrameHeaderSize) {
+		const unsigned char* head
+			= reinterpret_cast<const unsigned char*>(fScratch.data() + whole);
+		size_t length = size_t(head[0]) | size_t(head[1]) << 8
+			| size_t(head[2]) << 16 | size_t(head[3]) << 24;
+		if (size_t(seen) - whole - kFrameHeaderSize < length)
+			break;
+		whole += kFrameHeaderSize + length;
+	}
+	if (whole == 0 || recv(client->fd, fScratch.data(), whole, MSG_DONTWAIT)
+			!= ssize_t(whole)) {
+		_Pause(client);
+		return false;
+	}
+	fFrames.clear();
+	for (size_t at = 0; at < whole;) {
+		const unsigned char* head
+			= reinterpret_cast<const unsigned char*>(fScratch.data() + at);
+		size_t length = size_t(head[0]) | size_t(head[1]) << 8
+			| size_t(head[2]) << 16 | size_t(head[3]) << 24;
+		fFrames.push_back({fScratch.data() + at + kFrameHeaderSize, length});
+		at += kFrameHeaderSize + length;
+	}
+	_Deliver(client->pid);
+	*taken = whole;
+	return true;
 }
 
 bool
@@ -640,41 +711,124 @@ Listener::_Deliver(pid_t source)
 	}
 }
 
-bool
-Listener::_Charge(Client* client, size_t pending)
+void
+Listener::_GiveBack(Client* client)
 {
-	// Sets the client's charge for holding `pending` bytes; false (and the
-	// client paused) when that does not fit the budget.
-	size_t charge = pending > kFreeHold ? pending - kFreeHold : 0;
-	if (charge > client->charged
-		&& fCharged - client->charged + charge > kHeldBudget) {
-		epoll_ctl(fEpollFd, EPOLL_CTL_DEL, client->fd, nullptr);
-		client->paused = true;
-		fPaused.push_back(client->fd);
-		return false;
+	// What the frames taken gave back: a buffer holding nothing is freed.
+	size_t charged = client->charged;
+	client->reader.Release();
+	_Charge(client, client->reader.Capacity());
+	if (client->charged < charged) {
+		fReleased += charged - client->charged;
+		_ResumePaused();
 	}
+	_TrimIfWorth();
+}
+
+void
+Listener::_TrimIfWorth()
+{
+	// Memory freed in the thread's arena stays with the process until it
+	// is trimmed; once enough has come back (or every connection is gone)
+	// it is handed back to the system.
+	if (fReleased >= kTrimAfter || (fClients.empty() && fReleased > 0)) {
+		malloc_trim(0);
+		fReleased = 0;
+	}
+}
+
+bool
+Listener::_Charge(Client* client, size_t bytes)
+{
+	// Sets the client's charge for holding `bytes` of memory; false when
+	// that does not fit the total (the charge is then left as it was).
+	size_t charge = bytes;
+	if (charge > client->charged
+		&& fCharged - client->charged + charge > kHeldTotal)
+		return false;
 	fCharged = fCharged - client->charged + charge;
 	client->charged = charge;
 	return true;
 }
 
+bool
+Listener::_Watch(int fd, struct epoll_event* event)
+{
+	// A connection served hot is out of the poll for that time.
+	return epoll_ctl(fEpollFd, EPOLL_CTL_MOD, fd, event) == 0
+		|| (errno == ENOENT && epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, event) == 0);
+}
+
+void
+Listener::_Pause(Client* client)
+{
+	if (client->paused)
+		return;
+	// Not read any more, but still watched for its end, so that a peer
+	// that goes away while paused gives its memory back.
+	struct epoll_event event = {};
+	event.events = EPOLLRDHUP;
+	event.data.fd = client->fd;
+	_Watch(client->fd, &event);
+	client->paused = true;
+	fPaused.push_back(client->fd);
+}
+
 void
 Listener::_ResumePaused()
 {
-	std::vector<int> paused;
-	paused.swap(fPaused);
-	for (int fd : paused) {
+	// In the order they were paused, as many as the room given back lets
+	// read their next chunk (each is paused again if it still finds none);
+	// the others wait for more room.
+	size_t room = kHeldTotal - std::min(kHeldTotal, fCharged);
+	while (!fPaused.empty()) {
+		int fd = fPaused.front();
 		auto found = fClients.find(fd);
-		if (found == fClients.end() || !found->second->paused)
+		if (found == fClients.end() || !found->second->paused) {
+			fPaused.pop_front();
 			continue;
+		}
+		Client* client = found->second.get();
+		size_t wanted = client->reader.CapacityFor(kReadChunk);
+		size_t need = wanted > client->charged ? wanted - client->charged : 0;
+		if (need > room)
+			break;
 		struct epoll_event event = {};
 		event.events = EPOLLIN | EPOLLRDHUP;
 		event.data.fd = fd;
-		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) == 0)
-			found->second->paused = false;
-		else
-			fPaused.push_back(fd);
+		if (!_Watch(fd, &event))
+			break;
+		client->paused = false;
+		fPaused.pop_front();
+		room -= need;
 	}
+}
+
+void
+Listener::_PausedPeerEnded(Client* client)
+{
+	// A paused peer that closed its end: when what is left in its socket
+	// cannot finish the frame it began, nothing whole can come of it and
+	// it is closed now; otherwise it waits for room like the others, so
+	// the messages it sent before going are still delivered.
+	int unread = 0;
+	if (ioctl(client->fd, FIONREAD, &unread) != 0 || unread < 0) {
+		_CloseClient(client->fd);
+		return;
+	}
+	size_t missing = client->reader.Missing();
+	if (client->reader.Pending() == 0) {
+		// Nothing taken yet: the frame begun is the one in the socket.
+		unsigned char head[kFrameHeaderSize];
+		if (recv(client->fd, head, sizeof(head), MSG_PEEK | MSG_DONTWAIT)
+				== ssize_t(sizeof(head)))
+			missing = kFrameHeaderSize + (size_t(head[0]) | size_t(head[1]) << 8
+				| size_t(head[2]) << 16 | size_t(head[3]) << 24);
+		else
+			missing = kFrameHeaderSize;
+	}
+	if (size_t(unread) < missing)
+		_CloseClient(client->fd);
 }
 
 void
@@ -684,14 +838,15 @@ Listener::_CloseClient(int fd)
 	auto found = fClients.find(fd);
 	if (found != fClients.end()) {
 		fCharged -= found->second->charged;
+		fReleased += found->second->charged;
 		gaveBack = found->second->charged > 0;
-		if (!found->second->paused)
-			epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
+		epoll_ctl(fEpollFd, EPOLL_CTL_DEL, fd, nullptr);
 	}
 	close(fd);
 	fClients.erase(fd);
 	if (gaveBack)
 		_ResumePaused();
+	_TrimIfWorth();
 	if (fListenPaused) {
 		struct epoll_event event = {};
 		event.events = EPOLLIN;

@@ -141,7 +141,7 @@ FrameReader::Reserve(size_t size)
 	if (fStart == fEnd) {
 		fStart = fEnd = 0;
 		// A burst may have grown the buffer; give it back.
-		if (fBuffer.size() > 256 * 1024)
+		if (fBuffer.capacity() > 256 * 1024)
 			std::vector<char>().swap(fBuffer);
 	}
 	// Move what is held to the front when that makes enough room, so the
@@ -151,9 +151,61 @@ FrameReader::Reserve(size_t size)
 		fEnd -= fStart;
 		fStart = 0;
 	}
-	if (fBuffer.size() - fEnd < size)
+	if (fBuffer.size() - fEnd < size) {
+		// Grown by half again what is needed, so that a frame read chunk
+		// by chunk is not copied at every chunk, and what it takes is
+		// known beforehand (CapacityFor).
+		if (fBuffer.capacity() < fEnd + size)
+			fBuffer.reserve(_Grown(fEnd + size));
 		fBuffer.resize(fEnd + size);
+	}
 	return fBuffer.data() + fEnd;
+}
+
+size_t
+FrameReader::_Grown(size_t needed)
+{
+	return needed + needed / 2;
+}
+
+size_t
+FrameReader::CapacityFor(size_t size) const
+{
+	size_t start = fStart, end = fEnd, capacity = fBuffer.capacity();
+	if (start == end) {
+		start = end = 0;
+		if (capacity > 256 * 1024)
+			capacity = 0;
+	}
+	// After the move to the front, `end - start` bytes are held.
+	size_t held = end - start;
+	size_t needed = (start > 0 && fBuffer.size() - end < size ? held : end) + size;
+	return capacity < needed ? _Grown(needed) : capacity;
+}
+
+size_t
+FrameReader::Missing() const
+{
+	size_t held = fEnd - fStart;
+	if (held == 0)
+		return 0;
+	if (held < kFrameHeaderSize)
+		return 1;
+	const unsigned char* head
+		= reinterpret_cast<const unsigned char*>(fBuffer.data() + fStart);
+	size_t length = size_t(head[0]) | size_t(head[1]) << 8
+		| size_t(head[2]) << 16 | size_t(head[3]) << 24;
+	return kFrameHeaderSize + length > held ? kFrameHeaderSize + length - held
+		: 0;
+}
+
+void
+FrameReader::Release()
+{
+	if (fStart != fEnd)
+		return;
+	fStart = fEnd = 0;
+	std::vector<char>().swap(fBuffer);
 }
 
 void

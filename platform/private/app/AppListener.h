@@ -26,12 +26,20 @@ namespace bekit {
 inline constexpr size_t kReadChunk = 64 * 1024;
 inline constexpr size_t kTurnBudget = 1024 * 1024;
 
-// What connections may hold of frames not yet whole: each this much
-// freely, so small messages always flow, and all of them together at most
-// kHeldBudget beyond that. A connection that would go past it is not read
-// (its sender waits, as for a full queue) until others have given room back.
+// What connections may hold of frames not yet whole. A thread's own reply
+// socket (Inbox.h) holds kFreeHold freely and at most kHeldBudget beyond
+// it. The listener counts the memory of every connection's buffer, the
+// first kFreeHold of each too, against one total, kHeldTotal, so that
+// however many connections there are, all of them together hold at most
+// that: a connection whose next read would pass it is not read (its sender
+// waits, as for a full queue) until others have given room back. A
+// connection between frames holds no memory, and memory given back goes
+// back to the system (kTrimAfter at a time, and whenever the last
+// connection ends).
 inline constexpr size_t kFreeHold = 256 * 1024;
 inline constexpr size_t kHeldBudget = 64 * 1024 * 1024;
+inline constexpr size_t kHeldTotal = kHeldBudget + kFreeHold;
+inline constexpr size_t kTrimAfter = 16 * 1024 * 1024;
 
 // Whether the process at the other end of a connection runs as our user;
 // its pid then.

@@ -86,8 +86,19 @@ public:
 
 	// Bytes held that do not yet form a frame.
 	size_t Pending() const { return fEnd - fStart; }
+	// The memory the buffer takes now, and what it would take after
+	// Reserve(size).
+	size_t Capacity() const { return fBuffer.capacity(); }
+	size_t CapacityFor(size_t size) const;
+	// How many more bytes the frame begun needs at least to be whole (1
+	// while its length is not known yet; 0 with nothing held).
+	size_t Missing() const;
+	// Gives the buffer's memory back when it holds nothing.
+	void Release();
 
 private:
+	static size_t _Grown(size_t needed);
+
 	std::vector<char> fBuffer;
 	size_t fStart = 0;
 	size_t fEnd = 0;

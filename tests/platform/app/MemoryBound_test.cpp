@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -170,4 +171,140 @@ TEST_F(MemoryBoundTest, UnfinishedFramesStopTheReceiverReading)
 	ASSERT_EQ(SendTo(kSignature, Numbered(2)), B_OK);
 	ASSERT_TRUE(receiver->ReadLine(&line));
 	EXPECT_EQ(line, Received(Numbered(2)));
+}
+
+namespace {
+
+size_t
+OpenDescriptors(pid_t pid)
+{
+	std::error_code error;
+	size_t count = 0;
+	for (const auto& item : std::filesystem::directory_iterator(
+			"/proc/" + std::to_string(pid) + "/fd", error)) {
+		(void)item;
+		count++;
+	}
+	return count;
+}
+
+// A connection to the receiver's socket that has declared a frame of
+// `declared` bytes (the caller sends part of it, never all).
+int
+HalfFrame(const std::string& path, size_t declared)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	memcpy(address.sun_path, path.c_str(), path.size() + 1);
+	if (fd < 0 || connect(fd, reinterpret_cast<struct sockaddr*>(&address),
+			sizeof(address)) != 0) {
+		if (fd >= 0)
+			close(fd);
+		return -1;
+	}
+	char header[4];
+	for (int b = 0; b < 4; b++)
+		header[b] = static_cast<char>((declared >> (8 * b)) & 0xff);
+	if (send(fd, header, 4, MSG_NOSIGNAL) != 4) {
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+}  // namespace
+
+// Each connection may hold a part of a frame, but all of them together
+// only so much: a thousand connections each sending 200 KiB of a frame
+// they never finish leave the receiver within its total (not 200 MiB
+// more), honest senders are still served, and once they are gone the
+// memory goes back.
+TEST_F(MemoryBoundTest, ManyConnectionsHoldingPartsOfFramesStayWithinTheTotal)
+{
+	constexpr int kPeers = 1000;
+	struct rlimit files;
+	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+	if (files.rlim_max < kPeers + 200)
+		GTEST_SKIP() << "needs " << kPeers + 200 << " descriptors";
+	struct rlimit raised = files;
+	raised.rlim_cur = std::max<rlim_t>(files.rlim_cur, kPeers + 200);
+	ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+	auto receiver = StartReceiver(kSignature);
+	setrlimit(RLIMIT_NOFILE, &files);
+	ASSERT_TRUE(receiver);
+	std::vector<bekit::Instance> found
+		= bekit::FindInstances(Folder().string(), kSignature, receiver->Pid());
+	ASSERT_EQ(found.size(), 1u);
+	std::string path = (Folder() / found[0].registration.socketName).string();
+	size_t before = ResidentBytes(receiver->Pid());
+	size_t descriptors = OpenDescriptors(receiver->Pid());
+
+	setrlimit(RLIMIT_NOFILE, &raised);
+	constexpr size_t kEach = 200 * 1024;
+	std::vector<int> peers;
+	std::vector<size_t> sent;
+	for (int i = 0; i < kPeers; i++) {
+		int fd = HalfFrame(path, 1024 * 1024);
+		if (fd < 0)
+			break;
+		peers.push_back(fd);
+		sent.push_back(0);
+	}
+	setrlimit(RLIMIT_NOFILE, &files);
+	ASSERT_EQ(peers.size(), size_t(kPeers));
+	std::string chunk(kEach, 'u');
+	// Rounds of writing until no socket takes more for a while: the
+	// receiver has either read it all or stopped reading.
+	for (int idle = 0; idle < 3;) {
+		bool progress = false;
+		for (size_t i = 0; i < peers.size(); i++) {
+			if (sent[i] >= kEach)
+				continue;
+			ssize_t written = send(peers[i], chunk.data(), kEach - sent[i],
+				MSG_NOSIGNAL | MSG_DONTWAIT);
+			if (written > 0) {
+				sent[i] += written;
+				progress = true;
+			}
+		}
+		if (progress) {
+			idle = 0;
+			continue;
+		}
+		// Nothing went in: let the receiver read what it will, then try
+		// again (three quiet rounds end it).
+		ASSERT_EQ(SendTo(kSignature, Numbered(0)), B_OK);
+		std::string line;
+		ASSERT_TRUE(receiver->ReadLine(&line));
+		idle++;
+	}
+	size_t during = ResidentBytes(receiver->Pid());
+	size_t growth = during - std::min(before, during);
+	// The total (64 MiB and a quarter) and the allocator's slack; before,
+	// each connection held its part: 200 MiB and more.
+	EXPECT_LT(growth, 100u * 1024 * 1024) << "resident growth";
+
+	// Honest senders are still served meanwhile.
+	ASSERT_EQ(SendTo(kSignature, Numbered(1)), B_OK);
+	std::string line;
+	ASSERT_TRUE(receiver->ReadLine(&line));
+	EXPECT_EQ(line, Received(Numbered(1)));
+
+	for (int fd : peers)
+		close(fd);
+	// Round trips until the receiver has seen every connection end (its
+	// descriptors back to what it had before), with a watchdog of rounds;
+	// its memory is then given back.
+	bool ended = false;
+	for (int round = 0; round < 2000 && !ended; round++) {
+		ASSERT_EQ(SendTo(kSignature, Numbered(2)), B_OK);
+		ASSERT_TRUE(receiver->ReadLine(&line));
+		EXPECT_EQ(line, Received(Numbered(2)));
+		ended = OpenDescriptors(receiver->Pid()) <= descriptors + 2;
+	}
+	EXPECT_TRUE(ended) << OpenDescriptors(receiver->Pid()) << " descriptors";
+	size_t after = ResidentBytes(receiver->Pid());
+	EXPECT_LT(after, before + 24u * 1024 * 1024) << "kept "
+		<< (after - std::min(before, after)) << " bytes after they left";
 }
