@@ -201,6 +201,9 @@ PBKWindow::MessageReceived(BMessage* message)
 		case PBK_TOGGLE_ENABLED:
 			toggleMsgEnabled();
 			break;
+		case PBK_CHECK_VALUES:
+			checkTypedValues();
+			break;
 		default:
 			// Not a command of this window: ignored, not passed on.
 			break;

@@ -52,6 +52,9 @@ enum {
 	PBK_SEND_ALL = 'sams',
 	PBK_SEND_SELECTED = 'scms',
 	PBK_TOGGLE_ENABLED = 'toge',
+	// The command text, the data value or the data type changed: the
+	// fields are checked as typed.
+	PBK_CHECK_VALUES = 'chkv',
 
 	PBK_MSG_LOADED = 'msgt',
 	PBK_ITEM_LOADED = 'datt'
@@ -90,6 +93,9 @@ public:
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
 	void refreshItemEditor();  // the same for the data-item editor
 	void refreshMoveButtons(); // "Move Up"/"Move Down" for the loaded entry
+	// Marks the command and value fields whose text would not go out as
+	// typed (delivery/ValueCheck.h); "chkv" and every recall.
+	void checkTypedValues();
 	// After a send-all pass: the notification and, headless, the lines of
 	// the entries not sent.
 	void tellSendPass(const SendReport& report);

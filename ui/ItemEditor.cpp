@@ -9,6 +9,7 @@
 // until the user picks a type.
 #include "app/PBKWindow.h"
 
+#include "delivery/ValueCheck.h"
 #include "model/DataListItem.h"
 #include "model/DataTypes.h"
 
@@ -67,6 +68,7 @@ PBKWindow::recallItemSettings()
 		dataValueControl->SetEnabled(false);
 		dataTypeField->SetEnabled(false);
 		dataNameControl->SetEnabled(false);
+		checkTypedValues();
 		return;
 	}
 
@@ -81,6 +83,19 @@ PBKWindow::recallItemSettings()
 	dataValueControl->SetEnabled(currentItem->editable);
 	dataTypeField->SetEnabled(currentItem->editable);
 	dataNameControl->SetEnabled(currentItem->editable);
+	checkTypedValues();
+}
+
+// The stored conversions accept any text; the fields only show what would
+// not go out as typed, and change nothing.
+void
+PBKWindow::checkTypedValues()
+{
+	commandControl->MarkAsInvalid(msgState == PBK_MSG_LOADED
+		&& commandProblem(commandControl->Text()) != nullptr);
+	dataValueControl->MarkAsInvalid(itemState == PBK_ITEM_LOADED
+		&& valueProblem(dataTypeMenu->FindMarkedIndex(),
+			dataValueControl->Text()) != nullptr);
 }
 
 // "ndat": a new row at the end of the data list, not selected; it becomes

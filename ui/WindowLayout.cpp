@@ -185,6 +185,8 @@ PBKWindow::buildViews()
 	commandControl = makeTextControl(BRect(B - 25 - w("Message Command: WWWW"),
 		E.top - 2, B - 10, E.top + 8), "Message Command", "Message Command:");
 	commandControl->TextView()->SetMaxBytes(4);
+	// Checked as typed (the window's "chkv"), as the data value is.
+	commandControl->SetModificationMessage(new BMessage(PBK_CHECK_VALUES));
 	settingsBox->AddChild(commandControl);
 
 	// 10. The name, across the box.
@@ -226,7 +228,8 @@ PBKWindow::buildViews()
 	// field; item i is type code i.
 	dataTypeMenu = new BPopUpMenu("Data Type", true, true, B_ITEMS_IN_COLUMN);
 	for (int32 code = 0; code < DATA_TYPE_COUNT; code++)
-		dataTypeMenu->AddItem(new BMenuItem(data_type_names[code], nullptr));
+		dataTypeMenu->AddItem(new BMenuItem(data_type_names[code],
+			new BMessage(PBK_CHECK_VALUES)));
 	dataTypeMenu->ItemAt(DATA_TYPE_BOOL)->SetMarked(true);
 	dataTypeField = new BMenuField(BRect(10, N.bottom + 3, B / 2,
 		N.bottom + 3 + h), "Data Field:", "Data Type:", dataTypeMenu,
@@ -237,6 +240,7 @@ PBKWindow::buildViews()
 	const float valueTop = N.bottom + 4;
 	dataValueControl = makeTextControl(BRect(dataTypeField->Frame().right + 3,
 		valueTop, B - 10, valueTop + h), "Data Value", "Data Value:");
+	dataValueControl->SetModificationMessage(new BMessage(PBK_CHECK_VALUES));
 	settingsBox->AddChild(dataValueControl);
 
 	const float nameTop = dataValueControl->Frame().bottom + 5;

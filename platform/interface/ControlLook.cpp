@@ -16,6 +16,8 @@ namespace {
 constexpr rgb_color kPanel = {216, 216, 216, 255};
 constexpr rgb_color kText = {0, 0, 0, 255};
 constexpr rgb_color kNavigation = {0, 0, 229, 255};
+// A field whose text is not valid.
+constexpr rgb_color kInvalidColor = {200, 0, 0, 255};
 constexpr rgb_color kWhite = {255, 255, 255, 255};
 constexpr rgb_color kFrame = {96, 96, 96, 255};
 constexpr rgb_color kDefaultRing = {48, 48, 48, 255};
@@ -325,8 +327,8 @@ ControlLook::DrawTextFieldFrame(BView* view, BRect frame,
 	BRect inner = outer.InsetByCopy(1, 1);
 	if (!inner.IsValid())
 		return;
-	if ((flags & kFocused) != 0 && !disabled) {
-		view->SetHighColor(kNavigation);
+	if ((flags & (kFocused | kInvalid)) != 0 && !disabled) {
+		view->SetHighColor((flags & kInvalid) != 0 ? kInvalidColor : kNavigation);
 		view->StrokeRect(inner);
 		return;
 	}
@@ -345,7 +347,9 @@ ControlLook::DrawLabel(BView* view, const char* label, BPoint baseline,
 {
 	if (is_empty(label))
 		return;
-	rgb_color color = disabled_flag(flags) ? Disabled(kText, background) : kText;
+	rgb_color color = (flags & kInvalid) != 0 ? kInvalidColor : kText;
+	if (disabled_flag(flags))
+		color = Disabled(color, background);
 	view->SetDrawingMode(B_OP_OVER);
 	view->SetHighColor(color);
 	view->SetLowColor(background);

@@ -205,12 +205,23 @@ BTextControl::AttachedToWindow()
 }
 
 void
+BTextControl::MarkAsInvalid(bool invalid)
+{
+	if (fInvalid == invalid)
+		return;
+	fInvalid = invalid;
+	Invalidate();
+}
+
+void
 BTextControl::Draw(BRect)
 {
 	BFont font;
 	GetFont(&font);
 	rgb_color background = ViewColor();
 	uint32 flags = IsEnabled() ? 0 : ControlLook::kDisabled;
+	if (fInvalid)
+		flags |= ControlLook::kInvalid;
 
 	// The label stands on the editor's baseline.
 	BRect field = _FieldFrame();

@@ -70,6 +70,11 @@ public:
 	virtual void SetDivider(float position);
 	float Divider() const { return fDivider; }
 
+	// Marks the text as not valid (or valid again): the label and the
+	// field's inner frame are drawn in red, also while it has the focus.
+	void MarkAsInvalid(bool invalid);
+	bool IsInvalid() const { return fInvalid; }
+
 	void SetEnabled(bool enabled) override;
 	// The current width and the minimum height.
 	void GetPreferredSize(float* width, float* height) override;
@@ -97,6 +102,7 @@ private:
 	Editor* fEditor = nullptr;
 	BMessage* fModificationMessage = nullptr;
 	float fDivider = 0;
+	bool fInvalid = false;
 	// The user changed the text since the message was last sent.
 	bool fChanged = false;
 };

@@ -3,15 +3,19 @@
 // the state is read back with the window locked.
 #include "EditorFixture.h"
 
+#include "model/DataTypes.h"
+
 #include <Box.h>
 #include <CLVColumn.h>
 #include <Button.h>
 #include <InterfaceDefs.h>
 #include <MenuField.h>
+#include <MenuAccess.h>
 #include <MenuItem.h>
 #include <PopUpMenu.h>
 #include <RadioButton.h>
 #include <StringView.h>
+#include <TestKit.h>
 #include <TextControl.h>
 
 #include <string>
@@ -505,6 +509,92 @@ TEST_F(EditorTest, ClickingADataColumnLabelKeepsTheItemsOrder)
 		EXPECT_EQ(itemNames(entry->dataItems),
 			(std::vector<std::string>{"b", "c", "a"}));
 	});
+}
+
+// Values are checked as they are typed: the value field is marked while
+// its text would not go out as written for the item's type, and the
+// stored text is still what was typed.
+struct TypedCase {
+	const char* name;
+	int32 type;
+	const char* typed;
+	bool marked;
+};
+
+void
+PrintTo(const TypedCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class TypedValueTest : public EditorTest,
+	public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedValueTest, TheValueFieldIsMarkedWhileItDoesNotFit)
+{
+	const TypedCase& c = GetParam();
+	CountedEntry* entry = new CountedEntry("A");
+	entry->dataItems->AddItem(new CountedItem("item", c.type, ""));
+	AddEntry(entry);
+	Show();
+	SelectMsg(0);
+	SelectItem(0);
+	Locked([&] { fWindow->dataValueControl->MakeFocus(true); });
+	bekit::test::Type(fWindow, c.typed);
+	EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+	Locked([&] {
+		EXPECT_STREQ(fWindow->dataValueControl->Text(), c.typed);
+		EXPECT_EQ(fWindow->dataValueControl->IsInvalid(), c.marked);
+	});
+	// Another row: the mark goes with the item it was about.
+	SelectItem(-1);
+	Locked([&] {
+		EXPECT_FALSE(fWindow->dataValueControl->IsInvalid());
+		auto* item = static_cast<DataListItem*>(entry->dataItems->ItemAt(0));
+		EXPECT_EQ(item->dataValue, c.typed);
+	});
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TypedValueTest, testing::Values(
+	TypedCase{"Int8Fits", 1, "-128", false},
+	TypedCase{"Int8TooLarge", 1, "300", true},
+	TypedCase{"Int16TooSmall", 2, "-40000", true},
+	TypedCase{"Int32WithLetters", 3, "12abc", true},
+	TypedCase{"Int32Fits", 3, " 12 ", false},
+	TypedCase{"Int64BeyondRange", 4, "99999999999999999999", true},
+	TypedCase{"FloatBeyondRange", 5, "1e999", true},
+	TypedCase{"FloatFits", 5, "1.5e3", false},
+	TypedCase{"DoubleNotANumber", 6, "abc", true},
+	TypedCase{"BoolNeither", 0, "maybe", true},
+	TypedCase{"BoolTrue", 0, "True", false},
+	TypedCase{"StringAnything", 7, "12abc", false}),
+	[](const testing::TestParamInfo<TypedCase>& info) {
+		return std::string(info.param.name);
+	});
+
+// A type picked checks the value again; and a command typed with letters
+// outside ASCII is marked (each would go into the code as another byte).
+TEST_F(EditorTest, ATypePickedAndACommandTypedAreCheckedToo)
+{
+	CountedEntry* entry = new CountedEntry("A");
+	entry->dataItems->AddItem(new CountedItem("item", 7, "300"));
+	AddEntry(entry);
+	Show();
+	SelectMsg(0);
+	SelectItem(0);
+	Locked([&] { EXPECT_FALSE(fWindow->dataValueControl->IsInvalid()); });
+	// Int8 from the type menu, as a click on its entry would choose it.
+	Locked([&] {
+		bekit::MenuAccess::Choose(*fWindow->dataTypeMenu, DATA_TYPE_INT8,
+			bekit::MenuAccess::StructureSerial(*fWindow->dataTypeMenu));
+	});
+	EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+	Locked([&] { EXPECT_TRUE(fWindow->dataValueControl->IsInvalid()); });
+
+	Locked([&] { fWindow->commandControl->MakeFocus(true); });
+	bekit::test::Type(fWindow, "\xc3\xa9\xc3\xbc");
+	EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+	Locked([&] { EXPECT_TRUE(fWindow->commandControl->IsInvalid()); });
 }
 
 TEST_F(EditorTest, PresetItemsShowTheirFieldsDisabled)

@@ -316,7 +316,15 @@ TEST_F(EditorTest, ControlsAreConfiguredAsTheEditorNeedsThem)
 		EXPECT_EQ(control->Divider(), w(control->Label()) + 4)
 			<< control->Label();
 		EXPECT_STREQ(control->Text(), "") << control->Label();
-		EXPECT_EQ(control->ModificationMessage(), nullptr);
+		// The command and the value are checked as typed.
+		const bool checked = control == win->commandControl
+			|| control == win->dataValueControl;
+		if (checked) {
+			ASSERT_NE(control->ModificationMessage(), nullptr);
+			EXPECT_EQ(control->ModificationMessage()->what, PBK_CHECK_VALUES);
+		} else {
+			EXPECT_EQ(control->ModificationMessage(), nullptr);
+		}
 		EXPECT_EQ(control->Message(), nullptr);
 	}
 	EXPECT_EQ(win->commandControl->TextView()->MaxBytes(), 4);
@@ -362,7 +370,10 @@ TEST_F(EditorTest, ControlsAreConfiguredAsTheEditorNeedsThem)
 	ASSERT_EQ(win->dataTypeMenu->CountItems(), 8);
 	for (int32 i = 0; i < 8; i++) {
 		EXPECT_STREQ(win->dataTypeMenu->ItemAt(i)->Label(), types[i]);
-		EXPECT_EQ(win->dataTypeMenu->ItemAt(i)->Message(), nullptr);
+		// A type picked checks the value again.
+		ASSERT_NE(win->dataTypeMenu->ItemAt(i)->Message(), nullptr);
+		EXPECT_EQ(win->dataTypeMenu->ItemAt(i)->Message()->what,
+			PBK_CHECK_VALUES);
 	}
 	EXPECT_EQ(win->dataTypeMenu->FindMarkedIndex(), 0);
 	EXPECT_STREQ(win->dataTypeField->MenuItem()->Label(), "Bool");

@@ -46,6 +46,9 @@ public:
 		// A radio button or check box that is on (also: a selected row, a
 		// marked menu entry).
 		kOn = 0x10,
+		// A text field whose text is not valid: its label and its inner
+		// frame in the invalid colour.
+		kInvalid = 0x20,
 	};
 
 	// Alert icons (alert_type values).
