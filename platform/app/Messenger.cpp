@@ -20,7 +20,9 @@
 #include <LooperAccess.h>
 #include <Port.h>
 #include <Message.h>
+#include <Roster.h>
 
+#include <cstring>
 #include <unistd.h>
 
 BMessenger::BMessenger()
@@ -30,7 +32,28 @@ BMessenger::BMessenger()
 BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 {
 	bekit::Resolved resolved;
-	status_t status = bekit::Resolve(signature, team, &resolved);
+	status_t status = B_OK;
+	app_info info;
+	if (signature == nullptr) {
+		// The application running as that team, whatever its signature.
+		if (team < 0)
+			status = B_BAD_VALUE;
+		else if (be_roster->GetRunningAppInfo(team, &info) != B_OK)
+			status = B_BAD_TEAM_ID;
+		else
+			signature = info.signature;
+	} else if (signature[0] != '\0' && std::strchr(signature, '/') == nullptr) {
+		status = B_BAD_TYPE;  // not a MIME string at all
+	}
+	if (status == B_OK) {
+		status = bekit::Resolve(signature, team, &resolved);
+		// For a team given, tell a team that runs no application from one
+		// that runs another.
+		if (status == B_NAME_NOT_FOUND && team >= 0) {
+			status = be_roster->GetRunningAppInfo(team, &info) == B_OK
+				? B_MISMATCHED_VALUES : B_BAD_TEAM_ID;
+		}
+	}
 	if (status == B_OK) {
 		fTeam = resolved.team;
 		if (resolved.localLooper != nullptr) {
@@ -51,7 +74,7 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper,
 	if (handler != nullptr) {
 		BLooper* owner = handler->Looper();
 		if (owner == nullptr)
-			status = B_BAD_HANDLER;
+			status = B_MISMATCHED_VALUES;  // a handler of no looper
 		else if (target != nullptr && target != owner)
 			status = B_MISMATCHED_VALUES;
 		else

@@ -25,8 +25,17 @@ struct Envelope;
 class BMessenger {
 public:
 	BMessenger();
+	// The running application with the signature (and that team, when
+	// team >= 0), or with signature nullptr the one running as the team.
+	// *result: B_OK; B_BAD_VALUE for neither a signature nor a team;
+	// B_BAD_TYPE for a signature that is no MIME string; B_NAME_NOT_FOUND
+	// when no application with it runs; B_BAD_TEAM_ID for a team that runs
+	// no application, B_MISMATCHED_VALUES for one that runs another.
 	BMessenger(const char* signature, team_id team = -1,
 		status_t* result = nullptr);
+	// A handler's looper, or a looper's preferred handler. *result:
+	// B_BAD_VALUE for neither, B_MISMATCHED_VALUES for a handler of no
+	// looper or of a looper other than the one given.
 	BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
 		status_t* result = nullptr);
 	BMessenger(const BMessenger& other);

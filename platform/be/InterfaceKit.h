@@ -14,11 +14,13 @@
 #include <ListItem.h>
 #include <ListView.h>
 #include <Menu.h>
+#include <MenuBar.h>
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <Point.h>
 #include <PopUpMenu.h>
 #include <RadioButton.h>
+#include <Region.h>
 #include <Rect.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>

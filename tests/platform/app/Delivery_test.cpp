@@ -244,7 +244,8 @@ TEST_F(IpcTest, TeamPicksOneOfSeveralInstances)
 	}
 	status_t status;
 	BMessenger nobody(kSignature, getpid(), &status);
-	EXPECT_EQ(status, B_NAME_NOT_FOUND);
+	// This process runs no application: a team the API calls bad.
+	EXPECT_EQ(status, B_BAD_TEAM_ID);
 }
 
 TEST_F(IpcTest, SignaturesOfAnyBytesUpTo255Work)

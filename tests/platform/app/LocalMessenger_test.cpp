@@ -103,7 +103,7 @@ TEST_F(LocalMessengerTest, RefusesHandlersItCannotReach)
 	Counter loose("loose");
 	status_t status;
 	BMessenger unattached(&loose, nullptr, &status);
-	EXPECT_EQ(status, B_BAD_HANDLER);
+	EXPECT_EQ(status, B_MISMATCHED_VALUES);
 	EXPECT_FALSE(unattached.IsValid());
 
 	BLooper* other = new BLooper("other");

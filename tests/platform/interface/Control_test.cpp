@@ -92,7 +92,7 @@ TEST_F(ControlTest, InvokeWithoutAMessageOrTargetFails)
 	EXPECT_EQ(invoker.Invoke(), B_BAD_PORT_ID);
 	// A handler outside any looper cannot be a target.
 	BHandler loose;
-	EXPECT_EQ(invoker.SetTarget(&loose), B_BAD_HANDLER);
+	EXPECT_EQ(invoker.SetTarget(&loose), B_MISMATCHED_VALUES);
 	EXPECT_FALSE(invoker.Messenger().IsValid());
 }
 
