@@ -20,7 +20,7 @@ if [ ${#need[@]} -gt 0 ]; then
 	"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-cmake --build "$dir" --target Pelbrook bekit_tool manual_pages
+cmake --build "$dir" --target Pelbrook bekit_tool trayicon manual_pages
 rm -f "$dir"/pelbrook_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/pelbrook_*.deb)
@@ -28,7 +28,8 @@ echo "== $deb"
 
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
-for path in ./usr/bin/Pelbrook ./usr/bin/bekit ./usr/lib/bekit/bekit_sdl.so \
+for path in ./usr/bin/Pelbrook ./usr/bin/bekit ./usr/bin/trayicon \
+		./usr/lib/bekit/bekit_sdl.so \
 		./usr/share/man/man1/Pelbrook.1.gz ./usr/share/man/man1/bekit.1.gz \
 		./usr/share/applications/Pelbrook.desktop \
 		./usr/share/icons/hicolor/scalable/apps/Pelbrook.svg \
@@ -49,6 +50,15 @@ usage=$(cd / && /usr/bin/Pelbrook x)
 expected=$'Pelbrook usage:\nPelBrook [-r]\n\nPelbrook& will simply run the application\nIf the -r option is used, no GUI will appear and all enabled BMessages from the previous session will be sent.'
 [ "$usage" = "$expected" ] || { echo "the installed Pelbrook printed: $usage" >&2; exit 1; }
 /usr/bin/bekit --version
+
+# The install step gave the applications their signatures back.
+for pair in Pelbrook:application/x-vnd.Quoll-Pelbrook \
+		trayicon:application/x-vnd.bekit-trayicon; do
+	signature=$(/usr/bin/bekit attr get "/usr/bin/${pair%%:*}" BEOS:APP_SIG)
+	[ "$signature" = "${pair#*:}" ] || {
+		echo "/usr/bin/${pair%%:*} carries the signature '$signature'" >&2; exit 1; }
+done
+/usr/bin/trayicon --help >/dev/null
 
 for page in Pelbrook bekit; do
 	warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)

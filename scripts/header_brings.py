@@ -141,6 +141,7 @@ BRINGS = {
                   "BRect", "BPoint", "BList"],
         "values": ["B_QUIT_REQUESTED", "B_TITLED_WINDOW", "B_FOLLOW_ALL",
                    "B_MOUSE_DOWN", "B_KEY_DOWN", "B_UTF8_ELLIPSIS"]},
+    "Deskbar.h": {"types": ["BDeskbar"], "values": ["B_OK"]},
     "Alert.h": {
         "types": ["BAlert", "BWindow", "BMessage"],
         "values": ["B_WARNING_ALERT", "B_QUIT_REQUESTED"]},

@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config
 for arg in "$@"; do
 	case "$arg" in
 	--tests) packages+=(xvfb xdotool attr python3 trayer openbox dbus-daemon dunst
-		imagemagick) ;;
+		imagemagick haskell-status-notifier-item-utils) ;;
 	--fuzz) packages+=(clang libclang-rt-14-dev) ;;
 	*) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
 	esac

@@ -231,6 +231,9 @@ has_field(const BMessage* message, const char* name)
 struct BWindow::DisplayState {
 	bekit::DisplayServer* server = nullptr;
 	uint64 generation = 0;
+	// On a server of its own (a tray's), which lives as long as the
+	// process: not one of the process display's generations.
+	bool ownServer = false;
 	int32 id = -1;
 	std::unique_ptr<WindowSink> sink;
 	std::unique_ptr<bekit::Canvas> canvas;
@@ -283,7 +286,7 @@ with_display(const BWindow::DisplayState* state, Call call)
 	if (state == nullptr || state->id < 0)
 		return B_NO_INIT;
 	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
-	if (state->generation != gDisplayGeneration)
+	if (!state->ownServer && state->generation != gDisplayGeneration)
 		return B_NO_INIT;
 	return call(state->server, state->id);
 }
@@ -939,7 +942,9 @@ BWindow::Show()
 		// text scale is decided now unless the program asked before
 		// (Font.h); a window never shown never reaches the X server.
 		bekit::ApplyScreenTextScale();
-		_OpenDisplay();
+		// A tray icon's display window was opened before (_OpenTrayIcon).
+		if (fDisplay->id < 0 && !fTrayIcon)
+			_OpenDisplay();
 		_Invalidate(Bounds());
 		{
 			std::lock_guard<std::mutex> guard(fSync->mutex);
@@ -978,7 +983,6 @@ void BWindow::WindowActivated(bool) {}
 void
 BWindow::_OpenDisplay()
 {
-	DisplayState& state = *fDisplay;
 	std::string failure;
 	{
 		std::shared_lock<std::shared_mutex> guard(gDisplayUse);
@@ -993,38 +997,66 @@ BWindow::_OpenDisplay()
 				fMoveOnScreenPending = false;
 				_MoveOnScreen(server, fMoveOnScreenFlags);
 			}
-			bekit::WindowSpec spec;
-			spec.title = fTitle;
-			spec.frame = display_rect(fFrame);
-			canvas_size(Bounds(), &spec.frame.width, &spec.frame.height);
-			spec.type = display_type(fType, fLook);
-			spec.flags = fFlags;
-			spec.modal = is_modal_feel(fFeel);
-			spec.popup = fPopup;
-			spec.parent = fParentDisplay;
-			auto sink = std::make_unique<WindowSink>(
-				bekit::LooperAccess::PortIfAlive(
-					bekit::LooperAccess::Token(*this), this));
-			int32 id = -1;
-			status_t status = server->CreateWindow(spec, sink.get(), &id);
-			if (status != B_OK) {
-				failure = std::string("the display refused the window: ")
-					+ strerror_status(status);
-			} else {
-				state.server = server;
-				state.generation = gDisplayGeneration;
-				state.id = id;
-				state.sink = std::move(sink);
-			}
+			_CreateDisplayWindow(server, false, false, &failure);
 		}
 	}
 	if (!failure.empty())
 		fail_without_display(fTitle.c_str(), failure);
+}
+
+status_t
+BWindow::_OpenTrayIcon(bekit::DisplayServer* server)
+{
+	if (fDisplay->id >= 0 || fShownOnce)
+		return B_NOT_ALLOWED;
+	fTrayIcon = true;
+	std::string failure;
+	if (server != nullptr)
+		return _CreateDisplayWindow(server, true, true, &failure);
+	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
+	status_t error = B_OK;
+	server = bekit::DisplayServer::Get(&error);
+	if (server == nullptr)
+		return B_NO_INIT;
+	return _CreateDisplayWindow(server, true, false, &failure);
+}
+
+status_t
+BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
+	bool ownServer, std::string* failure)
+{
+	DisplayState& state = *fDisplay;
+	bekit::WindowSpec spec;
+	spec.title = fTitle;
+	spec.frame = display_rect(fFrame);
+	canvas_size(Bounds(), &spec.frame.width, &spec.frame.height);
+	spec.type = display_type(fType, fLook);
+	spec.flags = fFlags;
+	spec.modal = is_modal_feel(fFeel);
+	spec.popup = fPopup;
+	spec.parent = fParentDisplay;
+	spec.trayIcon = trayIcon;
+	auto sink = std::make_unique<WindowSink>(
+		bekit::LooperAccess::PortIfAlive(
+			bekit::LooperAccess::Token(*this), this));
+	int32 id = -1;
+	status_t status = server->CreateWindow(spec, sink.get(), &id);
+	if (status != B_OK) {
+		*failure = std::string("the display refused the window: ")
+			+ strerror_status(status);
+		return status;
+	}
+	state.server = server;
+	state.generation = gDisplayGeneration;
+	state.ownServer = ownServer;
+	state.id = id;
+	state.sink = std::move(sink);
 
 	int32 width, height;
 	canvas_size(Bounds(), &width, &height);
 	state.canvas = std::make_unique<bekit::Canvas>(width, height);
 	state.epoch++;
+	return B_OK;
 }
 
 void
@@ -1047,6 +1079,7 @@ BWindow::_CloseDisplay()
 	// detached every sink): the sink may go.
 	state.id = -1;
 	state.server = nullptr;
+	state.ownServer = false;
 	state.sink.reset();
 	state.displayShown = false;
 }

@@ -214,6 +214,16 @@ protected:
 	// it in the window manager, and when the window closes after it was
 	// shown, the parent gets the keyboard focus back. -1 for none.
 	void _SetParentDisplayWindow(int32 id) { fParentDisplay = id; }
+	// bekit: opens the window's display window as a tray icon
+	// (bekit::WindowSpec::trayIcon: in the desktop's tray, at the size the
+	// tray gives it, sent B_WINDOW_RESIZED for it) on `server`, or on the
+	// process's display when nullptr; the first Show then shows it there.
+	// Returns the display's status (B_NO_INIT when the process has no
+	// display): without B_OK the window stays without a display window and
+	// is never to be shown. Call with the window locked, before the first
+	// Show. A window on a server of its own is not stopped by
+	// _ShutdownDisplay.
+	status_t _OpenTrayIcon(bekit::DisplayServer* server);
 	// bekit: a filter that every window asks about each input message from
 	// the display (mouse, keys, wheel) before it dispatches it, on the
 	// window's thread; true when the filter took the message. One for the
@@ -266,6 +276,9 @@ private:
 	void _SetFrame(BRect frame, bool forward = true);
 	// The display window: opened by the first Show, closed by Quit.
 	void _OpenDisplay();
+	// Makes the display window on `server`; the failure as a sentence.
+	status_t _CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
+		bool ownServer, std::string* failure);
 	void _MoveOnScreen(bekit::DisplayServer* server, uint32 flags);
 	void _CloseDisplay();
 	void _SyncDisplayVisibility();
@@ -327,6 +340,7 @@ private:
 	BPoint fMousePosition;
 	uint32 fMouseButtons = 0;
 	bool fPopup = false;
+	bool fTrayIcon = false;
 	int32 fParentDisplay = -1;
 	std::vector<BRect> fDirty;
 	std::unique_ptr<DisplayState> fDisplay;
