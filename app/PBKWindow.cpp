@@ -18,7 +18,7 @@
 #include "presets/IncludedPresets.h"
 #include "settings/SettingsArchive.h"
 #include "settings/StartupFile.h"
-#include "ui/ProgramAlert.h"
+#include "ProgramAlert.h"
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -118,17 +118,8 @@ PBKWindow::~PBKWindow()
 		for (int32 i = 0; i < msgList->CountItems(); i++)
 			rows.AddItem(msgList->ItemAt(i));
 		msgList->MakeEmpty();
-		for (int32 r = 0; r < rows.CountItems(); r++) {
-			MsgListItem* entry = static_cast<MsgListItem*>(rows.ItemAt(r));
-			int32 count = entry->dataItems->CountItems();
-			for (int32 i = 0; i < count; i++) {
-				DataListItem* item = static_cast<DataListItem*>(
-					entry->dataItems->RemoveItem(static_cast<int32>(0)));
-				if (item != nullptr)
-					delete item;
-			}
-			delete entry;
-		}
+		for (int32 r = 0; r < rows.CountItems(); r++)
+			destroyEntry(static_cast<MsgListItem*>(rows.ItemAt(r)));
 	}
 	currentMsg = nullptr;
 	currentItem = nullptr;
@@ -251,10 +242,14 @@ PBKWindow::getEntryFromSig(char* signature)
 void
 PBKWindow::addIncludedMsgs(int which)
 {
-	appendIncludedPresets(which, *msgList, [this](const char* signature) {
-		std::string copy(signature);
-		return getEntryFromSig(copy.data());
-	});
+	BList added;
+	appendIncludedPresets(which, added,
+		[this](const char* signature, BEntry* found) -> status_t {
+			std::string copy(signature);
+			*found = getEntryFromSig(copy.data());
+			return found->Exists() ? B_OK : B_ENTRY_NOT_FOUND;
+		});
+	msgList->AddList(&added);
 	// The new rows lie below a loaded entry, which can now move down.
 	refreshMoveButtons();
 }
@@ -269,7 +264,7 @@ void
 PBKWindow::sendAllMessages()
 {
 	SendReport report;
-	sendEnabledEntries(*msgList, [&report](const MsgListItem& entry,
+	sendEnabledEntries(entryList(), [&report](const MsgListItem& entry,
 			const SendOutcome& outcome) {
 		reportSendOutcome(entry, outcome);
 		report.add(entry, passOutcomeOf(outcome.result));
@@ -329,10 +324,16 @@ PBKWindow::sendSelectedMsg()
 void
 PBKWindow::storeSettings(BMessage& archive)
 {
+	storeMsgList(archive, entryList(), &heldMsgs);
+}
+
+BList
+PBKWindow::entryList() const
+{
 	BList entries(msgList->CountItems());
 	for (int32 i = 0; i < msgList->CountItems(); i++)
 		entries.AddItem(msgList->ItemAt(i));
-	storeMsgList(archive, entries, &heldMsgs);
+	return entries;
 }
 
 void
@@ -359,8 +360,9 @@ PBKWindow::restoreSettings(BMessage& archive)
 	Unlock();
 }
 
-// Construction step 7, with the window locked: makes sure the settings
-// folder exists, then restores the startup file or adds the presets.
+// The constructor's last step, with the window locked: makes sure the
+// settings folder exists, then restores the startup file or adds the
+// presets.
 void
 PBKWindow::loadSettings()
 {
@@ -370,23 +372,23 @@ PBKWindow::loadSettings()
 
 	BMessage archive;
 	switch (readStartupFile(PBKstartupFile, archive, &startupStamp)) {
-		case StartupState::missing:
+		case StartupState::kMissing:
 			addIncludedMsgs(0);
 			break;
-		case StartupState::unreadable:
+		case StartupState::kUnreadable:
 			// Its list could not be looked at: it is neither set aside nor
 			// written over (the save refuses to), so it is there as it was
 			// once the file can be read again.
 			showAlert("The saved list cannot be read, so the list starts "
 				"empty. Its file is left as it is and is not written over.");
 			break;
-		case StartupState::damaged:
+		case StartupState::kDamaged:
 			// Nothing restored and no presets; the file's bytes are kept
 			// aside before the quit writes the list over it, and the user
 			// is told where.
 			reportDamagedStartupFile(false);
 			break;
-		case StartupState::loaded: {
+		case StartupState::kLoaded: {
 			if (!isStoredList(archive))
 				reportDamagedStartupFile(true);
 			float top, left;
@@ -432,12 +434,12 @@ PBKWindow::saveSettings()
 
 	// A list another editor saved since ours was read is kept aside.
 	switch (writeStartupFile(PBKstartupFile, archive, &startupStamp)) {
-		case StartupWrite::written:
+		case StartupWrite::kWritten:
 			break;
-		case StartupWrite::flattenFailed:
+		case StartupWrite::kFlattenFailed:
 			showAlert("Error flattening data archive.", B_STOP_ALERT);
 			break;
-		case StartupWrite::writeFailed:
+		case StartupWrite::kWriteFailed:
 			showAlert("Error writing archive file.", B_STOP_ALERT);
 			break;
 	}

@@ -6,12 +6,25 @@
 //
 // The window is built in full in both modes; in headless mode it is never
 // shown and the application object drives it once with "sams".
+//
+// Its members are written in two places. app/PBKWindow.cpp holds the
+// members the program is known by: construction in its fixed order, the
+// teardown, the command table, and each member that is a short call into a
+// part (delivery/, settings/, presets/). The files of ui/ hold the window's
+// own behaviour, as members of this class: the layout (WindowLayout.cpp),
+// the two editors (MsgEditor.cpp, ItemEditor.cpp) and the picker
+// (AppPicker.cpp); beside them the row drawing of the entries
+// (MsgListRow.cpp, MsgListItem::DrawItem), the colours, the About text and
+// the picker's filter, which only ui/ uses. So the tie is one-way:
+// ui/ includes this header and the parts; app/ includes no ui/ header
+// (scripts/check-headers.py checks it, with the parts' own rules).
 #pragma once
 
 #include "settings/SettingsArchive.h"
 #include "settings/StartupFile.h"
 
 #include <Entry.h>
+#include <List.h>
 #include <Window.h>
 
 class BBox;
@@ -88,6 +101,8 @@ public:
 	// The settings archive.
 	void storeSettings(BMessage& archive);
 	void restoreSettings(BMessage& archive);
+	// The entries (the rows of msgList, in order) as the parts take them.
+	BList entryList() const;
 
 	// The two fixed call sequences that many handlers run.
 	void refreshMsgEditor();   // save, clear, update, recall (message editor)
@@ -100,11 +115,13 @@ public:
 	// the entries not sent.
 	void tellSendPass(const SendReport& report);
 
-	// Construction steps 4, 6 and 7, and the matching teardown step.
+	// What the constructor runs, in this order (with the window locked,
+	// and recallMsgSettings between the first two), and the teardown's
+	// counterpart of createFilePanel.
 	void buildViews();         // the view tree and the window's size
 	void createFilePanel();    // appFilter, then filePanel
-	void destroyFilePanel();   // filePanel if any, then appFilter
 	void loadSettings();       // settings folder, startup file or presets
+	void destroyFilePanel();   // filePanel if any, then appFilter
 	// A startup file that could not be read (or, with `partly`, only in
 	// part): kept aside, and one alert says so and where it is kept.
 	void reportDamagedStartupFile(bool partly);

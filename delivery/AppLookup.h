@@ -3,6 +3,17 @@
 #pragma once
 
 #include <Entry.h>
+#include <SupportDefs.h>
+
+#include <functional>
+
+// A lookup: the executable that carries a signature, B_OK with `found` set
+// to it, B_ENTRY_NOT_FOUND when there is none, any other error when the
+// lookup itself failed (so whether there is one is not known). The
+// program's is findAppEntry; the parts that need one (presets, settings)
+// take it as an argument, so tests can give their own.
+using AppLookup = std::function<status_t(const char* signature,
+	BEntry* found)>;
 
 // The first file whose BEOS:APP_SIG attribute equals `signature`: the
 // volumes are tried in roster order, each that knows attributes, MIME types

@@ -6,7 +6,7 @@
 
 #include <EntryRef.h>
 #include <Errors.h>
-#include <ListView.h>
+#include <List.h>
 #include <Message.h>
 #include <Roster.h>
 
@@ -96,13 +96,13 @@ MessageSender::send(const MsgListItem& entry, status_t* status)
 }
 
 void
-sendEnabledEntries(const BListView& list, const SendObserver& observer)
+sendEnabledEntries(const BList& entries, const SendObserver& observer)
 {
 	MessageSender sender;
-	const int32 count = list.CountItems();
+	const int32 count = entries.CountItems();
 	for (int32 i = 0; i < count; i++) {
 		const MsgListItem* entry
-			= static_cast<const MsgListItem*>(list.ItemAt(i));
+			= static_cast<const MsgListItem*>(entries.ItemAt(i));
 		if (entry == nullptr || !entry->enabled)
 			continue;
 		SendOutcome outcome;

@@ -30,6 +30,7 @@
 // short, and a new pass asks again.
 #pragma once
 
+#include <List.h>
 #include <Messenger.h>
 #include <String.h>
 #include <SupportDefs.h>
@@ -38,7 +39,6 @@
 #include <string>
 #include <unordered_map>
 
-class BListView;
 class MsgListItem;
 
 // How long one application may keep a pass waiting, in microseconds.
@@ -92,11 +92,12 @@ private:
 typedef std::function<void(const MsgListItem& entry,
 	const SendOutcome& outcome)> SendObserver;
 
-// Sends every enabled entry of the list (rows are MsgListItem), top to
-// bottom, in one pass. The number of rows is taken once, before the first.
-// One entry's failure never stops the others; `observer` (may be empty) is
-// told what became of each enabled entry when it happens.
-void sendEnabledEntries(const BListView& list, const SendObserver& observer);
+// Sends every enabled entry of `entries` (MsgListItem pointers, in list
+// order, as storeMsgList takes them), first to last, in one pass. The
+// number of entries is taken once, before the first. One entry's failure
+// never stops the others; `observer` (may be empty) is told what became of
+// each enabled entry when it happens.
+void sendEnabledEntries(const BList& entries, const SendObserver& observer);
 
 // Sends one entry in a pass of its own.
 SendResult sendOneEntry(const MsgListItem& entry, status_t* status = nullptr);

@@ -101,14 +101,10 @@ main(int argc, char** argv)
 			list.AddItem(entry);
 		}
 		storeMsgList(archive, list);
-		for (int32 i = 0; i < list.CountItems(); i++) {
-			MsgListItem* entry = static_cast<MsgListItem*>(list.ItemAt(i));
-			for (int32 k = 0; k < entry->dataItems->CountItems(); k++)
-				delete static_cast<DataListItem*>(entry->dataItems->ItemAt(k));
-			delete entry;
-		}
+		for (int32 i = 0; i < list.CountItems(); i++)
+			destroyEntry(static_cast<MsgListItem*>(list.ItemAt(i)));
 		std::string path = std::string(argv[1]) + "/" + seed.file;
-		if (writeStartupFile(path.c_str(), archive) != StartupWrite::written) {
+		if (writeStartupFile(path.c_str(), archive) != StartupWrite::kWritten) {
 			fprintf(stderr, "%s: cannot write\n", path.c_str());
 			return 1;
 		}

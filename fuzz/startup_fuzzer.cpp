@@ -107,12 +107,8 @@ sameListFields(const BMessage& a, const BMessage& b)
 void
 destroy(BList& list)
 {
-	for (int32 i = 0; i < list.CountItems(); i++) {
-		MsgListItem* entry = static_cast<MsgListItem*>(list.ItemAt(i));
-		for (int32 k = 0; k < entry->dataItems->CountItems(); k++)
-			delete static_cast<DataListItem*>(entry->dataItems->ItemAt(k));
-		delete entry;
-	}
+	for (int32 i = 0; i < list.CountItems(); i++)
+		destroyEntry(static_cast<MsgListItem*>(list.ItemAt(i)));
 	list.MakeEmpty();
 }
 
@@ -120,10 +116,11 @@ void
 restoreWith(const BMessage& archive, bool findAll)
 {
 	// Some applications are there, some not: by the signature's length.
-	SignatureLookup lookup = [findAll](const char* signature) {
+	AppLookup lookup = [findAll](const char* signature,
+			BEntry* found) -> status_t {
 		if (findAll || strlen(signature) % 2 == 0)
-			return BEntry("/");
-		return BEntry();
+			return found->SetTo("/");
+		return B_ENTRY_NOT_FOUND;
 	};
 	int32 missing = 0;
 	BList list;
@@ -164,8 +161,8 @@ tryInput(const uint8_t* data, size_t size)
 
 	BMessage archive;
 	StartupState state = readStartupFile(memoryPath().c_str(), archive);
-	check(state != StartupState::missing);
-	if (state != StartupState::loaded) {
+	check(state != StartupState::kMissing);
+	if (state != StartupState::kLoaded) {
 		check(archive.IsEmpty());
 		return;
 	}

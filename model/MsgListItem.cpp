@@ -1,5 +1,7 @@
 #include "MsgListItem.h"
 
+#include "DataListItem.h"
+
 #include <Path.h>
 
 namespace {
@@ -48,4 +50,16 @@ void
 MsgListItem::updateDisplayText()
 {
 	displayText = displayTextFor(BPath(appPath.String()), msgName);
+}
+
+void
+destroyEntry(MsgListItem* entry)
+{
+	if (entry == nullptr)
+		return;
+	const int32 count = entry->dataItems->CountItems();
+	for (int32 i = 0; i < count; i++)
+		delete static_cast<DataListItem*>(entry->dataItems->ItemAt(i));
+	entry->dataItems->MakeEmpty();
+	delete entry;
 }

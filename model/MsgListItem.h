@@ -6,8 +6,9 @@
 // name is not empty. Whoever changes appPath or msgName rebuilds it
 // (updateDisplayText applies the same rule to the current fields).
 //
-// Destroying an entry does not destroy its data items: whoever discards an
-// entry removes and destroys them first.
+// Destroying an entry does not destroy its data items (while the entry is
+// loaded in the editor they are also the rows of the data list): whoever
+// discards an entry calls destroyEntry, which destroys both.
 #pragma once
 
 #include <List.h>
@@ -50,3 +51,8 @@ private:
 	MsgListItem(const MsgListItem&) = delete;
 	MsgListItem& operator=(const MsgListItem&) = delete;
 };
+
+// Destroys the entry's data items, first to last, then the entry. Null is
+// allowed and does nothing. The entry must no longer be a row of any list,
+// nor its data items rows of the data list.
+void destroyEntry(MsgListItem* entry);

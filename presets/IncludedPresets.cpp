@@ -6,7 +6,6 @@
 #include "model/MsgListItem.h"
 
 #include <List.h>
-#include <ListView.h>
 #include <Path.h>
 
 namespace {
@@ -21,11 +20,11 @@ const PresetMessage kReload[] = {
 };
 
 void
-appendPreset(const IncludedPreset& preset, BListView& list,
+appendPreset(const IncludedPreset& preset, BList& entries,
 	const AppLookup& lookup)
 {
-	BEntry executable = lookup(preset.signature);
-	if (!executable.Exists())
+	BEntry executable;
+	if (lookup(preset.signature, &executable) != B_OK || !executable.Exists())
 		return;
 	BPath path;
 	executable.GetPath(&path);
@@ -37,7 +36,7 @@ appendPreset(const IncludedPreset& preset, BListView& list,
 		entry->msgCmd = preset_command;
 		entry->dataItems->AddItem(new DataListItem(DATA_TYPE_BOOL, "enabled",
 			message.enabled, false, false));
-		list.AddItem(entry);
+		entries.AddItem(entry);
 	}
 }
 
@@ -52,11 +51,11 @@ const IncludedPreset included_presets[3] = {
 const char* const preset_command = "SQRL";
 
 void
-appendIncludedPresets(int which, BListView& list, const AppLookup& lookup)
+appendIncludedPresets(int which, BList& entries, const AppLookup& lookup)
 {
 	if (which == 0) {
 		for (const IncludedPreset& preset : included_presets)
-			appendPreset(preset, list, lookup);
+			appendPreset(preset, entries, lookup);
 	} else if (which >= 1 && which <= 3)
-		appendPreset(included_presets[which - 1], list, lookup);
+		appendPreset(included_presets[which - 1], entries, lookup);
 }

@@ -11,12 +11,10 @@
 // gives two copies.
 #pragma once
 
-#include <Entry.h>
+#include "delivery/AppLookup.h"
+
+#include <List.h>
 #include <SupportDefs.h>
-
-#include <functional>
-
-class BListView;
 
 struct PresetMessage {
 	const char* name;     // the message name
@@ -36,12 +34,9 @@ extern const IncludedPreset included_presets[3];
 // The command text of every preset entry.
 extern const char* const preset_command;
 
-// Finds the executable that carries a signature (the application lookup);
-// an entry whose Exists() is false means the application is not installed.
-typedef std::function<BEntry(const char* signature)> AppLookup;
-
-// Appends the entries of preset `which` (0 all, 1..3 one; any other value
-// adds nothing) at the end of the list, in table order, for each preset
-// application that `lookup` finds. The selection is left as it is.
-void appendIncludedPresets(int which, BListView& list,
+// Appends new entries of preset `which` (0 all, 1..3 one; any other value
+// adds nothing) at the end of `entries` (MsgListItem pointers), in table
+// order, for each preset application that `lookup` finds. The caller owns
+// what is appended.
+void appendIncludedPresets(int which, BList& entries,
 	const AppLookup& lookup);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Keeps bekit's internals out of sight of what is built on it.
+"""Keeps bekit's internals out of sight of what is built on it, and the
+program's parts to the includes their layers allow.
 
 Usage: check-headers.py BUILD_DIR CXX PUBLIC_DIRS PRIVATE_DIRS
   (PUBLIC_DIRS and PRIVATE_DIRS separated by ':'; CTest passes them from
@@ -17,7 +18,12 @@ Fails (status 1, each fault on standard error) when
   4. a file of a kit includes a header of a kit it must not reach
      (KIT_BOUNDARIES: the display knows no views, the interface kit no
      files);
-  5. a public header declares a member whose name starts with an
+  5. a file of one of the program's parts includes a header of a part it
+     must not reach (PART_BOUNDARIES: the model reaches no other part;
+     delivery, settings and presets reach neither ui/ nor app/; app/
+     reaches no ui/ header, since the files of ui/ are the window's own
+     members, declared in app/PBKWindow.h);
+  6. a public header declares a member whose name starts with an
      underscore (a _Private member) in a public section of a class, struct
      or union, unless PUBLIC_UNDERSCORE_ALLOWED lists it. Such members go
      to a private or protected section; the layer and the tests reach
@@ -132,38 +138,50 @@ def check_include_paths(top, build, private_dirs):
     return checked, faults
 
 
+def source_includes(root):
+    """The number of source files below `root`, and (folder, file, line
+    number, the include's quote character, its text) for each of their
+    include lines."""
+    files = 0
+    includes = []
+    for folder, _, names in os.walk(root):
+        for name in sorted(names):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            files += 1
+            with open(path, errors="replace") as f:
+                lines = f.read().splitlines()
+            for number, line in enumerate(lines, 1):
+                match = INCLUDE.match(line)
+                if match:
+                    includes.append((folder, path, number, match.group(1),
+                                     match.group(2)))
+    return files, includes
+
+
 def check_include_lines(top, private_dirs):
     """Reads the clients' files for includes of private headers by path."""
     private_root = os.path.join(top, "platform", "private")
     checked = 0
     faults = []
     for client in CLIENT_FOLDERS:
-        for folder, _, names in os.walk(os.path.join(top, client)):
-            for name in sorted(names):
-                if not name.endswith(SOURCE_SUFFIXES):
-                    continue
-                path = os.path.join(folder, name)
-                checked += 1
-                with open(path, errors="replace") as f:
-                    lines = f.read().splitlines()
-                for number, line in enumerate(lines, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    text = match.group(2)
-                    # Where the include could land through a relative path:
-                    # beside the file, from the top folder, from platform/.
-                    candidates = [os.path.join(folder, text),
-                                  os.path.join(top, text),
-                                  os.path.join(top, "platform", text)]
-                    hit = [c for c in candidates if os.path.exists(c)
-                           and (inside(c, private_root)
-                                or any(inside(c, p) for p in private_dirs))]
-                    if hit:
-                        faults.append("%s:%d includes the private header %s"
-                                      % (os.path.relpath(path, top), number,
-                                         os.path.relpath(os.path.realpath(hit[0]),
-                                                         top)))
+        files, includes = source_includes(os.path.join(top, client))
+        checked += files
+        for folder, path, number, _, text in includes:
+            # Where the include could land through a relative path:
+            # beside the file, from the top folder, from platform/.
+            candidates = [os.path.join(folder, text),
+                          os.path.join(top, text),
+                          os.path.join(top, "platform", text)]
+            hit = [c for c in candidates if os.path.exists(c)
+                   and (inside(c, private_root)
+                        or any(inside(c, p) for p in private_dirs))]
+            if hit:
+                faults.append("%s:%d includes the private header %s"
+                              % (os.path.relpath(path, top), number,
+                                 os.path.relpath(os.path.realpath(hit[0]),
+                                                 top)))
     return checked, faults
 
 
@@ -200,6 +218,94 @@ def check_kit_includes(top, kit, other):
                     faults.append("%s/%s:%d includes %s of the %s kit"
                                   % (folder, name, number, match.group(2), other))
     return checked, faults
+
+
+# The program's parts: (part, the parts it must not reach, why).
+PROGRAM_PARTS = ["app", "ui", "model", "delivery", "settings", "presets"]
+PART_BOUNDARIES = [
+    ("model", ["app", "ui", "delivery", "settings", "presets"],
+     "the entries are what the other parts work on"),
+    ("delivery", ["app", "ui"], "a part works on entries and lists, without the window"),
+    ("settings", ["app", "ui"], "a part works on entries and lists, without the window"),
+    ("presets", ["app", "ui"], "a part works on entries and lists, without the window"),
+    ("app", ["ui"], "the files of ui/ are the window's own members, declared "
+     "in app/PBKWindow.h: they include app/, never the other way"),
+]
+
+
+def part_of(top, path):
+    """The program's part a file lies in, or None."""
+    relative = os.path.relpath(os.path.realpath(path), top)
+    first = relative.split(os.sep)[0]
+    return first if first in PROGRAM_PARTS else None
+
+
+def check_part_includes(top, part, forbidden):
+    """Reads the files of `part` for includes of the `forbidden` parts'
+    headers. A quoted include is found as the compiler finds it: beside the
+    file first, then from the top folder (the program's include folder);
+    one in angle brackets from the top folder only."""
+    checked, includes = source_includes(os.path.join(top, part))
+    faults = []
+    for folder, path, number, quote, text in includes:
+        candidates = [os.path.join(top, text)]
+        if quote == '"':
+            candidates.insert(0, os.path.join(folder, text))
+        found = next((c for c in candidates if os.path.isfile(c)), None)
+        if found is None:
+            continue
+        reached = part_of(top, found)
+        if reached in forbidden:
+            faults.append("%s:%d includes %s of %s/"
+                          % (os.path.relpath(path, top), number, text,
+                             reached))
+    return checked, faults
+
+
+# Includes the reading above must judge right, planted in a folder of their
+# own on every run: (file, what it includes, whether that breaks a rule).
+PART_SAMPLES = [
+    ("model/Entry.h", '"delivery/Lookup.h"', True),
+    ("model/Entry.cpp", '"Entry.h"', False),
+    ("delivery/Send.cpp", '"app/Window.h"', True),
+    ("delivery/Send.h", '"model/Entry.h"', False),
+    ("settings/Store.cpp", '<ui/Colors.h>', True),
+    ("settings/Store.h", '"delivery/Lookup.h"', False),
+    ("presets/Presets.cpp", '"ui/Colors.h"', True),
+    ("app/Window.cpp", '"ui/Colors.h"', True),
+    ("app/Main.cpp", '"Window.h"', False),
+    ("ui/Layout.cpp", '"app/Window.h"', False),
+    ("ui/Colors.cpp", '"Colors.h"', False),
+]
+
+
+def check_part_samples():
+    """Runs check_part_includes over PART_SAMPLES in a folder of their own."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as sample_top:
+        sample_top = os.path.realpath(sample_top)
+        headers = {"delivery/Lookup.h", "app/Window.h", "ui/Colors.h",
+                   "model/Entry.h"}
+        for name in headers:
+            os.makedirs(os.path.join(sample_top, os.path.dirname(name)),
+                        exist_ok=True)
+            with open(os.path.join(sample_top, name), "w") as f:
+                f.write("#pragma once\n")
+        for name, included, _ in PART_SAMPLES:
+            path = os.path.join(sample_top, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            mode = "a" if name in headers else "w"
+            with open(path, mode) as f:
+                f.write("#include %s\n" % included)
+        got = set()
+        for part, forbidden, _ in PART_BOUNDARIES:
+            for fault in check_part_includes(sample_top, part, forbidden)[1]:
+                got.add(fault.split(":")[0])
+    expected = {name for name, _, breaks in PART_SAMPLES if breaks}
+    if got != expected:
+        return ["the reading of the program's includes finds faults in %s "
+                "instead of %s" % (sorted(got), sorted(expected))]
+    return []
 
 
 def strip_code(text):
@@ -389,11 +495,12 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     build, cxx = argv[1], argv[2]
-    public_dirs = [d for d in argv[3].split(":") if d]
+    # A folder named twice (two targets carry it) is read once.
+    public_dirs = list(dict.fromkeys(d for d in argv[3].split(":") if d))
     # The internals target carries bekit's public folders too (it links
     # bekit); the private ones are those beyond them.
-    private_dirs = [d for d in argv[4].split(":")
-                    if d and d not in public_dirs]
+    private_dirs = list(dict.fromkeys(d for d in argv[4].split(":")
+                                      if d and d not in public_dirs))
     top = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
     if not public_dirs or not private_dirs:
         sys.stderr.write("check-headers: no public or no private folders given\n")
@@ -418,6 +525,14 @@ def main(argv):
               % (count, kit, other, why))
         if count == 0:
             found.append("no file of the %s kit found" % kit)
+        faults += found
+    faults += check_part_samples()
+    for part, forbidden, why in PART_BOUNDARIES:
+        count, found = check_part_includes(top, part, forbidden)
+        print("%d %s/ files' include lines read (no %s headers: %s)"
+              % (count, part, "/, ".join(forbidden) + "/", why))
+        if count == 0:
+            found.append("no file of the program's %s/ found" % part)
         faults += found
     count, found = check_public_underscores(top, public_dirs)
     print("%d public headers' public sections read" % count)

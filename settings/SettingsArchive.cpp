@@ -144,24 +144,16 @@ storeMsgList(BMessage& archive, const BList& entries, const HeldEntries* held)
 void
 destroyHeldEntries(HeldEntries& held)
 {
-	for (HeldEntry& kept : held) {
-		for (int32 i = kept.entry->dataItems->CountItems() - 1; i >= 0; i--)
-			delete static_cast<DataListItem*>(kept.entry->dataItems->ItemAt(i));
-		kept.entry->dataItems->MakeEmpty();
-		delete kept.entry;
-	}
+	for (HeldEntry& kept : held)
+		destroyEntry(kept.entry);
 	held.clear();
 }
 
 RestoreResult
-restoreMsgList(const BMessage& archive, const SignatureLookup& lookup,
+restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 	const MissingApplication& missing, BList& entries)
 {
-	return restoreMsgList(archive,
-		[&lookup](const char* signature, BEntry* found) {
-			*found = lookup(signature);
-			return found->Exists() ? B_OK : B_ENTRY_NOT_FOUND;
-		},
+	return restoreMsgList(archive, lookup,
 		[&missing](const char* signature, status_t) {
 			if (missing)
 				missing(signature);
@@ -170,7 +162,7 @@ restoreMsgList(const BMessage& archive, const SignatureLookup& lookup,
 }
 
 RestoreResult
-restoreMsgList(const BMessage& archive, const AppFinder& lookup,
+restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 	const UnfoundApplication& unfound, BList& entries, HeldEntries* held)
 {
 	RestoreResult result;

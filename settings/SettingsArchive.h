@@ -42,7 +42,8 @@
 // that the file of any other can be kept before it is written over.
 #pragma once
 
-#include <Entry.h>
+#include "delivery/AppLookup.h"
+
 #include <List.h>
 #include <Message.h>
 #include <SupportDefs.h>
@@ -52,18 +53,10 @@
 
 class MsgListItem;
 
-// The executable that carries a signature; an entry whose Exists() is false
-// when no application has it.
-using SignatureLookup = std::function<BEntry(const char* signature)>;
 // Told, in list order, the signature of each stored entry whose application
 // was not found (the entry and its data items are then passed over).
 using MissingApplication = std::function<void(const char* signature)>;
 
-// The executable that carries a signature: B_OK with `found` set to it,
-// B_ENTRY_NOT_FOUND when there is none, any other error when the lookup
-// itself failed (so whether there is one is not known).
-using AppFinder = std::function<status_t(const char* signature,
-	BEntry* found)>;
 // Told, in list order, the signature of each stored entry whose application
 // was not found, with the lookup's status: B_ENTRY_NOT_FOUND, or why the
 // lookup failed.
@@ -98,10 +91,10 @@ struct RestoreResult {
 // signature is looked up once per call. The caller owns what is appended.
 // Entries whose application is not found are passed over, or with `held`
 // appended there (the caller owns them too).
-RestoreResult restoreMsgList(const BMessage& archive, const AppFinder& lookup,
+RestoreResult restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 	const UnfoundApplication& unfound, BList& entries, HeldEntries* held);
 RestoreResult restoreMsgList(const BMessage& archive,
-	const SignatureLookup& lookup, const MissingApplication& missing,
+	const AppLookup& lookup, const MissingApplication& missing,
 	BList& entries);
 
 // Destroys the held entries with their data items, and empties `held`.

@@ -231,7 +231,7 @@ readStartupFile(const char* path, BMessage& archive, StartupStamp* stamp)
 	stamp->read = true;
 	BEntry entry(path);
 	if (!entry.Exists())
-		return StartupState::missing;
+		return StartupState::kMissing;
 
 	std::string host = bekit::MapWellKnownPath(path);
 	// Not blocking: a FIFO opens at once and is then refused.
@@ -240,17 +240,17 @@ readStartupFile(const char* path, BMessage& archive, StartupStamp* stamp)
 		struct stat st;
 		if (stat(host.c_str(), &st) == 0)
 			stampOf(st, stamp);
-		return StartupState::unreadable;
+		return StartupState::kUnreadable;
 	}
 	if (fd < 0)
-		return StartupState::damaged;
+		return StartupState::kDamaged;
 	struct stat st;
 	if (fstat(fd, &st) == 0)
 		stampOf(st, stamp);
 	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
 		|| st.st_size > kMaxStartupFileSize) {
 		close(fd);
-		return StartupState::damaged;
+		return StartupState::kDamaged;
 	}
 	std::vector<char> buffer(static_cast<size_t>(st.st_size));
 	bool whole = readWhole(fd, buffer.data(), buffer.size());
@@ -258,9 +258,9 @@ readStartupFile(const char* path, BMessage& archive, StartupStamp* stamp)
 	if (!whole || archive.Unflatten(buffer.data(),
 			static_cast<ssize_t>(buffer.size())) != B_OK) {
 		archive.MakeEmpty();
-		return StartupState::damaged;
+		return StartupState::kDamaged;
 	}
-	return StartupState::loaded;
+	return StartupState::kLoaded;
 }
 
 namespace {
@@ -313,7 +313,7 @@ mayWriteThrough(const std::string& resolved)
 		|| st.st_uid != geteuid())
 		return false;
 	BMessage archive;
-	return readStartupFile(resolved.c_str(), archive) == StartupState::loaded
+	return readStartupFile(resolved.c_str(), archive) == StartupState::kLoaded
 		&& archive.HasInt32("PBK:appListNumber");
 }
 
@@ -331,10 +331,10 @@ writeStartupFile(const char* path, const BMessage& archive,
 {
 	ssize_t size = archive.FlattenedSize();
 	if (size < 0)
-		return StartupWrite::flattenFailed;
+		return StartupWrite::kFlattenFailed;
 	std::vector<char> buffer(static_cast<size_t>(size));
 	if (archive.Flatten(buffer.data(), size) != B_OK)
-		return StartupWrite::flattenFailed;
+		return StartupWrite::kFlattenFailed;
 
 	std::string target = bekit::MapWellKnownPath(path);
 	struct stat existing;
@@ -355,7 +355,7 @@ writeStartupFile(const char* path, const BMessage& archive,
 		int probe = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC
 			| O_NOCTTY | O_NOFOLLOW);
 		if (probe < 0 && (errno == EACCES || errno == EPERM))
-			return StartupWrite::writeFailed;
+			return StartupWrite::kWriteFailed;
 		if (probe >= 0)
 			close(probe);
 	}
@@ -363,7 +363,7 @@ writeStartupFile(const char* path, const BMessage& archive,
 		&& !sameStamp(*readAs, existing)) {
 		// Another writer saved its list since ours was read: kept aside.
 		if (keepAside(target, ".other", nullptr) != B_OK)
-			return StartupWrite::writeFailed;
+			return StartupWrite::kWriteFailed;
 	}
 	std::string folder = folderOf(target);
 	removeStaleTemporaries(folder, leafOf(target) + ".new-");
@@ -371,7 +371,7 @@ writeStartupFile(const char* path, const BMessage& archive,
 	std::string temporary;
 	int fd = createTemporary(target, &temporary);
 	if (fd < 0)
-		return StartupWrite::writeFailed;
+		return StartupWrite::kWriteFailed;
 	if (exists && S_ISREG(existing.st_mode))
 		fchmod(fd, existing.st_mode & 07777);
 	bool ok = writeWhole(fd, buffer.data(), buffer.size()) && fsync(fd) == 0;
@@ -385,7 +385,7 @@ writeStartupFile(const char* path, const BMessage& archive,
 		unlink(temporary.c_str());
 	close(fd);
 	if (!ok)
-		return StartupWrite::writeFailed;
+		return StartupWrite::kWriteFailed;
 	syncFolder(folder);
-	return StartupWrite::written;
+	return StartupWrite::kWritten;
 }

@@ -54,10 +54,10 @@ extern const off_t kMaxStartupFileSize;
 bool makeSettingsFolder(const char* folder);
 
 enum class StartupState {
-	missing,     // nothing at the path
-	loaded,      // read whole and unflattened into the archive
-	damaged,     // something is there, but not a startup file that can be read
-	unreadable   // a file is there that we may not read (left in place)
+	kMissing,     // nothing at the path
+	kLoaded,      // read whole and unflattened into the archive
+	kDamaged,     // something is there, but not a startup file that can be read
+	kUnreadable   // a file is there that we may not read (left in place)
 };
 
 // What the startup file was when it was read, so that a write can tell
@@ -90,13 +90,13 @@ status_t keepDamagedStartupFile(const char* path,
 	std::string* keptAs = nullptr);
 
 enum class StartupWrite {
-	written,
-	flattenFailed,  // nothing was written
-	writeFailed     // the previous file is as it was
+	kWritten,
+	kFlattenFailed,  // nothing was written
+	kWriteFailed     // the previous file is as it was
 };
 
 // Writes `archive` as the startup file at `path`, safely (see above). With
 // `readAs`, a file changed since that read is kept aside first. A file
-// there that cannot be read is not written over (writeFailed).
+// there that cannot be read is not written over (kWriteFailed).
 StartupWrite writeStartupFile(const char* path, const BMessage& archive,
 	const StartupStamp* readAs = nullptr);

@@ -7,9 +7,9 @@
 // filter after it, so the filter outlives every call from the panel.
 #include "app/PBKWindow.h"
 
+#include "app/ProgramAlert.h"
 #include "model/MsgListItem.h"
 #include "ui/PBKAppFilter.h"
-#include "ui/ProgramAlert.h"
 
 #include <Entry.h>
 #include <EntryRef.h>

@@ -179,12 +179,7 @@ PBKWindow::removeSelectedMsg()
 
 	if (removed == nullptr)
 		return;
-	const int32 count = removed->dataItems->CountItems();
-	for (int32 i = 0; i < count; i++) {
-		delete static_cast<DataListItem*>(
-			removed->dataItems->RemoveItem(static_cast<int32>(0)));
-	}
-	delete removed;
+	destroyEntry(removed);
 	// Its data items were the data-item editor's rows.
 	currentItem = nullptr;
 	itemState = 0;

@@ -1,7 +1,7 @@
 // The window's view tree: every view and control in the order it is made,
 // their frames and the window's final size.
 //
-// Every frame follows from the plain font's line height h, string widths
+// Every frame follows from the plain font's line height, string widths
 // in the plain font, and frames read back from the views already made: the
 // kit raises buttons, text controls and menu fields to their own minimum
 // height as soon as they are built, and the radio buttons are resized to
@@ -43,8 +43,9 @@ plainLineHeight()
 	return std::ceil(height.ascent) + std::ceil(height.descent);
 }
 
+// The width of a text in the plain font.
 float
-w(const char* text)
+textWidth(const char* text)
 {
 	return be_plain_font->StringWidth(text);
 }
@@ -63,7 +64,7 @@ makeTextControl(BRect frame, const char* name, const char* label)
 {
 	BTextControl* control = new BTextControl(frame, name, label, nullptr,
 		nullptr, B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
-	control->SetDivider(w(label) + 4);
+	control->SetDivider(textWidth(label) + 4);
 	return control;
 }
 
@@ -95,8 +96,8 @@ const ColumnSpec kDataColumns[] = {
 void
 PBKWindow::buildViews()
 {
-	const float h = plainLineHeight();
-	const float buttonWidth = w("Add Message") + 14;
+	const float lineHeight = plainLineHeight();
+	const float buttonWidth = textWidth("Add Message") + 14;
 
 	// 1. The one top view, the window's bounds.
 	mainView = new BView(Bounds(), "Main Prefs View", B_FOLLOW_ALL_SIDES,
@@ -105,34 +106,36 @@ PBKWindow::buildViews()
 
 	// 2. The message list, ten lines high, in a scroll view with both bars.
 	BRect listFrame = Bounds().InsetByCopy(7, 7);
-	listFrame.bottom = listFrame.top + 10 * h + 25 - 14;
+	listFrame.bottom = listFrame.top + 10 * lineHeight + 25 - 14;
 	msgList = new BListView(listFrame, "App List View",
 		B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 	msgList->SetSelectionMessage(new BMessage(PBK_MSG_CHANGED));
 
-	// 3. The scroll view; S is its frame.
+	// 3. The scroll view around it.
 	msgScrollView = new BetterScrollView("Apps List Scroll View", msgList,
 		B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS, true, true, true,
 		B_FANCY_BORDER);
 	mainView->AddChild(msgScrollView);
-	const BRect S = msgScrollView->Frame();
+	const BRect scrollFrame = msgScrollView->Frame();
 
 	// 3-4. The button column right of the list, one width for all.
-	upButton = new BButton(BRect(S.right + 3, S.top, S.right + 3 + buttonWidth,
-		S.top + 10), "Up Button", "Move Up", new BMessage(PBK_MOVE_UP),
-		B_FOLLOW_NONE, B_WILL_DRAW);
+	upButton = new BButton(BRect(scrollFrame.right + 3, scrollFrame.top,
+		scrollFrame.right + 3 + buttonWidth, scrollFrame.top + 10),
+		"Up Button", "Move Up", new BMessage(PBK_MOVE_UP), B_FOLLOW_NONE,
+		B_WILL_DRAW);
 	mainView->AddChild(upButton);
-	const BRect U = upButton->Frame();
+	const BRect upFrame = upButton->Frame();
 
-	downButton = new BButton(movedTo(U, U.left, U.bottom + 3), "Down Button",
-		"Move Down", new BMessage(PBK_MOVE_DOWN), B_FOLLOW_NONE, B_WILL_DRAW);
+	downButton = new BButton(movedTo(upFrame, upFrame.left,
+		upFrame.bottom + 3), "Down Button", "Move Down",
+		new BMessage(PBK_MOVE_DOWN), B_FOLLOW_NONE, B_WILL_DRAW);
 	mainView->AddChild(downButton);
 
-	addButton = new BButton(movedTo(U, U.left, downButton->Frame().bottom + 3),
-		"Add Button", "Add Message", new BMessage(PBK_ADD_MSG), B_FOLLOW_NONE,
-		B_WILL_DRAW);
+	addButton = new BButton(movedTo(upFrame, upFrame.left,
+		downButton->Frame().bottom + 3), "Add Button", "Add Message",
+		new BMessage(PBK_ADD_MSG), B_FOLLOW_NONE, B_WILL_DRAW);
 	mainView->AddChild(addButton);
-	const BRect A = addButton->Frame();
+	const BRect addFrame = addButton->Frame();
 
 	// 5. "Add Included": a menu of commands that keeps its own name. The
 	// field reaches past the window's right edge; only its pop-up control
@@ -142,86 +145,96 @@ PBKWindow::buildViews()
 	for (const MenuCommand& command : kIncludedCommands)
 		includedMenu->AddItem(new BMenuItem(command.label,
 			new BMessage(command.what)));
-	includedField = new BMenuField(BRect(U.left, A.bottom + 3,
-		U.left + buttonWidth + mainView->Bounds().right, A.bottom + 3 + 10),
-		"Items", nullptr, includedMenu, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_NAVIGABLE);
+	includedField = new BMenuField(BRect(upFrame.left, addFrame.bottom + 3,
+		upFrame.left + buttonWidth + mainView->Bounds().right,
+		addFrame.bottom + 3 + 10), "Items", nullptr, includedMenu,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
 	mainView->AddChild(includedField);
 
 	// 6. Below the field: one button's height and two gaps further down.
-	removeButton = new BButton(movedTo(A, A.left, A.bottom + A.Height() + 6),
-		"Remove Button", "Remove Msg", new BMessage(PBK_REMOVE_MSG),
-		B_FOLLOW_NONE, B_WILL_DRAW);
+	removeButton = new BButton(movedTo(addFrame, addFrame.left,
+		addFrame.bottom + addFrame.Height() + 6), "Remove Button",
+		"Remove Msg", new BMessage(PBK_REMOVE_MSG), B_FOLLOW_NONE,
+		B_WILL_DRAW);
 	mainView->AddChild(removeButton);
 
-	sendAllButton = new BButton(movedTo(A, A.left,
+	sendAllButton = new BButton(movedTo(addFrame, addFrame.left,
 		removeButton->Frame().bottom + 3), "Send Message", "Send All Now",
 		new BMessage(PBK_SEND_ALL), B_FOLLOW_NONE, B_WILL_DRAW);
 	mainView->AddChild(sendAllButton);
 
 	// 7. The settings box under the list, as wide as list and buttons; its
-	// height is settled once its contents are in.
-	settingsBox = new BBox(BRect(5, S.bottom + 3, U.right, S.bottom + 103),
-		"BMessage Settings", B_FOLLOW_NONE, B_WILL_DRAW, B_FANCY_BORDER);
+	// height is settled once its contents are in. Its contents are placed
+	// in its own coordinates, up to its right edge boxRight.
+	settingsBox = new BBox(BRect(5, scrollFrame.bottom + 3, upFrame.right,
+		scrollFrame.bottom + 103), "BMessage Settings", B_FOLLOW_NONE,
+		B_WILL_DRAW, B_FANCY_BORDER);
 	settingsBox->SetLabel("BMessage Settings");
-	const float B = settingsBox->Bounds().right;
+	const float boxRight = settingsBox->Bounds().right;
 
 	// 8. The two radio buttons, each at its preferred size.
-	enabledRadio = new BRadioButton(BRect(10, 15, 10 + B, 25), "Enabled CB",
-		"Enabled", new BMessage(PBK_TOGGLE_ENABLED), B_FOLLOW_NONE,
-		B_WILL_DRAW);
+	enabledRadio = new BRadioButton(BRect(10, 15, 10 + boxRight, 25),
+		"Enabled CB", "Enabled", new BMessage(PBK_TOGGLE_ENABLED),
+		B_FOLLOW_NONE, B_WILL_DRAW);
 	enabledRadio->ResizeToPreferred();
 	settingsBox->AddChild(enabledRadio);
-	const BRect E = enabledRadio->Frame();
+	const BRect enabledFrame = enabledRadio->Frame();
 
-	disabledRadio = new BRadioButton(BRect(E.right + 10, E.top,
-		E.right + 10 + B, E.top + 10), "Disabled RB", "Disabled",
+	disabledRadio = new BRadioButton(BRect(enabledFrame.right + 10,
+		enabledFrame.top, enabledFrame.right + 10 + boxRight,
+		enabledFrame.top + 10), "Disabled RB", "Disabled",
 		new BMessage(PBK_TOGGLE_ENABLED), B_FOLLOW_NONE, B_WILL_DRAW);
 	disabledRadio->ResizeToPreferred();
 	settingsBox->AddChild(disabledRadio);
 
 	// 9. The command, right-aligned on the radio buttons' row, wide enough
 	// for its label and four characters.
-	commandControl = makeTextControl(BRect(B - 25 - w("Message Command: WWWW"),
-		E.top - 2, B - 10, E.top + 8), "Message Command", "Message Command:");
+	commandControl = makeTextControl(BRect(
+		boxRight - 25 - textWidth("Message Command: WWWW"),
+		enabledFrame.top - 2, boxRight - 10, enabledFrame.top + 8),
+		"Message Command", "Message Command:");
 	commandControl->TextView()->SetMaxBytes(4);
 	// Checked as typed (the window's "chkv"), as the data value is.
 	commandControl->SetModificationMessage(new BMessage(PBK_CHECK_VALUES));
 	settingsBox->AddChild(commandControl);
 
 	// 10. The name, across the box.
-	nameControl = makeTextControl(BRect(10, E.bottom + 3, B - 10,
-		E.bottom + 8), "Message Name", "Message Name:");
+	nameControl = makeTextControl(BRect(10, enabledFrame.bottom + 3,
+		boxRight - 10, enabledFrame.bottom + 8), "Message Name",
+		"Message Name:");
 	settingsBox->AddChild(nameControl);
 
 	// 11. The data list, four lines high plus its header; the kit builds
 	// the container around it, which goes into the box in its place.
 	const float listTop = nameControl->Frame().bottom + 5;
-	dataList = new ColumnListView(BRect(10, listTop, B - 24,
-		listTop + 4 * h + 10), &dataContainer, nullptr, B_FOLLOW_NONE,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST,
-		false, true, true, true, B_FANCY_BORDER, be_plain_font);
+	dataList = new ColumnListView(BRect(10, listTop, boxRight - 24,
+		listTop + 4 * lineHeight + 10), &dataContainer, nullptr,
+		B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE,
+		B_SINGLE_SELECTION_LIST, false, true, true, true, B_FANCY_BORDER,
+		be_plain_font);
 	// The columns are no sort keys: the rows' order is the order in which
 	// the items are stored and become the message's fields, and a sort by
 	// a label click would change that for good.
 	for (const ColumnSpec& column : kDataColumns)
 		dataList->AddColumn(new CLVColumn(column.label, column.width,
-			0, w(column.label) + 15));
+			0, textWidth(column.label) + 15));
 	dataList->SetSelectionMessage(new BMessage(PBK_DATA_CHANGED));
 	settingsBox->AddChild(dataContainer);
-	const BRect C = dataContainer->Frame();
+	const BRect containerFrame = dataContainer->Frame();
 
 	// 12. Two buttons sharing the container's width, 3 px apart.
-	newDataButton = new BButton(BRect(8, C.bottom + 3,
-		8 + (C.Width() - 3) / 2, C.bottom + 3 + h), "New BMessage Data",
+	newDataButton = new BButton(BRect(8, containerFrame.bottom + 3,
+		8 + (containerFrame.Width() - 3) / 2,
+		containerFrame.bottom + 3 + lineHeight), "New BMessage Data",
 		"New Message Data Item", new BMessage(PBK_NEW_DATA), B_FOLLOW_NONE,
 		B_WILL_DRAW);
 	settingsBox->AddChild(newDataButton);
-	const BRect N = newDataButton->Frame();
+	const BRect newDataFrame = newDataButton->Frame();
 
-	removeDataButton = new BButton(movedTo(N, N.right + 3, N.top),
-		"Remove BMessage Data", "Remove Message Data Item",
-		new BMessage(PBK_REMOVE_DATA), B_FOLLOW_NONE, B_WILL_DRAW);
+	removeDataButton = new BButton(movedTo(newDataFrame,
+		newDataFrame.right + 3, newDataFrame.top), "Remove BMessage Data",
+		"Remove Message Data Item", new BMessage(PBK_REMOVE_DATA),
+		B_FOLLOW_NONE, B_WILL_DRAW);
 	settingsBox->AddChild(removeDataButton);
 
 	// 13. The data type: a radio-mode menu whose marked item labels the
@@ -231,37 +244,41 @@ PBKWindow::buildViews()
 		dataTypeMenu->AddItem(new BMenuItem(data_type_names[code],
 			new BMessage(PBK_CHECK_VALUES)));
 	dataTypeMenu->ItemAt(DATA_TYPE_BOOL)->SetMarked(true);
-	dataTypeField = new BMenuField(BRect(10, N.bottom + 3, B / 2,
-		N.bottom + 3 + h), "Data Field:", "Data Type:", dataTypeMenu,
-		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	dataTypeField = new BMenuField(BRect(10, newDataFrame.bottom + 3,
+		boxRight / 2, newDataFrame.bottom + 3 + lineHeight), "Data Field:",
+		"Data Type:", dataTypeMenu, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		B_WILL_DRAW | B_NAVIGABLE);
 	settingsBox->AddChild(dataTypeField);
 
 	// 14-15. Value beside the type, one pixel lower; name below.
-	const float valueTop = N.bottom + 4;
+	const float valueTop = newDataFrame.bottom + 4;
 	dataValueControl = makeTextControl(BRect(dataTypeField->Frame().right + 3,
-		valueTop, B - 10, valueTop + h), "Data Value", "Data Value:");
+		valueTop, boxRight - 10, valueTop + lineHeight), "Data Value",
+		"Data Value:");
 	dataValueControl->SetModificationMessage(new BMessage(PBK_CHECK_VALUES));
 	settingsBox->AddChild(dataValueControl);
 
 	const float nameTop = dataValueControl->Frame().bottom + 5;
-	dataNameControl = makeTextControl(BRect(10, nameTop, B - 10, nameTop + h),
-		"Data Name", "Data Name:");
+	dataNameControl = makeTextControl(BRect(10, nameTop, boxRight - 10,
+		nameTop + lineHeight), "Data Name", "Data Name:");
 	settingsBox->AddChild(dataNameControl);
 
 	// 16-17. The signature and path lines.
 	const float sigTop = dataNameControl->Frame().bottom + 7;
-	sigView = new BStringView(BRect(10, sigTop, B - 10, sigTop + h),
-		"App Sig", "Signature:", B_FOLLOW_NONE, B_WILL_DRAW);
+	sigView = new BStringView(BRect(10, sigTop, boxRight - 10,
+		sigTop + lineHeight), "App Sig", "Signature:", B_FOLLOW_NONE,
+		B_WILL_DRAW);
 	settingsBox->AddChild(sigView);
 
 	const float pathTop = sigView->Frame().bottom + 5;
-	pathView = new BStringView(BRect(10, pathTop, B - 10, pathTop + h),
-		"App Path", "Path:", B_FOLLOW_NONE, B_WILL_DRAW);
+	pathView = new BStringView(BRect(10, pathTop, boxRight - 10,
+		pathTop + lineHeight), "App Path", "Path:", B_FOLLOW_NONE,
+		B_WILL_DRAW);
 	settingsBox->AddChild(pathView);
 
 	// 18. The box ends 5 px under the path line; hidden until an entry is
 	// loaded.
-	settingsBox->ResizeTo(B, pathView->Frame().bottom + 5);
+	settingsBox->ResizeTo(boxRight, pathView->Frame().bottom + 5);
 	mainView->AddChild(settingsBox);
 	settingsBox->Hide();
 
@@ -281,5 +298,5 @@ PBKWindow::buildViews()
 
 	// 20. Into the window, which then fits its content with 5-px margins.
 	AddChild(mainView);
-	ResizeTo(U.right + 5, settingsBox->Frame().bottom + 5);
+	ResizeTo(upFrame.right + 5, settingsBox->Frame().bottom + 5);
 }

@@ -162,13 +162,6 @@ MakeEntry(const char* signature)
 	return entry;
 }
 
-void
-DestroyEntry(MsgListItem* entry)
-{
-	delete static_cast<DataListItem*>(entry->dataItems->RemoveItem(int32(0)));
-	delete entry;
-}
-
 // Sends `count` entries in one pass on a thread and watches its progress:
 // reports how many went out before it stopped moving for `patience`.
 struct StallResult {
@@ -189,7 +182,7 @@ PassUntilStall(const char* signature, long count, std::atomic<long>& sent,
 			pass.send(*entry);
 			sent++;
 		}
-		DestroyEntry(entry);
+		destroyEntry(entry);
 	});
 	StallResult result;
 	const Clock::time_point start = Clock::now();
@@ -262,7 +255,7 @@ MeasurePassCost(const char* signature, long count)
 		"a pass per entry %.1f us/entry; received %d of %ld\n", count,
 		1e6 * onePass / count, 1e6 * passPerEntry / count, lines, 2 * count);
 	for (MsgListItem* entry : entries)
-		DestroyEntry(entry);
+		destroyEntry(entry);
 }
 
 void

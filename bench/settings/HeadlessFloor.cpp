@@ -78,7 +78,7 @@ main()
 	std::string path = std::string(config) + "/Pelbrook/startup";
 	BMessage archive;
 	StartupState state = readStartupFile(path.c_str(), archive);
-	if (state == StartupState::damaged) {
+	if (state == StartupState::kDamaged) {
 		fprintf(stderr, "headless_floor: %s is damaged\n", path.c_str());
 		return 1;
 	}

@@ -183,14 +183,10 @@ struct World {
 			list.AddItem(entry);
 		}
 		storeMsgList(archive, list);
-		for (int32 i = 0; i < list.CountItems(); i++) {
-			MsgListItem* entry = static_cast<MsgListItem*>(list.ItemAt(i));
-			for (int32 k = 0; k < entry->dataItems->CountItems(); k++)
-				delete static_cast<DataListItem*>(entry->dataItems->ItemAt(k));
-			delete entry;
-		}
+		for (int32 i = 0; i < list.CountItems(); i++)
+			destroyEntry(static_cast<MsgListItem*>(list.ItemAt(i)));
 		return writeStartupFile((config + "/Pelbrook/startup").c_str(), archive)
-			== StartupWrite::written;
+			== StartupWrite::kWritten;
 	}
 
 	~World()

@@ -251,7 +251,7 @@ write_startup(const std::string& config, const std::string& executable)
 	}
 	fs::create_directories(config + "/Pelbrook");
 	return writeStartupFile((config + "/Pelbrook/startup").c_str(), archive)
-		== StartupWrite::written;
+		== StartupWrite::kWritten;
 }
 
 }  // namespace

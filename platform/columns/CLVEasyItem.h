@@ -17,7 +17,6 @@
 #pragma once
 
 #include <Font.h>
-#include <GraphicsDefs.h>
 #include <ListItem.h>
 
 #include <memory>
@@ -64,10 +63,6 @@ public:
 
 	// The space between a column's edges and its text.
 	static constexpr float kTextInset = 4.0f;
-	// The background of a selected row, and the text colours.
-	static constexpr rgb_color kSelectedColor = {178, 178, 178, 255};
-	static constexpr rgb_color kTextColor = {0, 0, 0, 255};
-	static constexpr rgb_color kDisabledTextColor = {128, 128, 128, 255};
 
 private:
 	// One column's text and how it is drawn, as kept in fContents.

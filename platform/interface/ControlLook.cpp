@@ -1,6 +1,20 @@
 // The classic look. Geometry is worked out in whole pixels: a BRect side at
 // x covers the pixel column floor(x), and a frame of BRect height H is H + 1
 // pixels high.
+//
+// In this file, in order (search for the name):
+//   the palette and the paddings (kPanel ...), then the colours the
+//     controls ask for (PanelBackground ... SortKeyColor) and how they are
+//     mixed (Mix, Tint, Disabled);
+//   sizes: LineHeight, ButtonMinHeight ... TextFieldPadding;
+//   text fields, labels and focus marks (DrawTextFieldFrame, DrawLabel,
+//     DrawFocusMark);
+//   buttons, radio buttons, check boxes and boxes (DrawButton ... DrawBox);
+//   the alert icons (DrawAlertIcon);
+//   menu fields, list rows, column headers and menus (DrawPopUpControl ...
+//     DrawMenuSeparator);
+//   the Open panel's pictures (DrawEntryIcon);
+//   scroll bars and their corners (DrawScrollTrough ... DrawResizeCorner).
 #include "ControlLook.h"
 
 #include <View.h>

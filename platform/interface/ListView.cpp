@@ -1,3 +1,17 @@
+// The list view (its model is in ListView.h).
+//
+// In this file, in order (search for the name):
+//   the rows: AddItem ... SortItems, and their sizes (_RowSizesChanged);
+//   the selection: SetListType, Select ... CurrentSelection, the selection
+//     and invocation messages (SetSelectionMessage ... _SendNotice) and the
+//     bookkeeping behind them (_SetSelected, _DeselectAllBut, _Changed);
+//   the layout: _UpdateItem, _Layout ... IndexOf(BPoint), invalidating rows
+//     (InvalidateItem, _RowsChanged);
+//   drawing (AttachedToWindow, Draw, DrawItem);
+//   scrolling and the scroll bars (ScrollToSelection ... _EnabledBar);
+//   the user: the mouse (MouseDown), the keys (_KeySelect, KeyDown), the
+//     focus (MakeFocus, _HighlightScrollView) and the wheel
+//     (MessageReceived).
 #include "ListView.h"
 
 #include <AppDefs.h>

@@ -8,6 +8,21 @@
 // part and, inside the update pass, to the dirty area), copies the state
 // into it and draws. Without a window, or before the window has a canvas,
 // the calls keep the state and draw nothing; measuring works always.
+//
+// In this file, in order (search for the name):
+//   construction and the empty hooks (BView::BView ... WindowActivated),
+//     the focus (MakeFocus);
+//   the tree: AddChild, RemoveChild, the siblings, FindView, attaching and
+//     detaching (_Attach, _Detach, _SetTopView);
+//   the frame: MoveTo ... ResizeBy, _SetFrame, following the parent
+//     (_FollowParent);
+//   scrolling and the scroll bars (ScrollTo ... ScrollBy);
+//   coordinates: ConvertToParent ... ConvertFromScreen, and hit-testing
+//     (_ViewAt);
+//   showing, flags and invalidating (Show ... _InvalidateInParent), keyboard
+//     navigation (_IsNavigable, _TakesTab), GetMouse;
+//   drawing: the painter (_Painter), the drawing state (SetHighColor ...
+//     StringWidth), then the drawing calls (FillRect ... DrawString).
 #include <View.h>
 
 #include <HandlerAccess.h>

@@ -1,10 +1,10 @@
 // The window on the display.
 //
 // Display state. Everything the window keeps of its display window lives in
-// DisplayState, touched only with the window locked: the server and the id
-// of the display window, the sink that posts display events into the
-// window's port (it holds the port itself, never the window), the canvas,
-// the painter of the moment and what waits to be presented. Calls into the
+// its WindowDisplayState, touched only with the window locked: the server
+// and the id of the display window, the sink that posts display events
+// into the window's port (it holds the port itself, never the window), the
+// canvas, the painter of the moment and what waits to be presented. Calls into the
 // server go through with_display(), which holds a process-wide shared lock
 // and checks the server's generation: _ShutdownDisplay takes that lock
 // exclusively and starts a new generation, so a window still alive after
@@ -18,11 +18,11 @@
 // (at most one in the queue at a time). Drawing done outside the pass goes
 // straight into the canvas and is presented with the next pass.
 //
-// Idle. A window registers a SyncState under its pointer in a process-wide
-// table; _WaitUntilIdle finds it there (by pointer only, so a window that
-// is gone is simply not found), posts a numbered marker through the port,
-// and waits until the pass after that marker reports it done, or the window
-// reports itself gone.
+// Idle. A window registers a WindowSyncState under its pointer in a
+// process-wide table; _WaitUntilIdle finds it there (by pointer only, so a
+// window that is gone is simply not found), posts a numbered marker
+// through the port, and waits until the pass after that marker reports it
+// done, or the window reports itself gone.
 #include <Window.h>
 
 #include <AppDefs.h>
@@ -228,7 +228,7 @@ has_field(const BMessage* message, const char* name)
 
 }  // namespace
 
-struct BWindow::DisplayState {
+struct bekit::WindowDisplayState {
 	bekit::DisplayServer* server = nullptr;
 	uint64 generation = 0;
 	// On a server of its own (a tray's), which lives as long as the
@@ -255,7 +255,7 @@ struct BWindow::DisplayState {
 	int64 syncDone = 0;
 };
 
-struct BWindow::SyncState {
+struct bekit::WindowSyncState {
 	int32 token = 0;
 	std::mutex mutex;
 	std::condition_variable changed;
@@ -269,11 +269,13 @@ namespace {
 
 std::mutex gWindowsLock;
 // Every window alive, by pointer.
-std::unordered_map<const BWindow*, std::shared_ptr<BWindow::SyncState>>&
+using LiveWindows = std::unordered_map<const BWindow*,
+	std::shared_ptr<bekit::WindowSyncState>>;
+
+LiveWindows&
 live_windows()
 {
-	static auto* sWindows = new std::unordered_map<const BWindow*,
-		std::shared_ptr<BWindow::SyncState>>;
+	static auto* sWindows = new LiveWindows;
 	return *sWindows;
 }
 
@@ -281,7 +283,7 @@ live_windows()
 // its server still the one in use.
 template<typename Call>
 status_t
-with_display(const BWindow::DisplayState* state, Call call)
+with_display(const bekit::WindowDisplayState* state, Call call)
 {
 	if (state == nullptr || state->id < 0)
 		return B_NO_INIT;
@@ -335,8 +337,8 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 		&& fFeel == B_FLOATING_ALL_WINDOW_FEEL;
 	fTopView = new BView(Bounds(), "", B_FOLLOW_ALL, 0);
 	fTopView->_SetTopView(this);
-	fDisplay = std::make_unique<DisplayState>();
-	fSync = std::make_shared<SyncState>();
+	fDisplay = std::make_unique<bekit::WindowDisplayState>();
+	fSync = std::make_shared<bekit::WindowSyncState>();
 	fSync->token = bekit::LooperAccess::Token(*this);
 	{
 		std::lock_guard<std::mutex> guard(gWindowsLock);
@@ -1025,7 +1027,7 @@ status_t
 BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
 	bool ownServer, std::string* failure)
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	bekit::WindowSpec spec;
 	spec.title = fTitle;
 	spec.frame = display_rect(fFrame);
@@ -1062,7 +1064,7 @@ BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
 void
 BWindow::_CloseDisplay()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (state.id < 0)
 		return;
 	// A window that stood for its parent (an alert) hands the keyboard
@@ -1087,7 +1089,7 @@ BWindow::_CloseDisplay()
 void
 BWindow::_SyncDisplayVisibility()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (state.id < 0)
 		return;
 	bool shown = !IsHidden();
@@ -1133,7 +1135,7 @@ BWindow::_SetInputFilter(InputFilter filter)
 status_t
 BWindow::_WaitUntilIdle(BWindow* window, bigtime_t timeout)
 {
-	std::shared_ptr<SyncState> sync;
+	std::shared_ptr<bekit::WindowSyncState> sync;
 	std::shared_ptr<bekit::Port> port;
 	{
 		std::lock_guard<std::mutex> guard(gWindowsLock);
@@ -1275,7 +1277,7 @@ BWindow::_SetFrame(BRect frame, bool forward)
 void
 BWindow::_ResizeCanvas()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	state.resizePending = false;
 	if (!state.canvas)
 		return;
@@ -1438,7 +1440,7 @@ BWindow::UpdateIfNeeded()
 bekit::Painter*
 BWindow::_PainterFor(BView* view)
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!state.canvas || state.canvas->Width() <= 0 || view == nullptr)
 		return nullptr;
 	if (!state.painter) {
@@ -1483,7 +1485,7 @@ BWindow::EnableUpdates()
 {
 	if (fUpdatesDisabled == 0 || --fUpdatesDisabled > 0)
 		return;
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!fDirty.empty() && !state.wakePending.exchange(true)) {
 		if (PostMessage(kMsgWakeForUpdate) != B_OK)
 			state.wakePending = false;
@@ -1493,7 +1495,7 @@ BWindow::EnableUpdates()
 void
 BWindow::_UpdatePass()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!state.canvas)
 		return;
 	if (state.resizePending)
@@ -1573,7 +1575,7 @@ BWindow::_DrawView(BView* view, const std::vector<BRect>& rects)
 void
 BWindow::_Present()
 {
-	DisplayState& state = *fDisplay;
+	bekit::WindowDisplayState& state = *fDisplay;
 	if (!state.unpresented.IsValid() || !state.canvas)
 		return;
 	bekit::Canvas& canvas = *state.canvas;

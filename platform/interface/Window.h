@@ -77,6 +77,10 @@ namespace bekit {
 class DisplayServer;
 class Painter;
 struct WindowAccess;
+// A window's state toward the display, and its idle bookkeeping; defined
+// in Window.cpp.
+struct WindowDisplayState;
+struct WindowSyncState;
 }
 
 // MoveOnScreen's flags.
@@ -199,10 +203,6 @@ public:
 
 	// bekit: the type of the input filter (_SetInputFilter).
 	typedef bool (*InputFilter)(BWindow* window, BMessage* message);
-
-	// bekit: internal state, defined in Window.cpp.
-	struct DisplayState;
-	struct SyncState;
 
 protected:
 	// bekit: makes the display window a pop-up (a menu: no border, no task
@@ -343,6 +343,6 @@ private:
 	bool fTrayIcon = false;
 	int32 fParentDisplay = -1;
 	std::vector<BRect> fDirty;
-	std::unique_ptr<DisplayState> fDisplay;
-	std::shared_ptr<SyncState> fSync;
+	std::unique_ptr<bekit::WindowDisplayState> fDisplay;
+	std::shared_ptr<bekit::WindowSyncState> fSync;
 };

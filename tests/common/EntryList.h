@@ -1,15 +1,12 @@
-// A message list outside any window: a BListView whose rows are entries
-// made for a test, destroyed with their data items at the end (list views
-// never destroy rows).
+// A message list outside any window, as the parts take one: a BList of
+// entries made for a test, destroyed with their data items at the end.
 #pragma once
 
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 
 #include <List.h>
-#include <ListView.h>
 #include <Path.h>
-#include <Rect.h>
 
 #include <string>
 #include <vector>
@@ -34,28 +31,18 @@ MakeEntry(const std::string& signature, const char* command, bool enabled,
 	return entry;
 }
 
-inline void
-DestroyEntry(MsgListItem* entry)
-{
-	while (!entry->dataItems->IsEmpty()) {
-		delete static_cast<DataListItem*>(
-			entry->dataItems->RemoveItem(static_cast<int32>(0)));
-	}
-	delete entry;
-}
-
 class EntryList {
 public:
-	EntryList() : fList(BRect(0, 0, 100, 100), "entries") {}
+	EntryList() = default;
 	~EntryList()
 	{
-		while (BListItem* row = fList.RemoveItem(static_cast<int32>(0)))
-			DestroyEntry(static_cast<MsgListItem*>(row));
+		for (int32 i = 0; i < fList.CountItems(); i++)
+			destroyEntry(static_cast<MsgListItem*>(fList.ItemAt(i)));
 	}
 	EntryList(const EntryList&) = delete;
 	EntryList& operator=(const EntryList&) = delete;
 
-	BListView& List() { return fList; }
+	BList& List() { return fList; }
 	MsgListItem* Add(MsgListItem* entry)
 	{
 		fList.AddItem(entry);
@@ -68,5 +55,5 @@ public:
 	int32 Count() const { return fList.CountItems(); }
 
 private:
-	BListView fList;
+	BList fList;
 };

@@ -164,7 +164,7 @@ TEST_F(DeliveryTest, TheBeAIMPresetSendsRemoveIconBeforeLoadIcon)
 	ASSERT_TRUE(catcher.Started());
 
 	EntryList list;
-	appendIncludedPresets(1, list.List(), lookupEntryFromSig);
+	appendIncludedPresets(1, list.List(), findAppEntry);
 	ASSERT_EQ(2, list.Count());
 	sendEnabledEntries(list.List(), nullptr);
 

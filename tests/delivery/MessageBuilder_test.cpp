@@ -135,17 +135,17 @@ class BuildTest : public ::testing::TestWithParam<BuildCase> {};
 TEST_P(BuildTest, GivesTheMessage)
 {
 	const BuildCase& c = GetParam();
-	MsgListItem entry("application/x-vnd.Test", BPath("/opt/App"), "", true,
-		true, true);
-	entry.msgCmd = c.command;
+	MsgListItem* entry = new MsgListItem("application/x-vnd.Test",
+		BPath("/opt/App"), "", true, true, true);
+	entry->msgCmd = c.command;
 	for (const Item& item : c.items) {
-		entry.dataItems->AddItem(new DataListItem(item.type, item.name,
+		entry->dataItems->AddItem(new DataListItem(item.type, item.name,
 			item.value, true, true));
 	}
 
 	BMessage message('none');
 	message.AddString("left over", "from before");
-	const BuildResult result = buildEntryMessage(entry, &message);
+	const BuildResult result = buildEntryMessage(*entry, &message);
 	if (c.fields == kFails)
 		EXPECT_EQ(BuildResult::kBoolItemFailed, result);
 	else {
@@ -153,9 +153,7 @@ TEST_P(BuildTest, GivesTheMessage)
 		EXPECT_EQ(c.what, message.what);
 		EXPECT_EQ(c.fields, FieldsText(message));
 	}
-
-	while (!entry.dataItems->IsEmpty())
-		delete static_cast<DataListItem*>(entry.dataItems->RemoveItem(int32(0)));
+	destroyEntry(entry);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildTest, ::testing::ValuesIn(kCases),

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +206,29 @@ TEST(MsgListItemTest, DestroyingAnEntryLeavesItsDataItems)
 	delete first;
 	delete second;
 	EXPECT_EQ(gDestroyed.size(), 2u);
+}
+
+TEST(MsgListItemTest, DestroyEntryDestroysItsDataItemsInOrderThenTheEntry)
+{
+	gDestroyed.clear();
+	std::vector<const void*> order;
+	struct OrderedItem : CountedItem {
+		explicit OrderedItem(std::vector<const void*>& order) : fOrder(order) {}
+		~OrderedItem() override { fOrder.push_back(this); }
+		std::vector<const void*>& fOrder;
+	};
+	MsgListItem* entry = new MsgListItem("s", BPath("/a/App"), "", true, true,
+		true);
+	OrderedItem* first = new OrderedItem(order);
+	OrderedItem* second = new OrderedItem(order);
+	entry->dataItems->AddItem(first);
+	entry->dataItems->AddItem(second);
+
+	destroyEntry(entry);
+	EXPECT_EQ(order, (std::vector<const void*>{first, second}));
+	EXPECT_EQ(gDestroyed.size(), 2u);
+	// Null is nothing to destroy.
+	destroyEntry(nullptr);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_P(PresetCaseTest, AppendsTheEntriesOfEachInstalledApplication)
 	for (const App& app : c.installed)
 		fApps.Install(app.path, app.signature);
 	EntryList list;
-	appendIncludedPresets(c.which, list.List(), lookupEntryFromSig);
+	appendIncludedPresets(c.which, list.List(), findAppEntry);
 	EXPECT_EQ(c.expected, Describe(list));
 }
 
@@ -122,7 +122,7 @@ TEST_F(PresetTest, EveryPresetEntryHasTheSameShape)
 	for (const App& app : {kBeAIMApp, kGimICQApp, kICBMApp})
 		fApps.Install(app.path, app.signature);
 	EntryList list;
-	appendIncludedPresets(0, list.List(), lookupEntryFromSig);
+	appendIncludedPresets(0, list.List(), findAppEntry);
 	ASSERT_EQ(5, list.Count());
 
 	for (int32 i = 0; i < list.Count(); i++) {
@@ -149,8 +149,8 @@ TEST_F(PresetTest, AddingAPresetTwiceGivesTwoCopies)
 {
 	fApps.Install(kBeAIMApp.path, kBeAIM);
 	EntryList list;
-	appendIncludedPresets(1, list.List(), lookupEntryFromSig);
-	appendIncludedPresets(1, list.List(), lookupEntryFromSig);
+	appendIncludedPresets(1, list.List(), findAppEntry);
+	appendIncludedPresets(1, list.List(), findAppEntry);
 	EXPECT_EQ((std::vector<Made>{kBeAIMRemove, kBeAIMLoad, kBeAIMRemove,
 		kBeAIMLoad}), Describe(list));
 	EXPECT_NE(list.At(0), list.At(2));
@@ -165,7 +165,7 @@ TEST_F(PresetTest, PresetsAreAppendedAfterTheEntriesAlreadyThere)
 		true));
 	MsgListItem* second = list.Add(MakeEntry("application/x-vnd.Second",
 		"BBBB", false));
-	appendIncludedPresets(0, list.List(), lookupEntryFromSig);
+	appendIncludedPresets(0, list.List(), findAppEntry);
 	ASSERT_EQ(3, list.Count());
 	EXPECT_EQ(first, list.At(0));
 	EXPECT_EQ(second, list.At(1));
@@ -177,10 +177,11 @@ TEST_F(PresetTest, TheLookupIsAskedForEachPresetApplicationInOrder)
 {
 	std::vector<std::string> asked;
 	EntryList list;
-	appendIncludedPresets(0, list.List(), [&](const char* signature) {
-		asked.push_back(signature);
-		return BEntry();
-	});
+	appendIncludedPresets(0, list.List(),
+		[&](const char* signature, BEntry*) -> status_t {
+			asked.push_back(signature);
+			return B_ENTRY_NOT_FOUND;
+		});
 	EXPECT_EQ((std::vector<std::string>{kBeAIM, kGimICQ, kICBM}), asked);
 	EXPECT_EQ(0, list.Count());
 }

@@ -85,12 +85,12 @@ public:
 		return fEnv.Root() / "apps" / signature.substr(signature.rfind('-') + 1);
 	}
 
-	SignatureLookup Lookup() const
+	AppLookup Lookup() const
 	{
-		return [this](const char* signature) {
+		return [this](const char* signature, BEntry* found) -> status_t {
 			if (fSignatures.count(signature) == 0)
-				return BEntry();
-			return BEntry(PathOf(signature).c_str());
+				return B_ENTRY_NOT_FOUND;
+			return found->SetTo(PathOf(signature).c_str());
 		};
 	}
 
@@ -381,15 +381,17 @@ TEST_P(HeldTest, HeldEntriesAreStoredAgainInTheirPlaces)
 	BMessage again;
 	storeMsgList(again, shown, &held);
 	BList all;
-	restoreMsgList(again, [](const char*) { return BEntry("/"); }, nullptr,
+	restoreMsgList(again,
+		[](const char*, BEntry* found) { return found->SetTo("/"); }, nullptr,
 		all);
 	std::vector<EntrySpec> entries = describe(all);
 	std::vector<std::string> names;
 	for (const EntrySpec& entry : entries)
 		names.push_back(entry.name);
 	EXPECT_EQ(names, GetParam().storedNames);
-	if (names == std::vector<std::string>{"a1", "b1", "c1", "b2"})
+	if (names == std::vector<std::string>{"a1", "b1", "c1", "b2"}) {
 		EXPECT_EQ(entries, stored);
+	}
 	destroyEntries(all);
 	destroyEntries(shown);
 	destroyHeldEntries(held);

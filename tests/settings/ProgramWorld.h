@@ -165,7 +165,7 @@ protected:
 	{
 		BMessage archive;
 		EXPECT_EQ(static_cast<int>(readStartupFile(fStartup.c_str(), archive)),
-			static_cast<int>(StartupState::loaded));
+			static_cast<int>(StartupState::kLoaded));
 		return archive;
 	}
 
@@ -174,8 +174,8 @@ protected:
 	std::vector<EntrySpec> EntriesOf(const BMessage& archive)
 	{
 		BList list;
-		restoreMsgList(archive, [this](const char*) {
-			return BEntry(fApps.c_str());
+		restoreMsgList(archive, [this](const char*, BEntry* found) {
+			return found->SetTo(fApps.c_str());
 		}, nullptr, list);
 		std::vector<EntrySpec> entries = describe(list);
 		destroyEntries(list);

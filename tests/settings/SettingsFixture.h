@@ -114,12 +114,8 @@ describe(const BList& list)
 inline void
 destroyEntries(BList& list)
 {
-	for (int32 i = 0; i < list.CountItems(); i++) {
-		MsgListItem* entry = static_cast<MsgListItem*>(list.ItemAt(i));
-		for (int32 k = 0; k < entry->dataItems->CountItems(); k++)
-			delete static_cast<DataListItem*>(entry->dataItems->ItemAt(k));
-		delete entry;
-	}
+	for (int32 i = 0; i < list.CountItems(); i++)
+		destroyEntry(static_cast<MsgListItem*>(list.ItemAt(i)));
 	list.MakeEmpty();
 }
 

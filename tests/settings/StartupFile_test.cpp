@@ -108,47 +108,47 @@ TEST_P(ReadTest, AcceptsOnlyOneWholeArchive)
 	archive.AddInt32("left over", 1);
 	StartupState state = readStartupFile(fPath.c_str(), archive);
 	EXPECT_EQ(static_cast<int>(state), static_cast<int>(c.expected));
-	if (state == StartupState::loaded)
+	if (state == StartupState::kLoaded)
 		EXPECT_EQ(bytesOf(archive), bytesOf(sampleArchive()));
 	else
 		EXPECT_TRUE(archive.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(StartupFile, ReadTest, testing::Values(
-	ReadCase{"missing", [](const fs::path&) {}, StartupState::missing},
+	ReadCase{"missing", [](const fs::path&) {}, StartupState::kMissing},
 	ReadCase{"whole_archive", [](const fs::path& p) {
 		writeBytes(p, bytesOf(sampleArchive()));
-	}, StartupState::loaded},
+	}, StartupState::kLoaded},
 	ReadCase{"link_to_an_archive", [](const fs::path& p) {
 		writeBytes(p.parent_path() / "real", bytesOf(sampleArchive()));
 		fs::create_symlink("real", p);
-	}, StartupState::loaded},
+	}, StartupState::kLoaded},
 	ReadCase{"zero_bytes", [](const fs::path& p) { writeBytes(p, ""); },
-		StartupState::damaged},
+		StartupState::kDamaged},
 	ReadCase{"cut_short", [](const fs::path& p) {
 		std::string bytes = bytesOf(sampleArchive());
 		writeBytes(p, bytes.substr(0, bytes.size() - 9));
-	}, StartupState::damaged},
+	}, StartupState::kDamaged},
 	ReadCase{"a_byte_after_the_archive", [](const fs::path& p) {
 		writeBytes(p, bytesOf(sampleArchive()) + "x");
-	}, StartupState::damaged},
+	}, StartupState::kDamaged},
 	ReadCase{"text_file", [](const fs::path& p) {
 		writeBytes(p, "PBK:appListNumber = 3\n");
-	}, StartupState::damaged},
+	}, StartupState::kDamaged},
 	ReadCase{"folder", [](const fs::path& p) { fs::create_directory(p); },
-		StartupState::damaged},
+		StartupState::kDamaged},
 	ReadCase{"fifo_without_a_writer", [](const fs::path& p) {
 		ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
-	}, StartupState::damaged},
+	}, StartupState::kDamaged},
 	ReadCase{"dangling_link", [](const fs::path& p) {
 		fs::create_symlink("nowhere", p);
-	}, StartupState::damaged},
+	}, StartupState::kDamaged},
 	ReadCase{"sparse_file_of_three_gigabytes", [](const fs::path& p) {
 		int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0644);
 		ASSERT_GE(fd, 0);
 		ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
 		close(fd);
-	}, StartupState::damaged},
+	}, StartupState::kDamaged},
 	ReadCase{"one_byte_over_the_limit", [](const fs::path& p) {
 		std::string bytes = bytesOf(sampleArchive());
 		int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0644);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(StartupFile, ReadTest, testing::Values(
 			static_cast<ssize_t>(bytes.size()));
 		ASSERT_EQ(ftruncate(fd, kMaxStartupFileSize + 1), 0);
 		close(fd);
-	}, StartupState::damaged}),
+	}, StartupState::kDamaged}),
 	[](const testing::TestParamInfo<ReadCase>& info) {
 		return std::string(info.param.label);
 	});
@@ -168,7 +168,7 @@ TEST_F(StartupFileTest, ProgramPathIsMappedIntoTheUsersConfigFolder)
 	BMessage archive;
 	EXPECT_EQ(static_cast<int>(readStartupFile(
 		"/boot/home/config/settings/Pelbrook/startup", archive)),
-		static_cast<int>(StartupState::loaded));
+		static_cast<int>(StartupState::kLoaded));
 }
 
 // #pragma mark - writing
@@ -176,13 +176,13 @@ TEST_F(StartupFileTest, ProgramPathIsMappedIntoTheUsersConfigFolder)
 TEST_F(StartupFileTest, WritesOneArchiveAndLeavesNothingElse)
 {
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive()));
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
 
 	// Again over the first: replaced whole.
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(7))),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive(7)));
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
 }
@@ -193,7 +193,7 @@ TEST_F(StartupFileTest, KeepsThePermissionsOfTheFileItReplaces)
 	fs::permissions(fPath, fs::perms::owner_read | fs::perms::owner_write,
 		fs::perm_options::replace);
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(fs::status(fPath).permissions(),
 		fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -206,7 +206,7 @@ TEST_F(StartupFileTest, ALinkStaysAndTheFileItLeadsToIsReplaced)
 	writeBytes(real, bytesOf(sampleArchive(1)));
 	fs::create_symlink(real, fPath);
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_TRUE(fs::is_symlink(fPath));
 	EXPECT_EQ(contentOf(real), bytesOf(sampleArchive()));
 	EXPECT_EQ(namesIn(real.parent_path()),
@@ -225,7 +225,7 @@ TEST_F(StartupFileTest, AFailedWriteLeavesThePreviousFileWhole)
 		setrlimit(RLIMIT_FSIZE, &limit);
 		StartupWrite result = writeStartupFile(fPath.c_str(),
 			sampleArchive(500));
-		_exit(result == StartupWrite::writeFailed ? 0 : 1);
+		_exit(result == StartupWrite::kWriteFailed ? 0 : 1);
 	}
 	int status = 0;
 	ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -239,7 +239,7 @@ TEST_F(StartupFileTest, AMissingFolderFailsTheWriteAndIsNotMade)
 {
 	fs::remove_all(fFolder);
 	EXPECT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::writeFailed));
+		static_cast<int>(StartupWrite::kWriteFailed));
 	EXPECT_FALSE(fs::exists(fFolder));
 }
 
@@ -253,7 +253,7 @@ TEST_F(StartupFileTest, TemporaryFilesOfDeadWritersGoThoseOfLiveOnesStay)
 	writeBytes(fFolder / "startup.notes", "mine");
 
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	close(fd);
 	EXPECT_EQ(namesIn(fFolder), (std::set<std::string>{"startup",
 		"startup.new-2-live", "startup.notes"}));
@@ -264,7 +264,7 @@ TEST_F(StartupFileTest, AFolderInThePlaceOfTheFileIsMovedAsideNotReplaced)
 	fs::create_directory(fPath);
 	writeBytes(fPath / "inside", "kept");
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive()));
 	EXPECT_EQ(contentOf(fFolder / "startup.damaged" / "inside"), "kept");
 }
@@ -285,7 +285,7 @@ TEST_F(StartupFileTest, DamagedFilesKeptUnderNamesNeverTakenTwice)
 
 	// The write replaces the name "startup" only.
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fFolder / "startup.damaged"), "first damage");
 
 	writeBytes(fFolder / "startup.damaged.1", "someone else's");
@@ -293,7 +293,7 @@ TEST_F(StartupFileTest, DamagedFilesKeptUnderNamesNeverTakenTwice)
 	writeBytes(fPath, "second damage");
 	ASSERT_EQ(keepDamagedStartupFile(fPath.c_str()), B_OK);
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(namesIn(fFolder), (std::set<std::string>{"startup",
 		"startup.damaged", "startup.damaged.1", "startup.damaged.2"}));
 	EXPECT_EQ(contentOf(fFolder / "startup.damaged"), "first damage");
@@ -310,7 +310,7 @@ TEST_F(StartupFileTest, ADamagedFileBehindALinkIsKeptWhole)
 	fs::create_symlink(real, fPath);
 	ASSERT_EQ(keepDamagedStartupFile(fPath.c_str()), B_OK);
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fFolder / "startup.damaged"), "damaged bytes");
 	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive()));
 }
@@ -368,7 +368,7 @@ TEST_P(LinkTest, OnlyAListOfOursIsWrittenThroughALink)
 	fs::create_symlink(target, fPath);
 
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive())),
-		static_cast<int>(StartupWrite::written));
+		static_cast<int>(StartupWrite::kWritten));
 	if (c.throughLink) {
 		EXPECT_TRUE(fs::is_symlink(fPath));
 		EXPECT_EQ(contentOf(target), bytesOf(sampleArchive()));
@@ -448,15 +448,15 @@ TEST_F(StartupFileTest, TheSecondEditorToSaveKeepsTheFirstOnesListAside)
 	BMessage first, second;
 	StartupStamp firstRead, secondRead;
 	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), first, &firstRead)),
-		static_cast<int>(StartupState::loaded));
+		static_cast<int>(StartupState::kLoaded));
 	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), second,
-		&secondRead)), static_cast<int>(StartupState::loaded));
+		&secondRead)), static_cast<int>(StartupState::kLoaded));
 
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(2),
-		&firstRead)), static_cast<int>(StartupWrite::written));
+		&firstRead)), static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(3),
-		&secondRead)), static_cast<int>(StartupWrite::written));
+		&secondRead)), static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive(3)));
 	EXPECT_EQ(contentOf(fFolder / "startup.other"), bytesOf(sampleArchive(2)));
 
@@ -466,10 +466,10 @@ TEST_F(StartupFileTest, TheSecondEditorToSaveKeepsTheFirstOnesListAside)
 	StartupStamp none;
 	BMessage nothing;
 	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), nothing, &none)),
-		static_cast<int>(StartupState::missing));
+		static_cast<int>(StartupState::kMissing));
 	writeBytes(fPath, bytesOf(sampleArchive(4)));
 	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), sampleArchive(5),
-		&none)), static_cast<int>(StartupWrite::written));
+		&none)), static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fFolder / "startup.other"), bytesOf(sampleArchive(4)));
 }
 

@@ -8,6 +8,15 @@
 // A name, string or path that is not valid UTF-8 cannot be a JSON string as
 // it stands; it is written as {"base64":"..."} with its exact bytes, so a
 // message read back from its JSON form flattens to the same bytes.
+//
+// In this file, in order (search for the name):
+//   the help text of the form (kJsonFormHelp);
+//   text and bytes: IsValidUtf8, base64 (EncodeBase64, DecodeBase64),
+//     JSON strings (Quote, BytesObject, TextJson), numbers (IntegerText,
+//     FloatingText) and the types (FixedSizeOf ... IsKnownType);
+//   writing a message (WriteValue, WriteMessage);
+//   reading one (Reader: ReadMessage, then each field and value);
+//   what the commands call (Base64Encode ... MessageFromJson).
 #include "MessageJson.h"
 
 #include "ToolSupport.h"
