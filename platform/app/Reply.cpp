@@ -54,9 +54,12 @@ Waiters()
 // and kept for the next ones. Every slot holds it, so it stays open while
 // a reply may still be handed to a slot of a thread that has ended. A
 // signal meant for an earlier wait only wakes a later one early; the wait
-// then finds no reply and goes on.
+// then finds no reply and goes on. A forked child makes its own: the one
+// it inherits is shared with the parent, whose signals its reads would
+// take.
 struct WakeFd {
 	int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	pid_t owner = OwnPid();
 
 	~WakeFd()
 	{
@@ -69,7 +72,7 @@ std::shared_ptr<WakeFd>
 ThreadWakeFd()
 {
 	thread_local std::shared_ptr<WakeFd> wake;
-	if (!wake || wake->fd < 0)
+	if (!wake || wake->fd < 0 || wake->owner != OwnPid())
 		wake = std::make_shared<WakeFd>();
 	return wake;
 }
