@@ -32,6 +32,9 @@ namespace {
 
 // How long a dropped message's B_NO_REPLY may wait for room.
 constexpr bigtime_t kNoReplyTimeout = 1000000;
+// How long a reply to another process may wait to be taken when its
+// sender gave no time limit (SendToAddress).
+constexpr bigtime_t kReplyDeliveryBound = 5000000;
 
 struct WaiterTable {
 	std::mutex lock;
@@ -159,6 +162,12 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 		entry.handlerToken = to.handlerToken;
 		return port->Push(std::move(entry), timeout);
 	}
+
+	// A reply to another process goes to a socket its requester reads; one
+	// that never reads (stopped, wedged) would hold the replier's looper
+	// for good. A reply with no time limit of its own waits this long.
+	if (envelope.isReply && timeout == B_INFINITE_TIMEOUT)
+		timeout = kReplyDeliveryBound;
 
 	Registration owner;
 	owner.pid = to.pid;
