@@ -6,6 +6,7 @@
 // then found.
 #include "Reply.h"
 
+#include "Inbox.h"
 #include "Registration.h"
 #include "RemoteTarget.h"
 #include "RuntimeFolder.h"
@@ -346,6 +347,20 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 			moment = std::min(moment, deadline);
 		bool ignored = false;
 		while (system_time() < moment) {
+			// The reply most likely comes on the connection its process
+			// made for an earlier one: a read of it is the quickest wait.
+			// Whatever else may bring it is looked at after each.
+			if (ownSocket && moment - system_time() >= kInboxHotWait) {
+				int served = ServeThreadRepliesFrom(from.pid);
+				if (take())
+					return B_OK;
+				if (served >= 0) {
+					if (served == 0 && waitOnce(-1, system_time(), &ignored) > 0
+						&& take())
+						return B_OK;
+					continue;
+				}
+			}
 			if (waitOnce(-1, moment, &ignored) <= 0)
 				break;
 			if (take())
