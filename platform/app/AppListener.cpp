@@ -560,10 +560,15 @@ Listener::_Accept()
 		auto client = std::make_unique<Client>();
 		client->fd = fd;
 		client->pid = peerPid;
-		if (fFeed && fFeed->Take(client)) {
-			// The looper reads it from now on.
-			fPort->WakeReader();
-			continue;
+		struct timeval hot = {0, suseconds_t(kFeedHotWait)};
+		if (fFeed && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hot,
+				sizeof(hot)) == 0) {
+			if (fFeed->Take(client)) {
+				// The looper reads it from now on.
+				fPort->WakeReader();
+				continue;
+			}
+			setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
 		}
 		struct epoll_event event = {};
 		event.events = EPOLLIN | EPOLLRDHUP;
@@ -775,6 +780,8 @@ Listener::_TakeBack()
 		// queue, the frames whole in its buffer, then its socket.
 		int fd = taken->fd;
 		Client* client = taken.get();
+		struct timeval wait = {0, suseconds_t(kHotWait)};
+		setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
 		fClients[fd] = std::move(taken);
 		if (client->held.message) {
 			_PushWaiting(*client->heldPort, &client->held, 1);

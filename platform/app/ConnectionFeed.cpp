@@ -107,11 +107,12 @@ ConnectionFeed::_QueueLeft(Port& port)
 }
 
 ConnectionFeed::Outcome
-ConnectionFeed::_ServeClient(Port& port, size_t index, bool* poke)
+ConnectionFeed::_ServeClient(Port& port, size_t index, bool wait,
+	bool* poke)
 {
 	ListenerClient* client = fClients[index].get();
 	size_t before = client->charged;
-	Outcome outcome = _Read(port, client);
+	Outcome outcome = _Read(port, client, wait);
 	if (client->charged < before && fWantsRoom->load(std::memory_order_relaxed))
 		*poke = true;
 	if (outcome == kGiveUp) {
@@ -160,7 +161,7 @@ ConnectionFeed::Serve(Port& port, const struct pollfd* ready, size_t count)
 			i++;
 			continue;
 		}
-		Outcome outcome = _ServeClient(port, i, &poke);
+		Outcome outcome = _ServeClient(port, i, false, &poke);
 		if (outcome == kGiveUp)
 			continue;
 		i++;
@@ -177,22 +178,16 @@ ConnectionFeed::WaitHot(Port& port)
 	if (!fHot)
 		return false;
 	fHot = false;
-	bigtime_t spin = Port::SpinTime();
-	if (spin == 0 || fDetached || fClients.size() != 1 || !_QueueLeft(port))
+	if (fDetached || fClients.size() != 1 || !_QueueLeft(port))
 		return false;
 	bool poke = false;
-	bigtime_t until = system_time() + spin;
-	do {
-		Outcome outcome = _ServeClient(port, 0, &poke);
-		if (outcome != kTaken || port.HasQueued())
-			break;
-	} while (system_time() < until);
+	_ServeClient(port, 0, true, &poke);
 	_Finish(poke);
 	return true;
 }
 
 ConnectionFeed::Outcome
-ConnectionFeed::_Read(Port& port, ListenerClient* client)
+ConnectionFeed::_Read(Port& port, ListenerClient* client, bool wait)
 {
 	// Frames already whole in the buffer (left for want of room) first,
 	// then what the socket has, a turn's budget at most.
@@ -228,7 +223,10 @@ ConnectionFeed::_Read(Port& port, ListenerClient* client)
 		if (!Charge(*fCharged, client, client->reader.CapacityFor(kReadChunk)))
 			return kGiveUp;
 		char* room = client->reader.Reserve(kReadChunk);
-		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
+		// The wait is the socket's receive timeout (kFeedHotWait).
+		ssize_t got = recv(client->fd, room, kReadChunk,
+			wait ? 0 : MSG_DONTWAIT);
+		wait = false;
 		if (got < 0 && errno == EINTR)
 			continue;
 		if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

@@ -179,13 +179,7 @@ Inbox::ServeFrom(pid_t pid)
 				held += other->reader.Pending();
 		}
 		bool came = false;
-		bool open = true;
-		bigtime_t until = system_time() + Port::SpinTime();
-		do {
-			open = _Read(client, &held, false, &came);
-		} while (open && !came && system_time() < until);
-		if (open && !came)
-			open = _Read(client, &held, true, &came);
+		bool open = _Read(client, &held, true, &came);
 		if (!open) {
 			close(client->fd);
 			fClients.erase(fClients.begin() + i);

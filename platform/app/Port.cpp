@@ -29,9 +29,8 @@ namespace bekit {
 static const bigtime_t kSpinBeforeSleep = 50;
 static const bool kSpins = std::thread::hardware_concurrency() > 1;
 
-// Tells the processor that this is a wait loop.
-inline void
-RelaxCpu()
+void
+Port::RelaxCpu()
 {
 #if defined(__x86_64__) || defined(__i386__)
 	__builtin_ia32_pause();

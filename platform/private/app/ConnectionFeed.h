@@ -33,6 +33,10 @@ namespace bekit {
 
 // The most connections a feed reads; the listener keeps the others.
 inline constexpr size_t kFeedClients = 8;
+// How long the looper waits in a read of its only connection, after a
+// message came on it, before it waits on everything (see WaitHot). Each
+// connection the feed takes has it as its receive timeout.
+inline constexpr bigtime_t kFeedHotWait = 200;
 
 // One accepted connection: its peer, and what it has sent of a frame not
 // yet whole.
@@ -91,9 +95,9 @@ private:
 	};
 
 	bool _QueueLeft(Port& port);
-	Outcome _ServeClient(Port& port, size_t index, bool* poke);
+	Outcome _ServeClient(Port& port, size_t index, bool wait, bool* poke);
 	void _Finish(bool poke);
-	Outcome _Read(Port& port, ListenerClient* client);
+	Outcome _Read(Port& port, ListenerClient* client, bool wait);
 	Outcome _Frame(Port& port, const char* data, size_t size,
 		ListenerClient* client);
 

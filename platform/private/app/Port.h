@@ -147,6 +147,8 @@ public:
 	// sleeps: 0 on a single processor, where it would only keep the writer
 	// from running.
 	static bigtime_t SpinTime();
+	// Tells the processor that the caller waits awake.
+	static void RelaxCpu();
 	int32 Count() const;
 	int32 Capacity() const { return fCapacity; }
 	size_t Bytes() const;
