@@ -291,8 +291,10 @@ ConnectionFeed::_Frame(Port& port, const char* data, size_t size,
 		fLeft = std::move(entry);
 		return kNoRoom;
 	}
-	// More is likely to come on this connection soon.
-	fHot = true;
+	// A sender waiting for the reply is likely to send its next request as
+	// soon as it has it (a stream of messages that want no reply is read
+	// best by a looper that is woken as usual, on its own processor).
+	fHot = envelope.waiting;
 	return kTaken;
 }
 

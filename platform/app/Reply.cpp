@@ -176,20 +176,27 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 	owner.socketName = to.socketName;
 	if (to.socketName.find('/') != std::string::npos || !OwnsSocketName(owner))
 		return B_BAD_PORT_ID;
-	std::string folder;
-	status_t status = OpenRuntimeFolder(false, &folder);
-	if (status != B_OK)
-		return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
-	std::shared_ptr<Connection> connection = SharedConnection(folder,
-		to.socketName, to.pid, to.startTime);
 	thread_local std::vector<char> frame;
-	status = EncodeFrame(message, frame, &envelope);
+	status_t status = EncodeFrame(message, frame, &envelope);
 	if (status != B_OK)
 		return status;
+	// A connection open already was checked when it was made (its peer is
+	// that process of our user); the folder is checked before a new one.
+	std::string folder = RuntimeFolderPath();
+	std::shared_ptr<Connection> connection = SharedConnection(folder,
+		to.socketName, to.pid, to.startTime);
 	bool wroteAny;
-	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
-	if (status == B_BUSTED_PIPE && !wroteAny) {
-		// A cached connection the peer had closed: once more, afresh.
+	status = connection->SendIfOpen(frame.data(), frame.size(), timeout,
+		&wroteAny);
+	if (status == B_NO_INIT || (status == B_BUSTED_PIPE && !wroteAny)) {
+		// None open, or a cached one its peer had closed: a new one.
+		std::string checked;
+		status = OpenRuntimeFolder(false, &checked);
+		if (status != B_OK)
+			return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
+		if (checked != folder)
+			connection = SharedConnection(checked, to.socketName, to.pid,
+				to.startTime);
 		status = connection->Send(frame.data(), frame.size(), timeout,
 			&wroteAny);
 	}
