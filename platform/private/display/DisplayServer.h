@@ -21,6 +21,7 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,11 @@ enum {
 	// A tray icon's window left the tray (the tray ended): it is off the
 	// screen for good; the display does not dock it again.
 	kMsgTrayGone = '_TRG',
+	// The connection to the screen is lost for good (the X server ended,
+	// as at logout): the window closes as by its close box, and the
+	// application is asked to quit. Not input: a modal window does not
+	// hold it back.
+	kMsgDisplayLost = '_DLS',
 };
 
 // A rectangle of whole pixels: left/top of the first pixel, and size.
@@ -126,7 +132,8 @@ public:
 	static bool OffscreenSelected();
 	// Whether Get() could succeed, judged without starting anything: the
 	// offscreen backend is selected, or a display variable is set (and no
-	// earlier start failed).
+	// earlier start failed); false once the running server lost its
+	// connection.
 	static bool IsAvailable();
 	// The error of a failed start, as a sentence, or "" (for messages).
 	static std::string StartError();
@@ -136,6 +143,11 @@ public:
 	static void Shutdown();
 
 	virtual const char* Name() const = 0;
+
+	// Whether the server lost its connection to the screen (its windows
+	// were sent kMsgDisplayLost). From then on every operation fails or
+	// does nothing, and IsAvailable() is false.
+	bool ConnectionLost() const { return fConnectionLost.load(); }
 
 	// Windows. Ids are positive; a destroyed id is never given out again.
 	// The window starts hidden.
@@ -243,6 +255,7 @@ protected:
 	// went, or -1 (held back or gone).
 	int32 _DeliverMouse(int32 id, BMessage* message);
 
+	std::atomic<bool> fConnectionLost{false};
 	mutable std::mutex fWindowsLock;
 	std::map<int32, std::shared_ptr<WindowBase>> fWindows;
 	int32 fNextId = 1;
