@@ -23,6 +23,15 @@
 // window that is gone is simply not found), posts a numbered marker
 // through the port, and waits until the pass after that marker reports it
 // done, or the window reports itself gone.
+//
+// In this file, in order, each part under its "#pragma mark" line:
+// construction and teardown; the looper (dispatching, the quit request,
+// the activation); input (the mouse, its tracking view, the wheel, the
+// keys and focus navigation); shortcuts; visibility (Show, Hide); the
+// display window (opening and closing it, the modal's parent, moving onto
+// the screen, waiting until idle); geometry (frame, moves and resizes,
+// coordinates); views (the tree, the focus, the default button); dirty
+// areas and the update pass.
 #include <Window.h>
 
 #include <AppDefs.h>
