@@ -4,6 +4,7 @@
 #include <Message.h>
 #include <List.h>
 #include <MessageFilter.h>
+#include <MessageFilterAccess.h>
 #include <Messenger.h>
 
 #include <algorithm>
@@ -300,34 +301,17 @@ BHandler::IsWatched() const
 void
 BHandler::AddFilter(BMessageFilter* filter)
 {
-	if (filter == nullptr)
-		return;
-	if (fFilters == nullptr)
-		fFilters = new BList;
-	filter->fOwner = this;
-	fFilters->AddItem(filter);
+	bekit::MessageFilterAccess::Add(fFilters, filter, this);
 }
 
 bool
 BHandler::RemoveFilter(BMessageFilter* filter)
 {
-	if (fFilters == nullptr || !fFilters->RemoveItem(filter))
-		return false;
-	filter->fOwner = nullptr;
-	return true;
+	return bekit::MessageFilterAccess::Remove(fFilters, filter);
 }
 
 void
 BHandler::SetFilterList(BList* filters)
 {
-	if (fFilters != nullptr && fFilters != filters) {
-		for (int32 i = 0; i < fFilters->CountItems(); i++)
-			delete static_cast<BMessageFilter*>(fFilters->ItemAt(i));
-		delete fFilters;
-	}
-	fFilters = filters;
-	if (fFilters != nullptr) {
-		for (int32 i = 0; i < fFilters->CountItems(); i++)
-			static_cast<BMessageFilter*>(fFilters->ItemAt(i))->fOwner = this;
-	}
+	bekit::MessageFilterAccess::Replace(fFilters, filters, this);
 }

@@ -561,38 +561,19 @@ BLooper::_FilterMessage(BMessage* message, BHandler* target)
 void
 BLooper::AddCommonFilter(BMessageFilter* filter)
 {
-	if (filter == nullptr)
-		return;
-	if (fCommonFilters == nullptr)
-		fCommonFilters = new BList;
-	bekit::MessageFilterAccess::SetOwner(*filter, this);
-	fCommonFilters->AddItem(filter);
+	bekit::MessageFilterAccess::Add(fCommonFilters, filter, this);
 }
 
 bool
 BLooper::RemoveCommonFilter(BMessageFilter* filter)
 {
-	if (fCommonFilters == nullptr || !fCommonFilters->RemoveItem(filter))
-		return false;
-	bekit::MessageFilterAccess::SetOwner(*filter, nullptr);
-	return true;
+	return bekit::MessageFilterAccess::Remove(fCommonFilters, filter);
 }
 
 void
 BLooper::SetCommonFilterList(BList* filters)
 {
-	if (fCommonFilters != nullptr && fCommonFilters != filters) {
-		for (int32 i = 0; i < fCommonFilters->CountItems(); i++)
-			delete static_cast<BMessageFilter*>(fCommonFilters->ItemAt(i));
-		delete fCommonFilters;
-	}
-	fCommonFilters = filters;
-	if (fCommonFilters != nullptr) {
-		for (int32 i = 0; i < fCommonFilters->CountItems(); i++) {
-			bekit::MessageFilterAccess::SetOwner(
-				*static_cast<BMessageFilter*>(fCommonFilters->ItemAt(i)), this);
-		}
-	}
+	bekit::MessageFilterAccess::Replace(fCommonFilters, filters, this);
 }
 
 bool

@@ -1110,6 +1110,14 @@ BMessage::Flatten() const
 	return buffer;
 }
 
+bool
+BMessage::IsSystem() const
+{
+	auto upper = [](uint32 byte) { return byte >= 'A' && byte <= 'Z'; };
+	return (what >> 24) == '_' && upper((what >> 16) & 0xff)
+		&& upper((what >> 8) & 0xff) && upper(what & 0xff);
+}
+
 status_t
 BMessage::Unflatten(const char* buffer)
 {

@@ -44,6 +44,9 @@ public:
 		bool* fixedSize) const;
 	int32 CountNames(type_code type) const;
 	bool IsEmpty() const;
+	// Whether `what` is one of the system's own codes: '_' and three upper
+	// case letters ('_QRQ', '_MDN', ...).
+	bool IsSystem() const;
 	status_t MakeEmpty();
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
 	status_t Rename(const char* oldName, const char* newName);

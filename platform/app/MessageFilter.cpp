@@ -1,6 +1,7 @@
 #include <MessageFilter.h>
 
 #include <Looper.h>
+#include <MessageFilterAccess.h>
 
 BMessageFilter::BMessageFilter(uint32 what, filter_hook function)
 	:
@@ -95,3 +96,42 @@ BMessageFilter::_Run(BMessage* message, BHandler** target)
 		return fHook(message, target, this);
 	return Filter(message, target);
 }
+
+namespace bekit {
+
+void
+MessageFilterAccess::Add(BList*& list, BMessageFilter* filter, BHandler* owner)
+{
+	if (filter == nullptr)
+		return;
+	if (list == nullptr)
+		list = new BList;
+	filter->fOwner = owner;
+	list->AddItem(filter);
+}
+
+bool
+MessageFilterAccess::Remove(BList* list, BMessageFilter* filter)
+{
+	if (list == nullptr || !list->RemoveItem(filter))
+		return false;
+	filter->fOwner = nullptr;
+	return true;
+}
+
+void
+MessageFilterAccess::Replace(BList*& list, BList* filters, BHandler* owner)
+{
+	if (list != nullptr && list != filters) {
+		for (int32 i = 0; i < list->CountItems(); i++)
+			delete static_cast<BMessageFilter*>(list->ItemAt(i));
+		delete list;
+	}
+	list = filters;
+	if (list != nullptr) {
+		for (int32 i = 0; i < list->CountItems(); i++)
+			static_cast<BMessageFilter*>(list->ItemAt(i))->fOwner = owner;
+	}
+}
+
+}  // namespace bekit

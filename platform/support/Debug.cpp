@@ -10,29 +10,36 @@ namespace {
 
 std::atomic<bool> sDebugEnabled{true};
 
+// Writes when printing is on; stdout is flushed at once.
+int
+Write(std::FILE* stream, const char* format, va_list arguments)
+{
+	if (!sDebugEnabled.load(std::memory_order_relaxed))
+		return 0;
+	int written = std::vfprintf(stream, format, arguments);
+	if (stream == stdout)
+		std::fflush(stdout);
+	return written;
+}
+
 }  // namespace
 
 int
 _debugPrintf(const char* format, ...)
 {
-	if (!sDebugEnabled.load(std::memory_order_relaxed))
-		return 0;
 	va_list arguments;
 	va_start(arguments, format);
-	int written = std::vfprintf(stdout, format, arguments);
+	int written = Write(stdout, format, arguments);
 	va_end(arguments);
-	std::fflush(stdout);
 	return written;
 }
 
 int
 _sPrintf(const char* format, ...)
 {
-	if (!sDebugEnabled.load(std::memory_order_relaxed))
-		return 0;
 	va_list arguments;
 	va_start(arguments, format);
-	int written = std::vfprintf(stderr, format, arguments);
+	int written = Write(stderr, format, arguments);
 	va_end(arguments);
 	return written;
 }

@@ -46,3 +46,17 @@ TEST(MessageProgram, UnflattenWithoutASizeReadsTheWholeMessage)
 	BMessage none;
 	EXPECT_EQ(none.Unflatten(static_cast<const char*>(nullptr)), B_BAD_VALUE);
 }
+
+TEST(MessageProgram, IsSystemTellsTheSystemsCodes)
+{
+	struct Case {
+		uint32 what;
+		bool system;
+	} cases[] = {
+		{B_QUIT_REQUESTED, true}, {B_MOUSE_DOWN, true}, {B_KEY_DOWN, true},
+		{B_READY_TO_RUN, true}, {'_abc', false}, {'note', false},
+		{B_SAVE_REQUESTED, false}, {0, false}, {'_AB1', false},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(BMessage(c.what).IsSystem(), c.system) << c.what;
+}
