@@ -28,7 +28,8 @@ struct ProcessRun {
 	long peakKb = 0;
 };
 
-// Runs `args` (argv[0] a path) with standard input and output on
+// Runs `args` (argv[0] a path, or a name looked up in PATH) with standard
+// input and output on
 // /dev/null, the environment ours with `set` ("NAME=value") set and the
 // names in `unset` taken out.
 inline ProcessRun
@@ -54,7 +55,7 @@ RunProcess(const std::vector<std::string>& args,
 		for (const std::string& arg : args)
 			argv.push_back(const_cast<char*>(arg.c_str()));
 		argv.push_back(nullptr);
-		execv(argv[0], argv.data());
+		execvp(argv[0], argv.data());
 		_exit(127);
 	}
 	int status = 0;

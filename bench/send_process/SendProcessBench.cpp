@@ -19,6 +19,7 @@
 #include "../common/ProcessRun.h"
 #include "../common/ReceiverChild.h"
 #include "../common/Receivers.h"
+#include "XvfbServer.h"
 
 #include <algorithm>
 #include <csignal>
@@ -43,31 +44,13 @@ using bench::RunProcess;
 
 const char* const kSignature = "application/x-vnd.bekit-send-process-bench";
 
-std::string
-FindProgram(const char* name)
-{
-	const char* path = getenv("PATH");
-	std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-	size_t at = 0;
-	while (at <= folders.size()) {
-		size_t end = folders.find(':', at);
-		if (end == std::string::npos)
-			end = folders.size();
-		std::string candidate = folders.substr(at, end - at) + "/" + name;
-		if (access(candidate.c_str(), X_OK) == 0)
-			return candidate;
-		at = end + 1;
-	}
-	return "";
-}
-
 // A dbus-daemon on a private bus at `socket`; ready once it printed its
 // address.
 struct Daemon {
 	pid_t pid = -1;
 	std::string address;
 
-	bool Start(const std::string& daemon, const std::string& socket)
+	bool Start(const std::string& socket)
 	{
 		int out[2];
 		if (pipe2(out, O_CLOEXEC) != 0)
@@ -76,7 +59,7 @@ struct Daemon {
 		pid = fork();
 		if (pid == 0) {
 			dup2(out[1], STDOUT_FILENO);
-			execl(daemon.c_str(), daemon.c_str(), "--session", "--nofork",
+			execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork",
 				"--nopidfile", listen.c_str(), "--print-address=1",
 				static_cast<char*>(nullptr));
 			_exit(127);
@@ -118,9 +101,7 @@ main(int argc, char** argv)
 		if (strcmp(argv[i], "--rounds") == 0)
 			rounds = std::max(1, atoi(argv[i + 1]));
 	}
-	std::string daemon = FindProgram("dbus-daemon");
-	std::string dbusSend = FindProgram("dbus-send");
-	if (daemon.empty() || dbusSend.empty()) {
+	if (!xtest::InPath("dbus-daemon") || !xtest::InPath("dbus-send")) {
 		fprintf(stderr, "send_process_bench: needs dbus-daemon and dbus-send "
 			"(Debian packages dbus-daemon and dbus-bin)\n");
 		return 1;
@@ -145,7 +126,7 @@ main(int argc, char** argv)
 	int failures = 0;
 	{
 		Daemon bus;
-		if (!bus.Start(daemon, root + "/bus")) {
+		if (!bus.Start(root + "/bus")) {
 			fprintf(stderr, "send_process_bench: the dbus-daemon did not "
 				"start\n");
 			fs::remove_all(root);
@@ -160,7 +141,7 @@ main(int argc, char** argv)
 		}
 		std::vector<std::string> bekitSend = {BEKIT_TOOL_PATH, "send",
 			kSignature, "BNCH", "enabled:bool=true"};
-		std::vector<std::string> dbus = {dbusSend, "--bus=" + bus.address,
+		std::vector<std::string> dbus = {"dbus-send", "--bus=" + bus.address,
 			"--type=signal", "/org/example/Bench", "org.example.Bench.Ping",
 			"boolean:true"};
 		std::vector<double> bekitMs, bekitKb, dbusMs, dbusKb;

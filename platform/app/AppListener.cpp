@@ -615,8 +615,7 @@ Listener::_TakeWholeFrames(Client* client, size_t* taken)
 	while (seen > 0 && size_t(seen) - whole >= kFrameHeaderSize) {
 		const unsigned char* head
 			= reinterpret_cast<const unsigned char*>(fScratch.data() + whole);
-		size_t length = size_t(head[0]) | size_t(head[1]) << 8
-			| size_t(head[2]) << 16 | size_t(head[3]) << 24;
+		size_t length = FrameLength(head);
 		if (size_t(seen) - whole - kFrameHeaderSize < length)
 			break;
 		whole += kFrameHeaderSize + length;
@@ -630,8 +629,7 @@ Listener::_TakeWholeFrames(Client* client, size_t* taken)
 	for (size_t at = 0; at < whole;) {
 		const unsigned char* head
 			= reinterpret_cast<const unsigned char*>(fScratch.data() + at);
-		size_t length = size_t(head[0]) | size_t(head[1]) << 8
-			| size_t(head[2]) << 16 | size_t(head[3]) << 24;
+		size_t length = FrameLength(head);
 		fFrames.push_back({fScratch.data() + at + kFrameHeaderSize, length});
 		at += kFrameHeaderSize + length;
 	}
@@ -822,8 +820,7 @@ Listener::_PausedPeerEnded(Client* client)
 		unsigned char head[kFrameHeaderSize];
 		if (recv(client->fd, head, sizeof(head), MSG_PEEK | MSG_DONTWAIT)
 				== ssize_t(sizeof(head)))
-			missing = kFrameHeaderSize + (size_t(head[0]) | size_t(head[1]) << 8
-				| size_t(head[2]) << 16 | size_t(head[3]) << 24);
+			missing = kFrameHeaderSize + FrameLength(head);
 		else
 			missing = kFrameHeaderSize;
 	}

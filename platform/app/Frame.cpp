@@ -193,8 +193,7 @@ FrameReader::Missing() const
 		return 1;
 	const unsigned char* head
 		= reinterpret_cast<const unsigned char*>(fBuffer.data() + fStart);
-	size_t length = size_t(head[0]) | size_t(head[1]) << 8
-		| size_t(head[2]) << 16 | size_t(head[3]) << 24;
+	size_t length = FrameLength(head);
 	return kFrameHeaderSize + length > held ? kFrameHeaderSize + length - held
 		: 0;
 }
@@ -222,8 +221,7 @@ FrameReader::Next(const char** data, size_t* size)
 		return kNeedMore;
 	const unsigned char* head
 		= reinterpret_cast<const unsigned char*>(fBuffer.data() + fStart);
-	uint32 length = uint32(head[0]) | uint32(head[1]) << 8
-		| uint32(head[2]) << 16 | uint32(head[3]) << 24;
+	size_t length = FrameLength(head);
 	if (length > kMaxFrameSize)
 		return kTooLarge;
 	if (held - kFrameHeaderSize < length)

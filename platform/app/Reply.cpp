@@ -32,6 +32,9 @@ namespace {
 
 // How long a dropped message's B_NO_REPLY may wait for room.
 constexpr bigtime_t kNoReplyTimeout = 1000000;
+// How long a reply to another process may wait to be taken when its
+// sender gave no time limit (SendToAddress).
+constexpr bigtime_t kReplyDeliveryBound = 5000000;
 
 struct WaiterTable {
 	std::mutex lock;
@@ -51,9 +54,12 @@ Waiters()
 // and kept for the next ones. Every slot holds it, so it stays open while
 // a reply may still be handed to a slot of a thread that has ended. A
 // signal meant for an earlier wait only wakes a later one early; the wait
-// then finds no reply and goes on.
+// then finds no reply and goes on. A forked child makes its own: the one
+// it inherits is shared with the parent, whose signals its reads would
+// take.
 struct WakeFd {
 	int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	pid_t owner = OwnPid();
 
 	~WakeFd()
 	{
@@ -66,7 +72,7 @@ std::shared_ptr<WakeFd>
 ThreadWakeFd()
 {
 	thread_local std::shared_ptr<WakeFd> wake;
-	if (!wake || wake->fd < 0)
+	if (!wake || wake->fd < 0 || wake->owner != OwnPid())
 		wake = std::make_shared<WakeFd>();
 	return wake;
 }
@@ -156,6 +162,12 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 		entry.handlerToken = to.handlerToken;
 		return port->Push(std::move(entry), timeout);
 	}
+
+	// A reply to another process goes to a socket its requester reads; one
+	// that never reads (stopped, wedged) would hold the replier's looper
+	// for good. A reply with no time limit of its own waits this long.
+	if (envelope.isReply && timeout == B_INFINITE_TIMEOUT)
+		timeout = kReplyDeliveryBound;
 
 	Registration owner;
 	owner.pid = to.pid;

@@ -69,7 +69,8 @@ ScreenTextDpi()
 		|| DisplayServer::OffscreenSelected())
 		return kBaseDpi;
 
-	// Xlib is in the process already (SDL links it); use it from there so
+	// Xlib is in the process already (cairo links it, and so does SDL,
+	// which comes later); use it from there so
 	// that bekit needs no Xlib of its own at build time.
 	void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
 	if (library == nullptr)

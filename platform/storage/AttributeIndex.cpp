@@ -339,8 +339,7 @@ status_t AttributeIndex::_CreateSchema()
 	}
 	sqlite3_stmt* statement = nullptr;
 	code = sqlite3_prepare_v2(fDB,
-		"INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1), ('root', ?2),"
-		" ('filling', '1')",
+		"INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1), ('root', ?2)",
 		-1, &statement, nullptr);
 	if (code == SQLITE_OK) {
 		sqlite3_bind_blob(statement, 1, kFormat, sizeof(kFormat) - 1,
@@ -884,6 +883,14 @@ status_t AttributeIndex::Renew(const std::string& root)
 	{
 		AttributeIndex building(root, fresh);
 		status = building._Open();
+		// Not to be trusted until the walk that fills it is done.
+		if (status == B_OK) {
+			int code = sqlite3_exec(building.fDB, "INSERT OR REPLACE INTO"
+				" meta(key, value) VALUES('filling', '1')", nullptr, nullptr,
+				nullptr);
+			if (code != SQLITE_OK)
+				status = building._Error(code);
+		}
 	}
 	// Closing the only connection folded its journal into the file.
 	struct stat st;

@@ -214,18 +214,31 @@ status_t BNode::RemoveAttr(const char* name)
 	return status;
 }
 
-status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
+namespace {
+
+// The whole value of attribute NAME of the node at PATH, for the calls that
+// read it at once; B_FILE_ERROR when the node is not set.
+status_t
+readAttrValue(status_t nodeStatus, const std::string& path, const char* name,
+	std::string* value)
 {
-	if (info == nullptr)
-		return B_BAD_VALUE;
-	if (fStatus != B_OK)
+	if (nodeStatus != B_OK)
 		return B_FILE_ERROR;
 	std::string xattrName;
 	status_t status = bekit::XattrName(name, &xattrName);
 	if (status != B_OK)
 		return status;
+	return bekit::ReadXattr(path, xattrName, value);
+}
+
+}  // namespace
+
+status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
+{
+	if (info == nullptr)
+		return B_BAD_VALUE;
 	std::string value;
-	status = bekit::ReadXattr(fPath, xattrName, &value);
+	status_t status = readAttrValue(fStatus, fPath, name, &value);
 	if (status != B_OK)
 		return status;
 	info->size = static_cast<off_t>(value.size());
@@ -237,14 +250,8 @@ status_t BNode::ReadAttrString(const char* name, BString* result) const
 {
 	if (name == nullptr || result == nullptr)
 		return B_BAD_VALUE;
-	if (fStatus != B_OK)
-		return B_FILE_ERROR;
-	std::string xattrName;
-	status_t status = bekit::XattrName(name, &xattrName);
-	if (status != B_OK)
-		return status;
 	std::string value;
-	status = bekit::ReadXattr(fPath, xattrName, &value);
+	status_t status = readAttrValue(fStatus, fPath, name, &value);
 	if (status != B_OK)
 		return status;
 	result->SetTo(bekit::QueryValueOf(value).c_str());

@@ -3,9 +3,11 @@
 # a fresh prefix and builds two programs against it the way a developer
 # does: g++ $(pkg-config --cflags --libs bekit-core) hello.cpp (and bekit
 # for a program with a window); runs the first.
-# Usage: dev-install.sh BUILD_DIR CXX PROGRAMS_DIR
+# Usage: dev-install.sh BUILD_DIR CXX PROGRAMS_DIR [CXXFLAGS]
+# CXXFLAGS are the flags the libraries were built with that a program must
+# share to link them (the sanitizers' in a sanitizer build).
 set -eu
-build=$1 cxx=$2 programs=$3
+build=$1 cxx=$2 programs=$3 flags=${4:-}
 prefix=$(mktemp -d /tmp/bekit-dev-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --component dev --prefix "$prefix" >/dev/null
@@ -22,9 +24,9 @@ for header in Message.h app/Message.h be/app/Message.h Be.h; do
 done
 cd "$prefix"
 # shellcheck disable=SC2046
-"$cxx" $(pkg-config --cflags --libs bekit-core) "$programs/Hello.cpp" -o hello
+"$cxx" $flags $(pkg-config --cflags --libs bekit-core) "$programs/Hello.cpp" -o hello
 # shellcheck disable=SC2046
-"$cxx" $(pkg-config --cflags --libs bekit) "$programs/HelloWindow.cpp" -o hello-window
+"$cxx" $flags $(pkg-config --cflags --libs bekit) "$programs/HelloWindow.cpp" -o hello-window
 export XDG_RUNTIME_DIR="$prefix/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 out=$(./hello)

@@ -5,13 +5,19 @@
 // drawing, is linked with). The maps are read from
 // the running process, held at its exit (ExitMaps.h).
 #include "ExitMaps.h"
+#include "ProgramRun.h"
 #include "TempEnv.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -116,6 +122,78 @@ TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndLoadsNoSdl)
 	// The SDL backend is a module loaded for the first window shown.
 	EXPECT_FALSE(maps.Maps("libSDL2")) << "the headless run loaded SDL";
 	EXPECT_FALSE(maps.Maps("bekit_sdl")) << "the headless run loaded SDL";
+}
+
+// A program that is not in the build tree loads the display module from
+// beside itself (lib/bekit next to its bin folder), as an installed one
+// does, and never from the build tree.
+class InstalledCopy : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		namespace fs = std::filesystem;
+		fs::create_directories(fEnv.Root() / "prefix/bin");
+		fProgram = fEnv.Root() / "prefix/bin/Pelbrook";
+		fs::copy_file(PELBROOK_PATH, fProgram);
+		fModule = fEnv.Root() / "prefix/lib/bekit/bekit_sdl.so";
+	}
+
+	TempEnv fEnv;
+	std::filesystem::path fProgram;
+	std::filesystem::path fModule;
+};
+
+TEST_F(InstalledCopy, WithoutItsModuleTheWindowCannotShowAndSaysWhy)
+{
+	xtest::XvfbServer server;
+	if (!server.Start())
+		GTEST_SKIP() << "no Xvfb: " << server.Error();
+	int out = -1, err = -1;
+	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
+		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
+	ASSERT_GT(pid, 0);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+	ASSERT_TRUE(run.finished);
+	EXPECT_TRUE(run.exited);
+	EXPECT_NE(run.status, 0);
+	std::string expected = "cannot load the display module "
+		+ (fEnv.Root() / "prefix/bin/../lib/bekit/bekit_sdl.so").string();
+	EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+}
+
+TEST_F(InstalledCopy, LoadsTheModuleBesideIt)
+{
+	namespace fs = std::filesystem;
+	fs::create_directories(fModule.parent_path());
+	fs::copy_file(std::string(BEKIT_BUILD_DIR) + "/lib/bekit/bekit_sdl.so",
+		fModule);
+	xtest::XvfbServer server;
+	if (!server.Start())
+		GTEST_SKIP() << "no Xvfb: " << server.Error();
+	// The editor shows its window and runs: its maps are read until the
+	// module is among them (a watchdog of 60 s), then it is ended.
+	int out = -1, err = -1;
+	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
+		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
+	ASSERT_GT(pid, 0);
+	std::string loaded;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (loaded.empty() && std::chrono::steady_clock::now() < deadline
+		&& waitpid(pid, nullptr, WNOHANG) == 0) {
+		std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+		std::string line;
+		while (std::getline(maps, line)) {
+			size_t slash = line.find('/');
+			if (slash != std::string::npos
+				&& line.find("bekit_sdl.so", slash) != std::string::npos)
+				loaded = line.substr(slash);
+		}
+		if (loaded.empty())
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	kill(pid, SIGKILL);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(10));
+	EXPECT_EQ(loaded, fs::weakly_canonical(fModule).string()) << run.err;
 }
 
 }  // namespace

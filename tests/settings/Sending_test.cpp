@@ -283,6 +283,12 @@ TEST_F(SendingTest, AStoppedReceiverIsSkippedWithOneLineAndTheRestGoOut)
 // which did not.
 TEST_F(SendingTest, FortyReceiversWithThirtyTwoDescriptorsAreAllReached)
 {
+#if defined(__SANITIZE_ADDRESS__)
+	// The sanitizers' runtime needs descriptors of its own (its check of a
+	// vtable pointer opens a pipe to probe the memory): with none left it
+	// reports faults that are not the program's.
+	GTEST_SKIP() << "not under the sanitizers: they need descriptors of their own";
+#endif
 	const int count = 40;
 	std::vector<std::string> signatures;
 	std::vector<EntrySpec> entries;
@@ -305,7 +311,8 @@ TEST_F(SendingTest, FortyReceiversWithThirtyTwoDescriptorsAreAllReached)
 
 	int out, err;
 	pid_t pid = spawnProgram("/bin/sh", {"-c", "ulimit -n 32 && exec \"$0\" -r",
-		PELBROOK_PATH}, &out, &err, {"DISPLAY", "WAYLAND_DISPLAY"}, {});
+		PELBROOK_PATH}, &out, &err, {"DISPLAY", "WAYLAND_DISPLAY"},
+		withQuietLeakChecker({}));
 	ASSERT_GT(pid, 0);
 	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
 	ASSERT_TRUE(run.finished && run.exited) << run.err;

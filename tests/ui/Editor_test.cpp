@@ -467,16 +467,25 @@ TEST_F(EditorTest, RemovingADataRowDestroysOnlyTheSelectedOne)
 	});
 }
 
+// The row of an entry (presets of applications that other tests install at
+// the same time can come before it).
+int32
+rowOf(PBKWindow* window, MsgListItem* entry)
+{
+	return window->msgList->IndexOf(entry);
+}
+
 // After a data row was removed, another entry's editor shows none of the
 // removed item's text in its (disabled) item fields.
 TEST_F(EditorTest, ARemovedItemsTextDoesNotShowInTheNextEntrysEditor)
 {
 	AddEntries({"A", "B"}, 2);
 	Show();
-	SelectMsg(0);
+	const int32 first = CountEntries() - 2;
+	SelectMsg(first);
 	SelectItem(1);
 	Command(PBK_REMOVE_DATA);
-	SelectMsg(1);
+	SelectMsg(first + 1);
 	Locked([&] {
 		EXPECT_EQ(fWindow->currentItem, nullptr);
 		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
@@ -495,7 +504,7 @@ TEST_F(EditorTest, ClickingADataColumnLabelKeepsTheItemsOrder)
 		entry->dataItems->AddItem(new CountedItem(name));
 	AddEntry(entry);
 	Show();
-	SelectMsg(0);
+	SelectMsg(rowOf(fWindow, entry));
 	Locked([&] {
 		for (int32 column = 0; column < fWindow->dataList->CountColumns();
 				column++) {
@@ -537,7 +546,7 @@ TEST_P(TypedValueTest, TheValueFieldIsMarkedWhileItDoesNotFit)
 	entry->dataItems->AddItem(new CountedItem("item", c.type, ""));
 	AddEntry(entry);
 	Show();
-	SelectMsg(0);
+	SelectMsg(rowOf(fWindow, entry));
 	SelectItem(0);
 	Locked([&] { fWindow->dataValueControl->MakeFocus(true); });
 	bekit::test::Type(fWindow, c.typed);
@@ -580,7 +589,7 @@ TEST_F(EditorTest, ATypePickedAndACommandTypedAreCheckedToo)
 	entry->dataItems->AddItem(new CountedItem("item", 7, "300"));
 	AddEntry(entry);
 	Show();
-	SelectMsg(0);
+	SelectMsg(rowOf(fWindow, entry));
 	SelectItem(0);
 	Locked([&] { EXPECT_FALSE(fWindow->dataValueControl->IsInvalid()); });
 	// Int8 from the type menu, as a click on its entry would choose it.

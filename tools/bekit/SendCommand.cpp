@@ -220,15 +220,22 @@ std::string SecondsText(bigtime_t timeout)
 int Send(const std::vector<std::string>& allArgs)
 {
 	for (const std::string& arg : allArgs) {
+		if (arg == "--")
+			break;
 		if (arg == "--help")
 			return Usage("send");
 	}
 	// The options are the words "--reply" and "--timeout" (with its value)
-	// anywhere: a field argument always holds '=', so none is taken for one.
+	// anywhere before "--": a field argument always holds '=', so none is
+	// taken for one. After "--" every word is an argument.
 	std::vector<std::string> args;
 	bool wantReply = false;
 	bigtime_t timeout = kSendTimeout;
 	for (size_t i = 0; i < allArgs.size(); i++) {
+		if (allArgs[i] == "--") {
+			args.insert(args.end(), allArgs.begin() + i + 1, allArgs.end());
+			break;
+		}
 		if (allArgs[i] == "--reply")
 			wantReply = true;
 		else if (allArgs[i] == "--timeout") {

@@ -27,9 +27,16 @@ static void PrintOverview()
 {
 	std::printf("usage: bekit COMMAND [ARGUMENTS]\n"
 		"       bekit --help | --version\n\ncommands:\n");
+	// The summaries stand in one column; a synopsis too long for it has its
+	// summary on the next line, in that column.
+	const int column = 54;
 	for (const Command& command : CommandTable::Get().Sorted()) {
 		std::string head = std::string(command.name) + " " + command.synopsis;
-		std::printf("  %-54s %s\n", head.c_str(), command.summary);
+		if ((int)head.size() > column)
+			std::printf("  %s\n  %-*s %s\n", head.c_str(), column, "",
+				command.summary);
+		else
+			std::printf("  %-*s %s\n", column, head.c_str(), command.summary);
 	}
 	std::printf("\n\"bekit help COMMAND\" or \"bekit COMMAND --help\" tells more"
 		" about one command.\n");

@@ -67,6 +67,13 @@ status_t EncodeFrame(const BMessage& message, std::vector<char>& out,
 bool DecodeEnvelope(const char* data, size_t size, Envelope* envelope,
 	const char** message, size_t* messageSize);
 
+// The payload length a frame's header declares (little-endian).
+inline size_t FrameLength(const unsigned char* header)
+{
+	return size_t(header[0]) | size_t(header[1]) << 8 | size_t(header[2]) << 16
+		| size_t(header[3]) << 24;
+}
+
 class FrameReader {
 public:
 	enum Result {

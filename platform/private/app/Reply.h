@@ -63,6 +63,7 @@ status_t SendToAddress(const Address& to, const BMessage& message,
 	Envelope envelope, bigtime_t timeout);
 
 // A thread waiting for one reply, registered under Id() while it exists.
+// The thread that makes it is the one that waits on it.
 class ReplyWaiter {
 public:
 	ReplyWaiter();

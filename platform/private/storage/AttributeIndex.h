@@ -44,11 +44,10 @@
 //
 // An index can be stale: a write whose index update failed (a full disk,
 // say) leaves a mark beside the database (an empty file, which a full disk
-// still takes), and a database made afresh (the first use, a deleted or
-// rebuilt index) counts as stale until a walk of the whole volume has
-// filled it. A query does not trust a stale index: it brings it up to date
-// first, or walks the volume when it cannot. A reindex of the whole volume
-// clears both.
+// still takes), and a database a rebuild put in place counts as stale until
+// the rebuild's walk has filled it. A query does not trust a stale index:
+// it brings it up to date first, or walks the volume when it cannot. A
+// reindex of the whole volume clears both.
 #pragma once
 
 #include <IndexMaintenance.h>
@@ -133,7 +132,7 @@ public:
 	status_t ReplaceTree(const std::string& tree,
 		const std::vector<IndexRow>& rows, int64 since = -1);
 	// True when the index is not to be trusted to hold every attribute of
-	// the volume: it is marked stale, or has not been filled yet.
+	// the volume: it is marked stale, or a rebuild has not filled it yet.
 	status_t IsStale(bool* stale);
 	// False once the database file was replaced (by a rebuild, say).
 	bool StillCurrent() const;
@@ -142,7 +141,8 @@ public:
 	// with its table. B_BAD_DATA when it finds damage.
 	status_t Check(bool full = false);
 
-	// Makes the volume's database anew, empty and not yet filled: makes a
+	// Makes the volume's database anew, empty and marked as not yet filled
+	// (stale until a walk of the whole volume is replaced into it): makes a
 	// fresh database beside it and renames it over the old one (whose
 	// journal files are removed first, a folder at its name put aside),
 	// whatever state the old one is in.

@@ -175,6 +175,15 @@ TEST_F(MemoryBoundTest, UnfinishedFramesStopTheReceiverReading)
 
 namespace {
 
+// Under AddressSanitizer the receiver's allocator pads and quarantines
+// what it frees, so its resident size says nothing of the listener's own
+// holding; the behaviour is still checked there, the figures only here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeTells = false;
+#else
+constexpr bool kResidentSizeTells = true;
+#endif
+
 size_t
 OpenDescriptors(pid_t pid)
 {
@@ -283,7 +292,8 @@ TEST_F(MemoryBoundTest, ManyConnectionsHoldingPartsOfFramesStayWithinTheTotal)
 	size_t growth = during - std::min(before, during);
 	// The total (64 MiB and a quarter) and the allocator's slack; before,
 	// each connection held its part: 200 MiB and more.
-	EXPECT_LT(growth, 100u * 1024 * 1024) << "resident growth";
+	if (kResidentSizeTells)
+		EXPECT_LT(growth, 100u * 1024 * 1024) << "resident growth";
 
 	// Honest senders are still served meanwhile.
 	ASSERT_EQ(SendTo(kSignature, Numbered(1)), B_OK);
@@ -305,6 +315,7 @@ TEST_F(MemoryBoundTest, ManyConnectionsHoldingPartsOfFramesStayWithinTheTotal)
 	}
 	EXPECT_TRUE(ended) << OpenDescriptors(receiver->Pid()) << " descriptors";
 	size_t after = ResidentBytes(receiver->Pid());
-	EXPECT_LT(after, before + 24u * 1024 * 1024) << "kept "
+	if (kResidentSizeTells)
+		EXPECT_LT(after, before + 24u * 1024 * 1024) << "kept "
 		<< (after - std::min(before, after)) << " bytes after they left";
 }

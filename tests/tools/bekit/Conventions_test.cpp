@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -90,6 +92,36 @@ INSTANTIATE_TEST_SUITE_P(Tool, HelpForm, ::testing::ValuesIn(kHelpCases),
 	[](const ::testing::TestParamInfo<HelpCase>& info) {
 		return SafeName(Joined(info.param.args));
 	});
+
+// The overview's summaries stand in one column: each command's summary
+// starts at the same place, on its synopsis's line or on the next one.
+TEST(HelpOverview, SummariesStandInOneColumn)
+{
+	ToolResult help = RunTool({"help"});
+	ASSERT_EQ(help.status, 0);
+	std::istringstream lines(help.out);
+	std::string line;
+	std::set<size_t> columns;
+	int summaries = 0;
+	while (std::getline(lines, line) && line != "commands:") {
+	}
+	while (std::getline(lines, line) && !line.empty()) {
+		// A summary follows two spaces or more after a synopsis, or the
+		// indent of a line of its own.
+		if (line.rfind("  ", 0) != 0)
+			continue;
+		size_t gap = line.find("  ", 2);
+		if (gap == std::string::npos)
+			continue;  // a synopsis alone: its summary is on the next line
+		size_t start = line.find_first_not_of(' ', gap);
+		if (start == std::string::npos)
+			continue;
+		columns.insert(start);
+		summaries++;
+	}
+	EXPECT_GE(summaries, 10);
+	EXPECT_EQ(columns.size(), 1u) << help.out;
+}
 
 TEST(HelpAfterEndOfOptions, IsAnOperand)
 {

@@ -105,6 +105,27 @@ INSTANTIATE_TEST_SUITE_P(Types, SendEachType, ::testing::ValuesIn(kTypes),
 // #pragma mark - whole messages
 
 
+// "--" ends the options, as in every command: the words after it are
+// arguments, also one that reads as an option.
+TEST_F(SendCatchTest, DoubleDashEndsTheOptions)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "2"});
+	ASSERT_NE(catcher, nullptr);
+	ToolResult before = RunTool({"send", "--", kSignature, "0x01"});
+	EXPECT_EQ(before.status, 0) << before.err;
+	ToolResult among = RunTool({"send", kSignature, "0x02", "--",
+		"a:int32=1"});
+	EXPECT_EQ(among.status, 0) << among.err;
+	ToolResult option = RunTool({"send", kSignature, "--", "--reply"});
+	EXPECT_NE(option.status, 0);
+	EXPECT_NE(option.err.find("WHAT \"--reply\""), std::string::npos)
+		<< option.err;
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.out, "{\"what\":1,\"fields\":[]}\n"
+		"{\"what\":2,\"fields\":[{\"name\":\"a\",\"type\":\"LONG\","
+		"\"values\":[1]}]}\n");
+}
+
 TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
 {
 	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "3"});

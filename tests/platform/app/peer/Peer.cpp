@@ -239,6 +239,23 @@ public:
 				}
 				fHeld.clear();
 				break;
+			case 'BIGR':
+				fHeld.push_back(DetachCurrentMessage());
+				break;
+			case 'GIVE':
+			{
+				// Answers the held messages with replies larger than a
+				// socket holds, with no time limit, and tells the outcome.
+				std::string bytes(4 * 1024 * 1024, 'r');
+				for (BMessage* held : fHeld) {
+					BMessage big('RPLY');
+					big.AddData("bytes", B_RAW_TYPE, bytes.data(), bytes.size());
+					WriteLine("gave " + std::to_string(held->SendReply(&big)));
+					delete held;
+				}
+				fHeld.clear();
+				break;
+			}
 			case 'DIE_':
 				_exit(0);
 			case 'TWCE':
