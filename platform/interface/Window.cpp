@@ -145,8 +145,6 @@ is_inside(const BView* view, const BView* root)
 std::shared_mutex gDisplayUse;
 uint64 gDisplayGeneration = 1;  // guarded by gDisplayUse
 
-std::atomic<BWindow::InputFilter> gInputFilter{nullptr};
-
 // Whole pixels of a rectangle in window or screen coordinates: the pixel
 // of each side's whole part, both ends included.
 bekit::DisplayRect
@@ -440,6 +438,11 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case bekit::kMsgDisplayUpdate:
 			_Invalidate(Bounds());
 			return;
+		case bekit::kMsgMouseCancelled:
+			// A pop-up has the pointer now, and the release of what is held.
+			fTrackingView = nullptr;
+			fMouseButtons = 0;
+			return;
 		case kMsgQuitApplication:
 			if (be_app != nullptr)
 				be_app->PostMessage(B_QUIT_REQUESTED);
@@ -461,23 +464,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 					Quit();
 				}
 				return;
-			case B_MOUSE_DOWN:
-			case B_MOUSE_UP:
-			case B_MOUSE_MOVED:
-			case B_MOUSE_WHEEL_CHANGED:
-			case B_KEY_DOWN:
-			case B_KEY_UP:
-			{
-				InputFilter filter = gInputFilter.load();
-				if (filter != nullptr && filter(this, message))
-					return;
-				break;
-			}
-			default:
-				break;
-		}
-
-		switch (message->what) {
 			case B_MOUSE_DOWN:
 				_MouseDown(message);
 				return;
@@ -1079,7 +1065,7 @@ BWindow::_CloseDisplay()
 	// A window that stood for its parent (an alert) hands the keyboard
 	// back to it: without that, window managers leave the focus nowhere
 	// or with whatever window lies under the closed one.
-	int32 parent = state.displayShown ? fParentDisplay : -1;
+	int32 parent = state.displayShown && !fPopup ? fParentDisplay : -1;
 	with_display(&state, [parent](bekit::DisplayServer* server, int32 id) {
 		status_t status = server->DestroyWindow(id);
 		if (parent > 0)
@@ -1111,7 +1097,7 @@ BWindow::_SyncDisplayVisibility()
 		state.displayShown = false;
 		// As when it closes: a window that stood for its parent (the Open
 		// panel) hands the keyboard back to it.
-		int32 parent = fParentDisplay;
+		int32 parent = fPopup ? -1 : fParentDisplay;
 		with_display(&state, [parent](bekit::DisplayServer* server, int32 id) {
 			status_t status = server->HideWindow(id);
 			if (parent > 0)
@@ -1133,12 +1119,6 @@ BWindow::_ShutdownDisplay()
 	std::unique_lock<std::shared_mutex> guard(gDisplayUse);
 	gDisplayGeneration++;
 	bekit::DisplayServer::Shutdown();
-}
-
-void
-BWindow::_SetInputFilter(InputFilter filter)
-{
-	gInputFilter.store(filter);
 }
 
 status_t
