@@ -230,7 +230,9 @@ bool
 DisplayServer::IsAvailable()
 {
 	std::lock_guard<std::mutex> guard(gStartLock);
-	if (gServer != nullptr || gWantOffscreen)
+	if (gServer != nullptr)
+		return !gServer->ConnectionLost();
+	if (gWantOffscreen)
 		return true;
 	return !gStartFailed && HasDisplayVariable();
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <errno.h>
 #include <future>
 #include <unistd.h>
 
@@ -63,6 +64,9 @@ struct SdlDisplay::PendingKey {
 };
 
 namespace {
+
+// The display whose thread watches its X connection.
+std::atomic<SdlDisplay*> gWatching{nullptr};
 
 void
 write_first_frame_marker()
@@ -112,10 +116,18 @@ SdlDisplay::Start(status_t* status, std::string* error)
 
 SdlDisplay::~SdlDisplay()
 {
-	if (fThread.joinable()) {
-		_Queue([this] { fQuit = true; });
-		fThread.join();
+	SdlDisplay* self = this;
+	gWatching.compare_exchange_strong(self, nullptr);
+	if (!fThread.joinable())
+		return;
+	// A thread parked on a lost connection never ends; it is left to the
+	// end of the process, with SDL as it was.
+	if (fParked) {
+		fThread.detach();
+		return;
 	}
+	_Queue([this] { fQuit = true; });
+	fThread.join();
 }
 
 void
@@ -145,6 +157,8 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	}
 	// And in place of the handler SDL has just set over it.
 	KeepGoingOnXErrors();
+	gWatching = this;
+	WatchXConnection(&SdlDisplay::_ConnectionLostOnDisplayThread);
 	fWakeEvent = SDL_RegisterEvents(1);
 	if (fWakeEvent == (uint32)-1) {
 		started(B_NO_INIT, "cannot register an SDL event");
@@ -187,6 +201,8 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	}
 	fLive.clear();
 	fIdsBySdl.clear();
+	SdlDisplay* self = this;
+	gWatching.compare_exchange_strong(self, nullptr);
 	SDL_Quit();
 }
 
@@ -213,11 +229,16 @@ SdlDisplay::_Call(std::function<status_t()> command)
 {
 	if (std::this_thread::get_id() == fThreadId)
 		return command();
-	// Shared with the command, which the display thread drops unrun when
-	// it stops first.
+	// Held by the command alone, so that a command the display thread
+	// drops unrun (it stopped first) breaks the promise.
 	auto done = std::make_shared<std::promise<status_t>>();
 	std::future<status_t> result = done->get_future();
-	_Queue([done, &command] { done->set_value(command()); });
+	_Queue([this, done = std::move(done), &command] {
+		fCallWaiter = done;
+		status_t status = command();
+		fCallWaiter.reset();
+		done->set_value(status);
+	});
 	try {
 		return result.get();
 	} catch (const std::future_error&) {
@@ -336,6 +357,51 @@ SdlDisplay::_HandleTrayEvent(const SDL_Event& event)
 		WithdrawIcon(window->sdl);
 		_Deliver(id, new BMessage(kMsgTrayGone));
 	}
+}
+
+void
+SdlDisplay::_ConnectionLostOnDisplayThread()
+{
+	// Nothing to tell when no display watches (it has ended): Xlib's own
+	// handler follows.
+	if (SdlDisplay* display = gWatching.load())
+		display->_ConnectionLost();
+}
+
+void
+SdlDisplay::_ConnectionLost()
+{
+	fprintf(stderr, "%s: the connection to the display was lost; the "
+		"windows are closed\n", program_invocation_short_name);
+	fConnectionLost = true;
+	fParked = true;
+	std::deque<std::function<void()>> dropped;
+	{
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		fStopped = true;
+		dropped.swap(fQueue);
+	}
+	// Their waiters are answered: the commands will not run.
+	dropped.clear();
+	if (fCallWaiter) {
+		// The command under way never ends; its caller goes on without it
+		// (the parked thread touches nothing of the caller's again).
+		fCallWaiter->set_value(B_NO_INIT);
+		fCallWaiter.reset();
+	}
+	for (const auto& [id, window] : fLive) {
+		{
+			// A tray icon waiting to be docked is not taken in now.
+			std::lock_guard<std::mutex> guard(window->lock);
+			window->trayGone = true;
+			window->docking.notify_all();
+		}
+		// Pop-ups and tray icons go with the windows that own them.
+		if (!window->popup && !window->tray)
+			_Deliver(id, new BMessage(kMsgDisplayLost));
+	}
+	for (;;)
+		pause();
 }
 
 // #pragma mark - Operations

@@ -447,6 +447,16 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			if (be_app != nullptr)
 				be_app->PostMessage(B_QUIT_REQUESTED);
 			return;
+		case bekit::kMsgDisplayLost:
+			// The screen is gone for good: the window closes as by its
+			// close box, and since nothing can be shown any more the
+			// application is asked to quit too.
+			if (QuitRequested()) {
+				if (be_app != nullptr)
+					be_app->PostMessage(B_QUIT_REQUESTED);
+				Quit();
+			}
+			return;
 		default:
 			break;
 	}

@@ -47,6 +47,7 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,11 @@ enum {
 	// A tray icon's window left the tray (the tray ended): it is off the
 	// screen for good; the display does not dock it again.
 	kMsgTrayGone = '_TRG',
+	// The connection to the screen is lost for good (the X server ended,
+	// as at logout): the window closes as by its close box, and the
+	// application is asked to quit. Not input: a modal window does not
+	// hold it back.
+	kMsgDisplayLost = '_DLS',
 	// To a pop-up: the user went elsewhere (a press outside every pop-up,
 	// or the pop-up lost the keyboard focus it had). Close without a
 	// choice.
@@ -166,7 +172,8 @@ public:
 	static bool OffscreenSelected();
 	// Whether Get() could succeed, judged without starting anything: the
 	// offscreen backend is selected, or a display variable is set (and no
-	// earlier start failed).
+	// earlier start failed); false once the running server lost its
+	// connection.
 	static bool IsAvailable();
 	// The error of a failed start, as a sentence, or "" (for messages).
 	static std::string StartError();
@@ -176,6 +183,11 @@ public:
 	static void Shutdown();
 
 	virtual const char* Name() const = 0;
+
+	// Whether the server lost its connection to the screen (its windows
+	// were sent kMsgDisplayLost). From then on every operation fails or
+	// does nothing, and IsAvailable() is false.
+	bool ConnectionLost() const { return fConnectionLost.load(); }
 
 	// Windows. Ids are positive; a destroyed id is never given out again.
 	// The window starts hidden.
@@ -279,6 +291,7 @@ protected:
 	// Whether a pop-up holds the grab: one is shown and not dismissed.
 	bool _GrabHeld() const;
 
+	std::atomic<bool> fConnectionLost{false};
 	mutable std::mutex fWindowsLock;
 	std::map<int32, std::shared_ptr<WindowBase>> fWindows;
 	int32 fNextId = 1;

@@ -9,6 +9,16 @@
 // result, the others (show, move, ...) return at once. Once the display
 // thread has stopped, the ones that wait fail with B_NO_INIT.
 //
+// A lost connection to the X server (it ended, as at logout) is found by
+// the display thread in some SDL call. Xlib would end the process there;
+// instead (PointerGrab.h) the display thread stops taking commands (the
+// ones waiting, the one it was running included, fail with B_NO_INIT),
+// sends every window but pop-ups and tray icons kMsgDisplayLost, and parks
+// for good inside Xlib: SDL cannot be used or quit on a dead connection.
+// The windows close as by their close box, with the place last known; the
+// server no longer counts as available (alerts go to standard error), and
+// its end leaves the parked thread be.
+//
 // Frames: Present() blits the changed rectangle of the window's image
 // straight into the SDL window surface, on the display thread while the
 // window waits, and updates that rectangle on the screen; no other copy of
@@ -38,6 +48,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <future>
 #include <thread>
 
 union SDL_Event;
@@ -118,6 +129,10 @@ private:
 	void _UpdateSystemEvents();
 	// A tray taking an icon in, or going away (SystemTray.h).
 	void _HandleTrayEvent(const SDL_Event& event);
+	// The connection to the X server is lost: tells the windows and parks
+	// the display thread; never returns.
+	[[noreturn]] void _ConnectionLost();
+	static void _ConnectionLostOnDisplayThread();
 
 	std::thread fThread;
 	std::mutex fQueueLock;
@@ -127,6 +142,8 @@ private:
 	std::atomic<bool> fQuit{false};
 	uint32 fWakeEvent = 0;
 	std::thread::id fThreadId;
+	// The display thread parked for good (_ConnectionLost).
+	std::atomic<bool> fParked{false};
 
 	// Display thread only.
 	std::map<uint32, int32> fIdsBySdl;
@@ -138,6 +155,9 @@ private:
 	bool fPointerGrabStale = false;
 	int32 fTrayIcons = 0;
 	bool fMarkerWritten = false;
+	// The waiter of the command running now (_Call), answered when the
+	// connection is lost under it.
+	std::shared_ptr<std::promise<status_t>> fCallWaiter;
 };
 
 }  // namespace bekit

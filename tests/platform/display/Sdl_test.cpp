@@ -417,3 +417,69 @@ TEST_F(SdlDisplayTest, ClipboardRoundTrip)
 	ASSERT_EQ(fServer->GetClipboardText(&text), B_OK);
 	EXPECT_EQ(text, "Pelbrook \xe2\x82\xac");
 }
+
+// The X server ends under the program (as at logout). The windows are told
+// (a modal one too, which holds back only input), the pop-ups are not (they
+// go with their owners); from then on the server no longer counts as
+// available, its operations fail at once instead of waiting for the display
+// thread, which is parked for good, and shutting it down does not wait for
+// that thread. SDL is never quit on the dead connection, so no display can
+// follow in the same process: the test runs in a process of its own.
+TEST_F(SdlDisplayTest, ALostConnectionTellsTheWindowsAndStopsTheServer)
+{
+	auto loseTheConnection = [this]() -> int {
+		auto fail = [](const char* why) {
+			fprintf(stderr, "FAILED: %s\n", why);
+			return 1;
+		};
+		WaitingSink menuSink, windowSink, modalSink;
+		int32 menu = Create(&menuSink, "bekit menu", DisplayRect{10, 10, 80, 50},
+			0, true);
+		int32 window = Create(&windowSink, "bekit window",
+			DisplayRect{100, 100, 200, 120});
+		WindowSpec modalSpec;
+		modalSpec.title = "bekit modal";
+		modalSpec.frame = DisplayRect{150, 150, 100, 60};
+		modalSpec.modal = true;
+		modalSpec.parent = window;
+		int32 modal = -1;
+		if (menu < 0 || window < 0
+			|| fServer->CreateWindow(modalSpec, &modalSink, &modal) != B_OK)
+			return fail("the windows were not made");
+		fServer->ShowWindow(window);
+		fServer->ShowWindow(modal);
+		fServer->ShowWindow(menu);
+		Barrier();
+
+		fX.StopServer();
+		auto lost = [](const BMessage& m) { return m.what == kMsgDisplayLost; };
+		BMessage message;
+		if (!windowSink.WaitFor(lost, &message))
+			return fail("the window was not told");
+		if (!modalSink.WaitFor(lost, &message))
+			return fail("the modal window was not told");
+		if (menuSink.Received(kMsgDisplayLost))
+			return fail("the pop-up was told");
+		if (!fServer->ConnectionLost() || DisplayServer::IsAvailable())
+			return fail("the server still counts as available");
+		std::string text;
+		if (fServer->GetClipboardText(&text) != B_NO_INIT)
+			return fail("a command did not fail");
+		Canvas canvas(200, 120);
+		if (fServer->Present(window, canvas.Data(), 200, 120, canvas.Stride(),
+				DisplayRect{0, 0, 200, 120}) != B_NO_INIT)
+			return fail("a frame was taken");
+		WaitingSink lateSink;
+		int32 late = -1;
+		if (fServer->CreateWindow(modalSpec, &lateSink, &late) != B_NO_INIT)
+			return fail("a window was made");
+		fServer->DestroyWindow(modal);
+		fServer->DestroyWindow(window);
+		DisplayServer::Shutdown();
+		fprintf(stderr, "all held\n");
+		return 0;
+	};
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(exit(loseTheConnection()), ::testing::ExitedWithCode(0),
+		"connection to the display was lost(.|\n)*all held");
+}
