@@ -2,12 +2,12 @@
 // it: the reference bus daemon (dbus-daemon, from Debian) started at the
 // address TempEnv gives the process ($XDG_RUNTIME_DIR/bus), and dunst (a
 // notification daemon from Debian) on an X server of the test. Both are the
-// test's children, ended by their process ids when the object goes. Waits
-// are for the thing itself (the daemon printing its address, the service's
-// name getting an owner), with a deadline.
+// test's children, ended when the object goes. Waits are for the thing
+// itself (the daemon printing its address, the service's name getting an
+// owner), with a deadline.
 #pragma once
 
-#include "XvfbServer.h"
+#include "DesktopParts.h"
 
 #include <chrono>
 #include <csignal>
@@ -29,13 +29,11 @@ public:
 	SessionBus& operator=(const SessionBus&) = delete;
 	~SessionBus()
 	{
-		for (pid_t* pid : {&fNotifier, &fDaemon}) {
-			if (*pid > 0) {
-				kill(*pid, SIGTERM);
-				Reap(*pid, Clock::now() + std::chrono::seconds(5));
-				*pid = -1;
-			}
+		if (fNotifier > 0) {
+			kill(fNotifier, SIGTERM);
+			Reap(fNotifier, Clock::now() + std::chrono::seconds(5));
 		}
+		fDaemon.Stop(SIGTERM);
 	}
 
 	// Starts the bus at DBUS_SESSION_BUS_ADDRESS (a unix:path= address);
@@ -43,29 +41,7 @@ public:
 	bool Start()
 	{
 		const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
-		if (address == nullptr || !InPath("dbus-daemon"))
-			return false;
-		int fds[2];
-		if (pipe(fds) != 0)
-			return false;
-		fDaemon = fork();
-		if (fDaemon == 0) {
-			close(fds[0]);
-			int null = open("/dev/null", O_WRONLY);
-			if (null >= 0)
-				dup2(null, STDERR_FILENO);
-			std::string printTo = "--print-address=" + std::to_string(fds[1]);
-			std::string listen = std::string("--address=") + address;
-			execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork",
-				"--nopidfile", listen.c_str(), printTo.c_str(), nullptr);
-			_exit(127);
-		}
-		close(fds[1]);
-		// The daemon prints its address once it listens.
-		std::string printed;
-		bool ready = _ReadLine(fds[0], &printed, 15000);
-		close(fds[0]);
-		return fDaemon > 0 && ready;
+		return address != nullptr && StartBusDaemon(fDaemon, address).has_value();
 	}
 
 	// Starts dunst on `display`; true once it owns the notification
@@ -122,29 +98,7 @@ public:
 	}
 
 private:
-	static bool _ReadLine(int fd, std::string* line, int timeoutMs)
-	{
-		Clock::time_point deadline = Clock::now()
-			+ std::chrono::milliseconds(timeoutMs);
-		for (;;) {
-			int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-				deadline - Clock::now()).count();
-			if (left <= 0)
-				return false;
-			pollfd p = {fd, POLLIN, 0};
-			if (poll(&p, 1, left) <= 0)
-				continue;
-			char c;
-			ssize_t got = read(fd, &c, 1);
-			if (got <= 0)
-				return false;
-			if (c == '\n')
-				return true;
-			*line += c;
-		}
-	}
-
-	pid_t fDaemon = -1;
+	GalleryProcess fDaemon;
 	pid_t fNotifier = -1;
 };
 

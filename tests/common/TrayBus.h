@@ -7,7 +7,7 @@
 // when the bus goes.
 #pragma once
 
-#include "GalleryProcess.h"
+#include "DesktopParts.h"
 
 #include <systemd/sd-bus.h>
 
@@ -63,16 +63,9 @@ public:
 			fHadAddress = true;
 			fOldAddress = old;
 		}
-		std::string daemon = xtest::PathOf("dbus-daemon");
-		if (daemon.empty()
-			|| !fDaemon.Start(daemon.c_str(), getenv("DISPLAY") ? getenv("DISPLAY") : "",
-				{"--session", "--nofork", "--print-address=1"})) {
-			*error = "cannot run dbus-daemon";
-			return false;
-		}
-		std::optional<std::string> address = fDaemon.WaitForPrefix("unix:", 10000);
+		std::optional<std::string> address = xtest::StartBusDaemon(fDaemon);
 		if (!address) {
-			*error = "dbus-daemon printed no address";
+			*error = "dbus-daemon did not start";
 			return false;
 		}
 		fAddress = *address;

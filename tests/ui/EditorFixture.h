@@ -8,10 +8,13 @@
 #include "model/DataListItem.h"
 #include "model/MsgListItem.h"
 
+#include <Button.h>
 #include <ColumnListView.h>
 #include <ListView.h>
+#include <MenuField.h>
 #include <Path.h>
 #include <TestKit.h>
+#include <TextControl.h>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,20 @@ protected:
 				fWindow->msgList->AddItem(entry);
 			}
 		});
+	}
+
+	// The data item fields as after a deselection: no item loaded, blank
+	// and disabled, so that nothing typed there can reach an item. Called
+	// with the window locked.
+	void ExpectItemFieldsCleared()
+	{
+		EXPECT_EQ(fWindow->currentItem, nullptr);
+		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
+		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
+		EXPECT_FALSE(fWindow->dataTypeField->IsEnabled());
+		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
+		EXPECT_FALSE(fWindow->dataValueControl->IsEnabled());
+		EXPECT_FALSE(fWindow->removeDataButton->IsEnabled());
 	}
 };
 

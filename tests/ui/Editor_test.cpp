@@ -69,11 +69,7 @@ TEST_F(EditorTest, SelectingAnEntryFillsTheSettingsBoxAndNoneShowsTheAbout)
 		ASSERT_EQ(fWindow->dataList->CountItems(), 2);
 		EXPECT_EQ(fWindow->dataList->ItemAt(0), Entry(1)->dataItems->ItemAt(0));
 		// A freshly loaded entry has no data item loaded.
-		EXPECT_EQ(fWindow->currentItem, nullptr);
-		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
-		EXPECT_FALSE(fWindow->dataValueControl->IsEnabled());
-		EXPECT_FALSE(fWindow->dataTypeField->IsEnabled());
-		EXPECT_FALSE(fWindow->removeDataButton->IsEnabled());
+		ExpectItemFieldsCleared();
 	});
 
 	SelectMsg(-1);
@@ -351,14 +347,8 @@ TEST_F(EditorTest, DataItemEditsReachTheItemWhenItsRowIsLeft)
 	Locked([&] {
 		auto* first = static_cast<DataListItem*>(Entry(0)->dataItems->ItemAt(0));
 		EXPECT_EQ(first->dataValue, "changed");
-		EXPECT_EQ(fWindow->currentItem, nullptr);
-		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
-		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
 		EXPECT_EQ(fWindow->dataTypeMenu->FindMarkedIndex(), 0);
-		EXPECT_FALSE(fWindow->dataTypeField->IsEnabled());
-		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
-		EXPECT_FALSE(fWindow->dataValueControl->IsEnabled());
-		EXPECT_FALSE(fWindow->removeDataButton->IsEnabled());
+		ExpectItemFieldsCleared();
 	});
 }
 
@@ -374,8 +364,7 @@ TEST_F(EditorTest, ATypePickedAndThenAnotherEntrySelectedIsStored)
 		EXPECT_EQ(static_cast<DataListItem*>(Entry(0)->dataItems->ItemAt(0))
 			->dataType, 4);
 		// The item of B is not loaded: its fields are blank and disabled.
-		EXPECT_EQ(fWindow->currentItem, nullptr);
-		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
+		ExpectItemFieldsCleared();
 	});
 }
 
@@ -450,15 +439,7 @@ TEST_F(EditorTest, RemovingADataRowDestroysOnlyTheSelectedOne)
 	EXPECT_EQ(Destroyed(), (std::map<std::string, int>{{"A.1", 1}}));
 	Locked([&] {
 		EXPECT_EQ(fWindow->dataList->CountItems(), 2);
-		EXPECT_EQ(fWindow->currentItem, nullptr);
-		// The fields are cleared and disabled as after a deselection:
-		// nothing typed there could reach an item.
-		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
-		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
-		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
-		EXPECT_FALSE(fWindow->dataValueControl->IsEnabled());
-		EXPECT_FALSE(fWindow->dataTypeField->IsEnabled());
-		EXPECT_FALSE(fWindow->removeDataButton->IsEnabled());
+		ExpectItemFieldsCleared();
 	});
 	SelectMsg(-1);
 	Locked([&] {
@@ -486,12 +467,7 @@ TEST_F(EditorTest, ARemovedItemsTextDoesNotShowInTheNextEntrysEditor)
 	SelectItem(1);
 	Command(PBK_REMOVE_DATA);
 	SelectMsg(first + 1);
-	Locked([&] {
-		EXPECT_EQ(fWindow->currentItem, nullptr);
-		EXPECT_STREQ(fWindow->dataNameControl->Text(), "");
-		EXPECT_STREQ(fWindow->dataValueControl->Text(), "");
-		EXPECT_FALSE(fWindow->dataNameControl->IsEnabled());
-	});
+	Locked([&] { ExpectItemFieldsCleared(); });
 }
 
 // The data items' order is the order of the message's fields: a click on

@@ -6,7 +6,7 @@
 // real StatusNotifierWatcher (the pixmap's colours). Without any tray the
 // example says so once on standard error. Skipped when a program it
 // starts is not installed (scripts/setup.sh --tests installs them).
-#include "GalleryProcess.h"
+#include "DesktopParts.h"
 #include "ProgramWorld.h"
 #include "TrayBus.h"
 #include "XServer.h"
@@ -73,11 +73,7 @@ protected:
 	}
 	bool StartTray(xtest::GalleryProcess& tray)
 	{
-		return tray.Start(xtest::PathOf("trayer").c_str(), fX.Display(),
-				{"--edge", "top", "--align", "left", "--widthtype", "request",
-					"--height", "24", "--SetDockType", "false",
-					"--SetPartialStrut", "false", "--expand", "false"})
-			&& fX.WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0") != 0;
+		return xtest::StartTrayer(tray, fX, 24) != 0;
 	}
 	bool StartExample()
 	{

@@ -4,7 +4,7 @@
 // the tray's end is told to the window and takes the icon off the screen.
 // Without a tray, making an icon fails at once. Skipped when Xvfb, xdotool
 // or trayer is not installed.
-#include "GalleryProcess.h"
+#include "DesktopParts.h"
 #include "PixelTesting.h"
 #include "XServer.h"
 
@@ -22,8 +22,6 @@
 using namespace bekit;
 
 namespace {
-
-constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S0";
 
 class TraySink : public EventSink {
 public:
@@ -79,12 +77,8 @@ protected:
 	// tray selection.
 	unsigned long StartTray(xtest::GalleryProcess& tray)
 	{
-		EXPECT_TRUE(tray.Start(xtest::PathOf("trayer").c_str(), fX.Display(),
-			{"--edge", "top", "--align", "left", "--widthtype", "request",
-				"--height", "32", "--SetDockType", "false", "--SetPartialStrut",
-				"false", "--expand", "false", "--tint", "0x000080",
-				"--transparent", "false"}));
-		unsigned long owner = fX.WaitForSelectionOwner(kTraySelection);
+		unsigned long owner = xtest::StartTrayer(tray, fX, 32,
+			{"--tint", "0x000080", "--transparent", "false"});
 		EXPECT_NE(owner, 0ul) << "trayer did not take the tray selection";
 		return owner;
 	}

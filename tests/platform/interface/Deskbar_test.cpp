@@ -6,7 +6,7 @@
 // new tray does not bring it back. With no tray at all AddItem fails at
 // once and leaves the view to the caller. Skipped when a program it starts
 // is not installed (scripts/setup.sh --tests installs them).
-#include "GalleryProcess.h"
+#include "DesktopParts.h"
 #include "TrayBus.h"
 #include "TempEnv.h"
 #include "XServer.h"
@@ -111,11 +111,7 @@ protected:
 	}
 	bool StartTray(xtest::GalleryProcess& tray)
 	{
-		return tray.Start(xtest::PathOf("trayer").c_str(), fX.Display(),
-				{"--edge", "top", "--align", "left", "--widthtype", "request",
-					"--height", "24", "--SetDockType", "false",
-					"--SetPartialStrut", "false", "--expand", "false"})
-			&& fX.WaitForSelectionOwner("_NET_SYSTEM_TRAY_S0") != 0;
+		return xtest::StartTrayer(tray, fX, 24) != 0;
 	}
 	bool StartBus()
 	{
