@@ -525,8 +525,9 @@ class PlantedIndexTest : public IndexFaultTest,
 };
 
 // Nothing planted at the index's names is followed (the decoy keeps its
-// mode and bytes, a dangling link's target is not made): the query works
-// on an index made in its place, which a reindex then fills.
+// mode and bytes, a dangling link's target is not made): the query makes
+// an index in its place, and, as the index that held the files is gone,
+// says that it was lost rather than answer "none"; a reindex fills it.
 TEST_P(PlantedIndexTest, IsNeverFollowedAndTheIndexIsMadeInItsPlace)
 {
 	const PlantedCase& planted = GetParam();
@@ -540,7 +541,9 @@ TEST_P(PlantedIndexTest, IsNeverFollowedAndTheIndexIsMadeInItsPlace)
 
 	ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
 	ASSERT_FALSE(result.timedOut);
-	EXPECT_EQ(0, result.status) << result.err;
+	EXPECT_EQ(1, result.status) << result.err;
+	EXPECT_NE(std::string::npos, result.err.find("the index was lost"))
+		<< result.err;
 	struct stat st;
 	ASSERT_EQ(0, stat(decoy.c_str(), &st));
 	EXPECT_EQ(0644u, st.st_mode & 0777);
