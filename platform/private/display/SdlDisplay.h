@@ -114,12 +114,16 @@ private:
 	void _UpdateFrame(const std::shared_ptr<Window>& window);
 	int32 _IdForSdl(uint32 sdlWindowId) const;
 	void _RaiseModal();
-	// While a pop-up is shown the pointer is held (see PointerGrab.h), so
-	// that a press anywhere, outside the application too, reaches the
-	// menus and closes them; let go when the last pop-up goes. SDL drops
-	// the grab when the pointer enters one of its windows, the focus moves
-	// or a button is released, so it is taken again after those.
-	void _HoldPointerForPopUps();
+	// While a pop-up holds the grab (DisplayServer.h) the pointer is held
+	// on the X server too (PointerGrab.h), so that a press anywhere,
+	// outside the application too, reaches the display; it is let go as
+	// soon as no pop-up holds the grab. SDL drops the X grab when the
+	// pointer enters one of its windows, the focus moves or a button is
+	// released, so it is taken again after those (fPointerGrabStale), but
+	// never while a button is held: that would take the pointer from the
+	// press's own window in the middle of a drag. Called after every event
+	// and command; on the way out it runs before the pop-up goes.
+	void _KeepPointerGrab();
 	// X events (SDL_SYSWMEVENT) are read while the pointer is held or a
 	// tray icon is docked, and not otherwise.
 	void _UpdateSystemEvents();
@@ -147,6 +151,8 @@ private:
 	std::unique_ptr<PendingKey> fPendingKey;
 	uint32 fButtons = 0;
 	bool fHoldingPointer = false;
+	bool fPointerGrabWanted = false;
+	bool fPointerGrabStale = false;
 	int32 fTrayIcons = 0;
 	bool fMarkerWritten = false;
 	// The waiter of the command running now (_Call), answered when the
