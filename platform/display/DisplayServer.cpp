@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "InputBuilder.h"
 #include "ModuleLoader.h"
 #include "OffscreenDisplay.h"
 
@@ -189,7 +188,9 @@ bool
 DisplayServer::IsAvailable()
 {
 	std::lock_guard<std::mutex> guard(gStartLock);
-	if (gServer != nullptr || gWantOffscreen)
+	if (gServer != nullptr)
+		return !gServer->ConnectionLost();
+	if (gWantOffscreen)
 		return true;
 	return !gStartFailed && HasDisplayVariable();
 }
@@ -269,10 +270,25 @@ DisplayServer::_AllWindows() const
 void
 DisplayServer::_SetShown(int32 id, bool shown)
 {
-	std::lock_guard<std::mutex> guard(fWindowsLock);
-	auto found = fWindows.find(id);
-	if (found != fWindows.end())
-		found->second->shown = shown;
+	int32 opener = -1;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		auto found = fWindows.find(id);
+		if (found == fWindows.end())
+			return;
+		WindowBase& window = *found->second;
+		if (shown && !window.shown) {
+			window.shownOrder = ++fShows;
+			window.dismissed = false;
+			window.hadActivation = false;
+			if (window.popup)
+				opener = window.parent;
+		}
+		window.shown = shown;
+	}
+	// The pop-up has the pointer from now on (see the top of the header).
+	if (opener > 0)
+		_Deliver(opener, new BMessage(kMsgMouseCancelled));
 }
 
 bool
@@ -308,108 +324,169 @@ DisplayServer::_Deliver(int32 id, BMessage* message)
 	return true;
 }
 
-int32
-DisplayServer::_PopUpAt(int32 screenX, int32 screenY)
+bool
+DisplayServer::_GrabHeld() const
 {
-	for (const std::shared_ptr<WindowBase>& window : _AllWindows()) {
-		bool shown;
-		{
-			std::lock_guard<std::mutex> guard(fWindowsLock);
-			shown = window->shown;
-		}
-		DisplayRect f;
-		if (!window->popup || !shown || WindowFrame(window->id, &f) != B_OK)
-			continue;
-		if (screenX >= f.left && screenX < f.left + f.width
-			&& screenY >= f.top && screenY < f.top + f.height)
-			return window->id;
-	}
-	return -1;
-}
-
-int32
-DisplayServer::_RouteMouse(int32 id, float* x, float* y)
-{
-	std::shared_ptr<WindowBase> source = _FindWindow(id);
-	DisplayRect from;
-	if (!source || source->popup || WindowFrame(id, &from) != B_OK)
-		return id;
-	float screenX = from.left + *x, screenY = from.top + *y;
-	int32 popUp = _PopUpAt((int32)std::floor(screenX),
-		(int32)std::floor(screenY));
-	DisplayRect to;
-	if (popUp < 0 || WindowFrame(popUp, &to) != B_OK)
-		return id;
-	*x = screenX - to.left;
-	*y = screenY - to.top;
-	return popUp;
-}
-
-std::vector<std::shared_ptr<DisplayServer::WindowBase>>
-DisplayServer::_ShownPopUps(int32 except)
-{
-	std::vector<std::shared_ptr<WindowBase>> popUps;
 	std::lock_guard<std::mutex> guard(fWindowsLock);
 	for (const auto& [id, window] : fWindows) {
-		if (id != except && window->popup && window->shown)
-			popUps.push_back(window);
+		if (window->popup && window->shown && !window->dismissed)
+			return true;
+	}
+	return false;
+}
+
+std::vector<DisplayServer::GrabPopUp>
+DisplayServer::_GrabPopUps()
+{
+	std::vector<std::pair<uint64, std::shared_ptr<WindowBase>>> shown;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		for (const auto& [id, window] : fWindows) {
+			if (window->popup && window->shown && !window->dismissed)
+				shown.emplace_back(window->shownOrder, window);
+		}
+	}
+	std::sort(shown.begin(), shown.end(),
+		[](const auto& a, const auto& b) { return a.first > b.first; });
+	// The frames are the backend's, read without the table's lock.
+	std::vector<GrabPopUp> popUps;
+	for (auto& [order, window] : shown) {
+		DisplayRect frame;
+		if (WindowFrame(window->id, &frame) == B_OK)
+			popUps.push_back(GrabPopUp{std::move(window), frame});
 	}
 	return popUps;
 }
 
-void
-DisplayServer::_TellPopUpsOfOutsidePress(
-	const std::vector<std::shared_ptr<WindowBase>>& popUps, int32 screenX,
-	int32 screenY, uint32 buttons, uint32 modifiers)
+status_t
+DisplayServer::_DeliverAt(const GrabPopUp& to, float screenX, float screenY,
+	BMessage* message)
 {
-	for (const std::shared_ptr<WindowBase>& window : popUps) {
-		bool shown;
+	message->ReplaceFloat("where_x", 0, screenX - (float)to.frame.left);
+	message->ReplaceFloat("where_y", 0, screenY - (float)to.frame.top);
+	return _Deliver(to.window->id, message) ? B_OK : B_BAD_VALUE;
+}
+
+void
+DisplayServer::_Dismiss(const std::vector<GrabPopUp>& popUps)
+{
+	for (const GrabPopUp& popUp : popUps) {
 		{
 			std::lock_guard<std::mutex> guard(fWindowsLock);
-			shown = window->shown;
+			if (popUp.window->dismissed || !popUp.window->shown)
+				continue;
+			popUp.window->dismissed = true;
 		}
-		DisplayRect f;
-		if (!shown || WindowFrame(window->id, &f) != B_OK)
-			continue;
-		_Deliver(window->id, InputBuilder::OutsidePress(
-			(float)(screenX - f.left), (float)(screenY - f.top), buttons,
-			modifiers));
+		_Deliver(popUp.window->id, new BMessage(kMsgDismissPopUp));
 	}
 }
 
-int32
-DisplayServer::_DeliverMouse(int32 id, BMessage* message)
+void
+DisplayServer::_NoteActivation(int32 id, bool active)
+{
+	std::shared_ptr<WindowBase> window = _FindWindow(id);
+	if (!window || !window->popup)
+		return;
+	bool lost;
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		if (!window->shown || window->dismissed)
+			return;
+		if (active)
+			window->hadActivation = true;
+		lost = !active && window->hadActivation;
+		// Handed on to a pop-up shown after it, the activation stays with
+		// the menus.
+		for (const auto& [otherId, other] : fWindows) {
+			if (other->popup && other->shown && !other->dismissed
+				&& other->shownOrder > window->shownOrder)
+				lost = false;
+		}
+	}
+	if (lost) {
+		DisplayRect frame;
+		WindowFrame(id, &frame);
+		_Dismiss({GrabPopUp{window, frame}});
+	}
+}
+
+status_t
+DisplayServer::_DeliverInput(int32 id, BMessage* message)
 {
 	std::unique_ptr<BMessage> owned(message);
-	float x = message->GetFloat("where_x", 0);
-	float y = message->GetFloat("where_y", 0);
-	int32 target = _RouteMouse(id, &x, &y);
-	if (target != id) {
-		message->ReplaceFloat("where_x", 0, x);
-		message->ReplaceFloat("where_y", 0, y);
+	const uint32 what = message->what;
+	const bool key = what == B_KEY_DOWN || what == B_KEY_UP;
+	const bool pointer = what == B_MOUSE_DOWN || what == B_MOUSE_UP
+		|| what == B_MOUSE_MOVED || what == B_MOUSE_WHEEL_CHANGED;
+	auto deliver = [this, &owned](int32 to) -> status_t {
+		if (to == kRootWindow)
+			return B_OK;
+		if (!_FindWindow(to))
+			return B_BAD_VALUE;
+		if (is_input_event(owned->what) && _BlockedByModal(to))
+			return B_NOT_ALLOWED;
+		return _Deliver(to, owned.release()) ? B_OK : B_BAD_VALUE;
+	};
+	if ((!key && !pointer) || (id != kRootWindow && !_FindWindow(id)))
+		return deliver(id);
+
+	std::vector<GrabPopUp> popUps = _GrabPopUps();
+	if (key) {
+		// The keys of the window a pop-up opened from are the pop-up's.
+		for (const GrabPopUp& popUp : popUps) {
+			if (popUp.window->parent == id && id != kRootWindow)
+				return deliver(popUp.window->id);
+		}
+		return deliver(id);
 	}
-	bool press = message->what == B_MOUSE_DOWN
-		&& !message->GetBool("be:outside", false);
-	uint32 buttons = (uint32)message->GetInt32("buttons", 0);
-	uint32 modifiers = (uint32)message->GetInt32("modifiers", 0);
-	DisplayRect f;
-	bool placed = WindowFrame(target, &f) == B_OK;
-	// The pop-ups the press is outside of are those shown before it goes
-	// out: the window it goes to may open one in answer to it at once,
-	// and that one must not take the very press that opened it for a
-	// press elsewhere.
-	std::vector<std::shared_ptr<WindowBase>> popUps;
-	if (press && placed)
-		popUps = _ShownPopUps(target);
-	bool delivered = _Deliver(target, owned.release());
-	// Told after the press is queued where it goes: a menu that closes at
-	// once then reports to that window after the press, never before it
-	// (the window would take the press for one on a closed menu).
-	if (!popUps.empty()) {
-		_TellPopUpsOfOutsidePress(popUps, f.left + (int32)std::floor(x),
-			f.top + (int32)std::floor(y), buttons, modifiers);
+
+	// Where the pointer is on the screen.
+	float screenX = message->GetFloat("where_x", 0);
+	float screenY = message->GetFloat("where_y", 0);
+	if (id != kRootWindow) {
+		DisplayRect from;
+		if (WindowFrame(id, &from) != B_OK)
+			return B_BAD_VALUE;
+		screenX += (float)from.left;
+		screenY += (float)from.top;
 	}
-	return delivered ? target : -1;
+	const uint32 buttons = (uint32)message->GetInt32("buttons", 0);
+	if (what != B_MOUSE_WHEEL_CHANGED) {
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		if (what == B_MOUSE_DOWN) {
+			// A new press: decided afresh below.
+			fSwallowingPress = false;
+		} else if (fSwallowingPress) {
+			if (buttons == 0)
+				fSwallowingPress = false;
+			return B_OK;
+		}
+	}
+	// The pointer leaving a window is that window's own news.
+	if (popUps.empty() || message->GetBool("be:exited", false))
+		return deliver(id);
+
+	const int32 pixelX = (int32)std::floor(screenX);
+	const int32 pixelY = (int32)std::floor(screenY);
+	for (const GrabPopUp& popUp : popUps) {
+		const DisplayRect& f = popUp.frame;
+		if (pixelX >= f.left && pixelX < f.left + f.width && pixelY >= f.top
+			&& pixelY < f.top + f.height)
+			return _DeliverAt(popUp, screenX, screenY, owned.release());
+	}
+	if (what == B_MOUSE_DOWN) {
+		{
+			std::lock_guard<std::mutex> guard(fWindowsLock);
+			fSwallowingPress = true;
+		}
+		_Dismiss(popUps);
+		return B_OK;
+	}
+	// A button held since before the pop-up showed: the press that opened
+	// it, dragged on.
+	if (what == B_MOUSE_UP || (what == B_MOUSE_MOVED && buttons != 0))
+		return _DeliverAt(popUps.front(), screenX, screenY, owned.release());
+	return deliver(id);
 }
 
 DisplayRect

@@ -62,15 +62,6 @@ InputBuilder::MouseExited(float x, float y, uint32 buttons, uint32 modifiers)
 }
 
 BMessage*
-InputBuilder::OutsidePress(float x, float y, uint32 buttons,
-	uint32 modifiers)
-{
-	BMessage* message = MouseDown(x, y, buttons, modifiers, 1);
-	message->AddBool("be:outside", true);
-	return message;
-}
-
-BMessage*
 InputBuilder::Wheel(float x, float y, float deltaX, float deltaY,
 	uint32 modifiers)
 {

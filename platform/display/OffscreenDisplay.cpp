@@ -70,6 +70,7 @@ OffscreenDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink,
 	window->frame = spec.frame;
 	window->modal = spec.modal;
 	window->popup = spec.popup;
+	window->parent = spec.parent;
 	window->sink = sink;
 	*id = _AddWindow(window);
 	return B_OK;
@@ -99,8 +100,10 @@ OffscreenDisplay::_Activate(int32 id)
 		fActive = id;
 	}
 	if (previous > 0) {
+		_NoteActivation(previous, false);
 		_Deliver(previous, InputBuilder::Activated(false));
 	}
+	_NoteActivation(id, true);
 	_Deliver(id, InputBuilder::Activated(true));
 }
 
@@ -288,28 +291,29 @@ OffscreenDisplay::Inject(int32 id, BMessage* message)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	if (!_Get(id)) {
+	if (id == kRootWindow || !_Get(id)) {
 		delete message;
 		return B_BAD_VALUE;
 	}
-	if (message->what == B_MOUSE_DOWN || message->what == B_MOUSE_UP
-		|| message->what == B_MOUSE_MOVED) {
-		// The pointer's way, as on the screen: over a shown pop-up it is
-		// the pop-up's.
-		float x = message->GetFloat("where_x", 0);
-		float y = message->GetFloat("where_y", 0);
-		int32 target = _RouteMouse(id, &x, &y);
-		if (_BlockedByModal(target)) {
-			delete message;
-			return B_NOT_ALLOWED;
-		}
-		return _DeliverMouse(id, message) >= 0 ? B_OK : B_BAD_VALUE;
-	}
+	if (is_input_event(message->what) && message->what != B_QUIT_REQUESTED)
+		return _DeliverInput(id, message);
 	if (is_input_event(message->what) && _BlockedByModal(id)) {
 		delete message;
 		return B_NOT_ALLOWED;
 	}
 	return _Deliver(id, message) ? B_OK : B_BAD_VALUE;
+}
+
+status_t
+OffscreenDisplay::InjectOnRoot(BMessage* press)
+{
+	if (press == nullptr)
+		return B_BAD_VALUE;
+	if (press->what != B_MOUSE_DOWN) {
+		delete press;
+		return B_BAD_VALUE;
+	}
+	return _DeliverInput(kRootWindow, press);
 }
 
 status_t

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
+#include <thread>
 
 namespace bekit {
 
@@ -15,6 +17,7 @@ struct Xlib {
 	decltype(&XUngrabPointer) ungrab = nullptr;
 	decltype(&XFlush) flush = nullptr;
 	decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+	decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
 	bool loaded = false;
 };
 
@@ -36,6 +39,9 @@ xlib()
 			dlsym(library, "XFlush"));
 		found.setErrorHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(
 			dlsym(library, "XSetErrorHandler"));
+		found.setIOErrorHandler
+			= reinterpret_cast<decltype(&XSetIOErrorHandler)>(
+				dlsym(library, "XSetIOErrorHandler"));
 		found.loaded = found.grab != nullptr && found.ungrab != nullptr
 			&& found.flush != nullptr;
 		return found;
@@ -55,7 +61,39 @@ report_x_error(::Display*, XErrorEvent* error)
 	return 0;
 }
 
+// The display thread, and what it does when its connection is lost; the
+// handler Xlib had before, for every other connection.
+std::atomic<std::thread::id> gWatchedThread;
+std::atomic<void (*)()> gConnectionLost{nullptr};
+std::atomic<XIOErrorHandler> gXlibIOHandler{nullptr};
+
+int
+connection_lost(::Display* display)
+{
+	void (*lost)() = gConnectionLost.load();
+	if (lost != nullptr && std::this_thread::get_id() == gWatchedThread.load())
+		lost();  // does not return
+	if (XIOErrorHandler xlib = gXlibIOHandler.load())
+		return xlib(display);
+	fprintf(stderr, "bekit: the connection to the X server was lost\n");
+	return 0;
+}
+
 }  // namespace
+
+void
+WatchXConnection(void (*lost)())
+{
+	const Xlib& x = xlib();
+	if (x.setIOErrorHandler == nullptr)
+		return;
+	gWatchedThread = std::this_thread::get_id();
+	gConnectionLost = lost;
+	XIOErrorHandler previous = x.setIOErrorHandler(connection_lost);
+	// Set again (SDL may have put its own in between): keep Xlib's.
+	if (previous != connection_lost)
+		gXlibIOHandler = previous;
+}
 
 void
 KeepGoingOnXErrors()

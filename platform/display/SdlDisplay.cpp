@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <errno.h>
 #include <future>
 #include <unistd.h>
 
@@ -63,6 +64,9 @@ struct SdlDisplay::PendingKey {
 };
 
 namespace {
+
+// The display whose thread watches its X connection.
+std::atomic<SdlDisplay*> gWatching{nullptr};
 
 void
 write_first_frame_marker()
@@ -112,10 +116,18 @@ SdlDisplay::Start(status_t* status, std::string* error)
 
 SdlDisplay::~SdlDisplay()
 {
-	if (fThread.joinable()) {
-		_Queue([this] { fQuit = true; });
-		fThread.join();
+	SdlDisplay* self = this;
+	gWatching.compare_exchange_strong(self, nullptr);
+	if (!fThread.joinable())
+		return;
+	// A thread parked on a lost connection never ends; it is left to the
+	// end of the process, with SDL as it was.
+	if (fParked) {
+		fThread.detach();
+		return;
 	}
+	_Queue([this] { fQuit = true; });
+	fThread.join();
 }
 
 void
@@ -145,6 +157,8 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	}
 	// And in place of the handler SDL has just set over it.
 	KeepGoingOnXErrors();
+	gWatching = this;
+	WatchXConnection(&SdlDisplay::_ConnectionLostOnDisplayThread);
 	fWakeEvent = SDL_RegisterEvents(1);
 	if (fWakeEvent == (uint32)-1) {
 		started(B_NO_INIT, "cannot register an SDL event");
@@ -168,6 +182,7 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 				_RunCommands();
 			} else {
 				_Handle(event);
+				_KeepPointerGrab();
 			}
 		} while (!fQuit && SDL_PollEvent(&event));
 		_FlushPendingKey();
@@ -186,6 +201,8 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	}
 	fLive.clear();
 	fIdsBySdl.clear();
+	SdlDisplay* self = this;
+	gWatching.compare_exchange_strong(self, nullptr);
 	SDL_Quit();
 }
 
@@ -212,11 +229,16 @@ SdlDisplay::_Call(std::function<status_t()> command)
 {
 	if (std::this_thread::get_id() == fThreadId)
 		return command();
-	// Shared with the command, which the display thread drops unrun when
-	// it stops first.
+	// Held by the command alone, so that a command the display thread
+	// drops unrun (it stopped first) breaks the promise.
 	auto done = std::make_shared<std::promise<status_t>>();
 	std::future<status_t> result = done->get_future();
-	_Queue([done, &command] { done->set_value(command()); });
+	_Queue([this, done = std::move(done), &command] {
+		fCallWaiter = done;
+		status_t status = command();
+		fCallWaiter.reset();
+		done->set_value(status);
+	});
 	try {
 		return result.get();
 	} catch (const std::future_error&) {
@@ -237,6 +259,7 @@ SdlDisplay::_RunCommands()
 			fQueue.pop_front();
 		}
 		command();
+		_KeepPointerGrab();
 	}
 }
 
@@ -254,21 +277,37 @@ SdlDisplay::_IdForSdl(uint32 sdlWindowId) const
 }
 
 void
-SdlDisplay::_HoldPointerForPopUps()
+SdlDisplay::_KeepPointerGrab()
 {
 	SDL_Window* popUp = nullptr;
-	for (const auto& [id, window] : fLive) {
-		if (window->popup && window->visible && window->sdl != nullptr)
-			popUp = window->sdl;
+	if (_GrabHeld()) {
+		for (const auto& [id, window] : fLive) {
+			if (window->popup && window->visible && window->sdl != nullptr)
+				popUp = window->sdl;
+		}
 	}
-	if (popUp != nullptr) {
-		// The presses outside come as X events.
-		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-		fHoldingPointer = HoldPointer(popUp);
-	} else if (fHoldingPointer) {
-		HoldPointer(nullptr);
+	bool wanted = popUp != nullptr;
+	if (!wanted) {
+		if (fHoldingPointer)
+			HoldPointer(nullptr);
 		fHoldingPointer = false;
+		fPointerGrabWanted = false;
+		fPointerGrabStale = false;
+		_UpdateSystemEvents();
+		return;
 	}
+	if (fPointerGrabWanted && !fPointerGrabStale)
+		return;
+	if (fButtons != 0) {
+		// Taken once the buttons are up.
+		fPointerGrabStale = true;
+		return;
+	}
+	// The presses outside come as X events.
+	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	fHoldingPointer = HoldPointer(popUp);
+	fPointerGrabWanted = true;
+	fPointerGrabStale = false;
 	_UpdateSystemEvents();
 }
 
@@ -320,6 +359,51 @@ SdlDisplay::_HandleTrayEvent(const SDL_Event& event)
 	}
 }
 
+void
+SdlDisplay::_ConnectionLostOnDisplayThread()
+{
+	// Nothing to tell when no display watches (it has ended): Xlib's own
+	// handler follows.
+	if (SdlDisplay* display = gWatching.load())
+		display->_ConnectionLost();
+}
+
+void
+SdlDisplay::_ConnectionLost()
+{
+	fprintf(stderr, "%s: the connection to the display was lost; the "
+		"windows are closed\n", program_invocation_short_name);
+	fConnectionLost = true;
+	fParked = true;
+	std::deque<std::function<void()>> dropped;
+	{
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		fStopped = true;
+		dropped.swap(fQueue);
+	}
+	// Their waiters are answered: the commands will not run.
+	dropped.clear();
+	if (fCallWaiter) {
+		// The command under way never ends; its caller goes on without it
+		// (the parked thread touches nothing of the caller's again).
+		fCallWaiter->set_value(B_NO_INIT);
+		fCallWaiter.reset();
+	}
+	for (const auto& [id, window] : fLive) {
+		{
+			// A tray icon waiting to be docked is not taken in now.
+			std::lock_guard<std::mutex> guard(window->lock);
+			window->trayGone = true;
+			window->docking.notify_all();
+		}
+		// Pop-ups and tray icons go with the windows that own them.
+		if (!window->popup && !window->tray)
+			_Deliver(id, new BMessage(kMsgDisplayLost));
+	}
+	for (;;)
+		pause();
+}
+
 // #pragma mark - Operations
 
 status_t
@@ -330,6 +414,7 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 	auto window = std::make_shared<Window>();
 	window->modal = spec.modal;
 	window->popup = spec.popup && !spec.trayIcon;
+	window->parent = spec.parent;
 	window->tray = spec.trayIcon;
 	window->sink = sink;
 	window->frame = spec.frame;
@@ -418,8 +503,7 @@ SdlDisplay::DestroyWindow(int32 id)
 		}
 		// As when hidden: the pointer is let go first (fLive no longer
 		// holds this window).
-		if (window->popup)
-			_HoldPointerForPopUps();
+		_KeepPointerGrab();
 		SDL_DestroyWindow(window->sdl);
 		window->sdl = nullptr;
 	});
@@ -448,8 +532,6 @@ SdlDisplay::ShowWindow(int32 id)
 		SDL_RaiseWindow(window->sdl);
 		window->visible = true;
 		_Reshow(window);
-		if (window->popup)
-			_HoldPointerForPopUps();
 	});
 	return B_OK;
 }
@@ -470,8 +552,7 @@ SdlDisplay::HideWindow(int32 id)
 		window->visible = false;
 		if (window->tray)
 			return;
-		if (window->popup)
-			_HoldPointerForPopUps();
+		_KeepPointerGrab();
 		SDL_HideWindow(window->sdl);
 	});
 	return B_OK;
@@ -758,7 +839,7 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			int32 id = _IdForSdl(event.motion.windowID);
 			if (id < 0)
 				return;
-			_DeliverMouse(id, InputBuilder::MouseMoved((float)event.motion.x,
+			_DeliverInput(id, InputBuilder::MouseMoved((float)event.motion.x,
 				(float)event.motion.y, SdlInput::ButtonsFromMask(event.motion.state),
 				SdlInput::Modifiers(SDL_GetModState())));
 			break;
@@ -784,10 +865,11 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				: InputBuilder::MouseUp((float)event.button.x,
 					(float)event.button.y, fButtons, modifiers);
 			// A press on a window that a modal one holds back raises that.
-			if (_DeliverMouse(id, message) < 0 && down && _BlockedByModal(id))
+			if (_DeliverInput(id, message) == B_NOT_ALLOWED && down)
 				_RaiseModal();
+			// SDL let the X grab go with the release.
 			if (!down)
-				_HoldPointerForPopUps();
+				fPointerGrabStale = true;
 			break;
 		}
 		case SDL_MOUSEWHEEL: {
@@ -796,7 +878,7 @@ SdlDisplay::_Handle(const SDL_Event& event)
 				return;
 			float dx, dy;
 			SdlInput::WheelDeltas(event.wheel, &dx, &dy);
-			_Deliver(id, InputBuilder::Wheel((float)event.wheel.mouseX,
+			_DeliverInput(id, InputBuilder::Wheel((float)event.wheel.mouseX,
 				(float)event.wheel.mouseY, dx, dy,
 				SdlInput::Modifiers(SDL_GetModState())));
 			break;
@@ -816,8 +898,9 @@ SdlDisplay::_Handle(const SDL_Event& event)
 			// A press on no window of ours while a menu holds the pointer.
 			int screenX, screenY;
 			if (IsOutsidePress(event, &screenX, &screenY)) {
-				_TellPopUpsOfOutsidePress(_ShownPopUps(-1), screenX, screenY,
-					fButtons, SdlInput::Modifiers(SDL_GetModState()));
+				_DeliverInput(kRootWindow, InputBuilder::MouseDown(
+					(float)screenX, (float)screenY, fButtons,
+					SdlInput::Modifiers(SDL_GetModState()), 1));
 			}
 			break;
 		}
@@ -839,11 +922,11 @@ SdlDisplay::_HandleKey(const SDL_Event& event)
 		std::string bytes = control != 0 ? std::string(1, control)
 			: SdlInput::Utf8(printable);
 		if (!bytes.empty())
-			_Deliver(id, SdlInput::KeyMessage(B_KEY_UP, keysym, bytes, false));
+			_DeliverInput(id, SdlInput::KeyMessage(B_KEY_UP, keysym, bytes, false));
 		return;
 	}
 	if (control != 0) {
-		_Deliver(id, SdlInput::KeyMessage(B_KEY_DOWN, keysym, std::string(1, control),
+		_DeliverInput(id, SdlInput::KeyMessage(B_KEY_DOWN, keysym, std::string(1, control),
 			event.key.repeat != 0));
 		return;
 	}
@@ -872,7 +955,7 @@ SdlDisplay::_FlushPendingKey()
 	if (!(modifiers & (input::kCommandKey | input::kControlKey | input::kOptionKey)))
 		return;
 	std::string bytes = SdlInput::Utf8(SdlInput::PrintableCodePoint(key->keysym));
-	_Deliver(key->id, SdlInput::KeyMessage(B_KEY_DOWN, key->keysym, bytes, key->repeat));
+	_DeliverInput(key->id, SdlInput::KeyMessage(B_KEY_DOWN, key->keysym, bytes, key->repeat));
 }
 
 void
@@ -906,7 +989,7 @@ SdlDisplay::_HandleText(const SDL_Event& event)
 			keysym.mod = (uint16)SDL_GetModState();
 		}
 		BMessage* message = SdlInput::KeyMessage(B_KEY_DOWN, keysym, bytes, repeat);
-		_Deliver(id, message);
+		_DeliverInput(id, message);
 		at = next;
 	}
 }
@@ -928,9 +1011,11 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			break;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST: {
-			_HoldPointerForPopUps();
-			_Deliver(id, InputBuilder::Activated(
-				event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED));
+			// SDL let the X grab go with the focus.
+			fPointerGrabStale = true;
+			bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+			_NoteActivation(id, gained);
+			_Deliver(id, InputBuilder::Activated(gained));
 			break;
 		}
 		case SDL_WINDOWEVENT_MOVED: {
@@ -974,8 +1059,7 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_ENTER:
 			// SDL lets every pointer grab go when the pointer enters one
 			// of its windows.
-			if (fHoldingPointer)
-				_HoldPointerForPopUps();
+			fPointerGrabStale = true;
 			break;
 		case SDL_WINDOWEVENT_LEAVE: {
 			int x = 0, y = 0;

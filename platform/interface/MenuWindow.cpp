@@ -31,7 +31,6 @@ constexpr float kShortcutGap = 16;
 struct OpenMenu {
 	MenuWindow* window;
 	BMessenger messenger;
-	const BWindow* owner;
 };
 
 std::mutex sOpenLock;
@@ -167,10 +166,6 @@ BMessenger
 MenuWindow::Open(std::vector<MenuEntry> entries, BPoint screenWhere,
 	float minWidth, const BWindow* owner, int32 highlight, DoneFunction done)
 {
-	static std::once_flag installFilter;
-	std::call_once(installFilter,
-		[] { BWindow::_SetInputFilter(&MenuWindow::FilterInput); });
-
 	BRect frame = ContentBounds(entries, minWidth);
 	frame.OffsetTo(std::floor(screenWhere.x), std::floor(screenWhere.y));
 	MenuWindow* window = new MenuWindow(std::move(entries), frame, minWidth,
@@ -184,7 +179,7 @@ MenuWindow::Open(std::vector<MenuEntry> entries, BPoint screenWhere,
 	window->Show();
 	{
 		std::lock_guard<std::mutex> guard(sOpenLock);
-		sOpen.push_back(OpenMenu{window, messenger, owner});
+		sOpen.push_back(OpenMenu{window, messenger});
 		sOpenChanged.notify_all();
 	}
 	window->Unlock();
@@ -229,42 +224,6 @@ MenuWindow::OpenWindows()
 	return windows;
 }
 
-bool
-MenuWindow::FilterInput(BWindow* window, BMessage* message)
-{
-	if (message == nullptr
-		|| (message->what != B_MOUSE_DOWN && message->what != B_KEY_DOWN
-			&& message->what != B_KEY_UP))
-		return false;
-
-	std::vector<BMessenger> targets;
-	{
-		std::lock_guard<std::mutex> guard(sOpenLock);
-		if (sOpen.empty())
-			return false;
-		for (const OpenMenu& menu : sOpen) {
-			// A pop-up's own input is its own.
-			if (menu.window == window)
-				return false;
-		}
-		for (const OpenMenu& menu : sOpen) {
-			if (message->what == B_MOUSE_DOWN || menu.owner == window)
-				targets.push_back(menu.messenger);
-		}
-	}
-	if (targets.empty())
-		return false;
-	for (const BMessenger& target : targets) {
-		if (message->what == B_MOUSE_DOWN) {
-			target.SendMessage(kMsgMenuClose, nullptr);
-		} else {
-			BMessage copy(*message);
-			target.SendMessage(&copy, nullptr, 0);
-		}
-	}
-	return true;
-}
-
 // #pragma mark - the window
 
 MenuWindow::MenuWindow(std::vector<MenuEntry> entries, BRect frame,
@@ -275,17 +234,16 @@ MenuWindow::MenuWindow(std::vector<MenuEntry> entries, BRect frame,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MOVABLE | B_AVOID_FOCUS),
 	fEntries(std::move(entries)),
 	fMinWidth(minWidth),
-	fOwner(owner),
 	fDone(std::move(done))
 {
-	if (owner != nullptr) {
-		fOwnerMessenger = BMessenger(owner);
-		fOwnerOrigin = owner->Frame().LeftTop();
+	if (owner != nullptr)
 		fOwnerDisplayId = bekit::WindowAccess::DisplayWindowId(*owner);
-	}
 	_SetPopup(true);
+	// The display hands the pop-up its opener's keys.
+	_SetParentDisplayWindow(fOwnerDisplayId);
 	fView = new MenuView(this, Bounds());
 	AddChild(fView);
+	fView->MakeFocus(true);
 	if (_CanChoose(highlight))
 		fHighlighted = highlight;
 }
@@ -317,54 +275,17 @@ MenuWindow::QuitRequested()
 }
 
 void
-MenuWindow::DispatchMessage(BMessage* message, BHandler* handler)
+MenuWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case B_MOUSE_DOWN:
-		{
-			// A press outside the pop-up (the display tells a pop-up of
-			// presses elsewhere too, and the pointer held for the menus
-			// brings others): the user went elsewhere. Presses on the
-			// pop-up itself, moves and releases take the window's own way
-			// to the entries' view, which keeps the mouse from a press
-			// until the release.
-			BPoint where(message->GetFloat("where_x", -1),
-				message->GetFloat("where_y", -1));
-			if (message->GetBool("be:outside", false)
-				|| !Bounds().Contains(where)) {
-				_Finish(-1);
-				return;
-			}
-			BWindow::DispatchMessage(message, handler);
-			return;
-		}
-		case B_KEY_DOWN:
-		{
-			const char* bytes = nullptr;
-			if (message->FindString("bytes", &bytes) == B_OK)
-				_KeyDown(bytes);
-			return;
-		}
-		case B_MOUSE_WHEEL_CHANGED:
-		case B_KEY_UP:
-			return;
 		case kMsgMenuClose:
+		case kMsgDismissPopUp:
 			_Finish(-1);
 			return;
 		default:
-			BWindow::DispatchMessage(message, handler);
+			BWindow::MessageReceived(message);
 			return;
 	}
-}
-
-void
-MenuWindow::WindowActivated(bool active)
-{
-	// A pop-up that had the focus and lost it: the user went elsewhere.
-	if (active)
-		fWasActive = true;
-	else if (fWasActive)
-		_Finish(-1);
 }
 
 BRect
@@ -382,26 +303,14 @@ MenuWindow::_MouseMoved(BPoint where, bool inside)
 }
 
 void
-MenuWindow::_MouseDown(BPoint where, bool inside)
+MenuWindow::_MouseDown(BPoint where)
 {
-	fPressedHere = inside;
-	if (!inside) {
-		_Finish(-1);
-		return;
-	}
 	_SetHighlight(_EntryAt(where));
 }
 
 void
 MenuWindow::_MouseUp(BPoint where, bool inside)
 {
-	// A release that ends a press begun in the window the menu opened
-	// from: that window keeps the mouse for its view until it hears of it.
-	if (!fPressedHere) {
-		if (BMessage* release = CurrentMessage())
-			_ReleaseOwnersMouse(release);
-	}
-	fPressedHere = false;
 	if (!inside)
 		return;
 	int32 index = _EntryAt(where);
@@ -482,23 +391,6 @@ MenuWindow::_Step(int32 from, int32 direction)
 }
 
 void
-MenuWindow::_ReleaseOwnersMouse(const BMessage* release)
-{
-	if (!fOwnerMessenger.IsValid())
-		return;
-	BMessage up(*release);
-	float x, y;
-	if (up.FindFloat("where_x", &x) == B_OK
-		&& up.FindFloat("where_y", &y) == B_OK) {
-		// The same point of the screen, in the owner's coordinates.
-		BPoint offset = Frame().LeftTop() - fOwnerOrigin;
-		up.ReplaceFloat("where_x", 0, x + offset.x);
-		up.ReplaceFloat("where_y", 0, y + offset.y);
-	}
-	fOwnerMessenger.SendMessage(&up, nullptr, 0);
-}
-
-void
 MenuWindow::_Finish(int32 index)
 {
 	if (fFinished)
@@ -538,7 +430,7 @@ MenuView::MenuView(MenuWindow* window, BRect frame)
 void
 MenuView::MouseDown(BPoint where)
 {
-	fMenuWindow->_MouseDown(where, Bounds().Contains(where));
+	fMenuWindow->_MouseDown(where);
 }
 
 void
@@ -552,6 +444,12 @@ void
 MenuView::MouseUp(BPoint where)
 {
 	fMenuWindow->_MouseUp(where, Bounds().Contains(where));
+}
+
+void
+MenuView::KeyDown(const char* bytes, int32)
+{
+	fMenuWindow->_KeyDown(bytes);
 }
 
 void

@@ -23,6 +23,15 @@
 // window that is gone is simply not found), posts a numbered marker
 // through the port, and waits until the pass after that marker reports it
 // done, or the window reports itself gone.
+//
+// In this file, in order, each part under its "#pragma mark" line:
+// construction and teardown; the looper (dispatching, the quit request,
+// the activation); input (the mouse, its tracking view, the wheel, the
+// keys and focus navigation); shortcuts; visibility (Show, Hide); the
+// display window (opening and closing it, the modal's parent, moving onto
+// the screen, waiting until idle); geometry (frame, moves and resizes,
+// coordinates); views (the tree, the focus, the default button); dirty
+// areas and the update pass.
 #include <Window.h>
 
 #include <AppDefs.h>
@@ -136,8 +145,6 @@ is_inside(const BView* view, const BView* root)
 // The display server in use and its generation; see the top of the file.
 std::shared_mutex gDisplayUse;
 uint64 gDisplayGeneration = 1;  // guarded by gDisplayUse
-
-std::atomic<BWindow::InputFilter> gInputFilter{nullptr};
 
 // Whole pixels of a rectangle in window or screen coordinates: the pixel
 // of each side's whole part, both ends included.
@@ -432,9 +439,24 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case bekit::kMsgDisplayUpdate:
 			_Invalidate(Bounds());
 			return;
+		case bekit::kMsgMouseCancelled:
+			// A pop-up has the pointer now, and the release of what is held.
+			fTrackingView = nullptr;
+			fMouseButtons = 0;
+			return;
 		case kMsgQuitApplication:
 			if (be_app != nullptr)
 				be_app->PostMessage(B_QUIT_REQUESTED);
+			return;
+		case bekit::kMsgDisplayLost:
+			// The screen is gone for good: the window closes as by its
+			// close box, and since nothing can be shown any more the
+			// application is asked to quit too.
+			if (QuitRequested()) {
+				if (be_app != nullptr)
+					be_app->PostMessage(B_QUIT_REQUESTED);
+				Quit();
+			}
 			return;
 		default:
 			break;
@@ -453,23 +475,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 					Quit();
 				}
 				return;
-			case B_MOUSE_DOWN:
-			case B_MOUSE_UP:
-			case B_MOUSE_MOVED:
-			case B_MOUSE_WHEEL_CHANGED:
-			case B_KEY_DOWN:
-			case B_KEY_UP:
-			{
-				InputFilter filter = gInputFilter.load();
-				if (filter != nullptr && filter(this, message))
-					return;
-				break;
-			}
-			default:
-				break;
-		}
-
-		switch (message->what) {
 			case B_MOUSE_DOWN:
 				_MouseDown(message);
 				return;
@@ -1075,7 +1080,7 @@ BWindow::_CloseDisplay()
 	// A window that stood for its parent (an alert) hands the keyboard
 	// back to it: without that, window managers leave the focus nowhere
 	// or with whatever window lies under the closed one.
-	int32 parent = state.displayShown ? fParentDisplay : -1;
+	int32 parent = state.displayShown && !fPopup ? fParentDisplay : -1;
 	with_display(&state, [parent](bekit::DisplayServer* server, int32 id) {
 		status_t status = server->DestroyWindow(id);
 		if (parent > 0)
@@ -1107,7 +1112,7 @@ BWindow::_SyncDisplayVisibility()
 		state.displayShown = false;
 		// As when it closes: a window that stood for its parent (the Open
 		// panel) hands the keyboard back to it.
-		int32 parent = fParentDisplay;
+		int32 parent = fPopup ? -1 : fParentDisplay;
 		with_display(&state, [parent](bekit::DisplayServer* server, int32 id) {
 			status_t status = server->HideWindow(id);
 			if (parent > 0)
@@ -1129,12 +1134,6 @@ BWindow::_ShutdownDisplay()
 	std::unique_lock<std::shared_mutex> guard(gDisplayUse);
 	gDisplayGeneration++;
 	bekit::DisplayServer::Shutdown();
-}
-
-void
-BWindow::_SetInputFilter(InputFilter filter)
-{
-	gInputFilter.store(filter);
 }
 
 status_t

@@ -43,7 +43,9 @@
 // Input (the fields of docs/display.md). A press goes to the deepest shown
 // view under the pointer, in its own coordinates; that view keeps the mouse
 // until the last button is released: every move and the release go to it,
-// wherever the pointer is. Without a press, moves go to the view under the
+// wherever the pointer is, unless the display takes the pointer away (a
+// pop-up opened: bekit::kMsgMouseCancelled), when the window forgets that
+// view and the buttons. Without a press, moves go to the view under the
 // pointer with B_ENTERED_VIEW, B_INSIDE_VIEW and B_EXITED_VIEW. Keys go to
 // the focus view's KeyDown and KeyUp; Tab and Shift+Tab (without Command,
 // Control or Option) move the focus among the navigable views (see
@@ -201,18 +203,17 @@ public:
 	// with the window locked.
 	void UpdateIfNeeded();
 
-	// bekit: the type of the input filter (_SetInputFilter).
-	typedef bool (*InputFilter)(BWindow* window, BMessage* message);
-
 protected:
 	// bekit: makes the display window a pop-up (a menu: no border, no task
 	// bar entry, above the others). Set before the first Show. A window of
 	// B_NO_BORDER_WINDOW_LOOK with B_FLOATING_ALL_WINDOW_FEEL is one anyway.
 	void _SetPopup(bool popup) { fPopup = popup; }
 	// bekit: the display window this one is transient for (an alert's
-	// parent): set before the first Show. A modal window is then modal for
-	// it in the window manager, and when the window closes after it was
-	// shown, the parent gets the keyboard focus back. -1 for none.
+	// parent), or a pop-up's opener: set before the first Show. A modal
+	// window is then modal for it in the window manager, and when the
+	// window closes after it was shown, the parent gets the keyboard focus
+	// back (a pop-up decides that itself). While a pop-up is shown the
+	// display hands it its opener's keys. -1 for none.
 	void _SetParentDisplayWindow(int32 id) { fParentDisplay = id; }
 	// bekit: opens the window's display window as a tray icon
 	// (bekit::WindowSpec::trayIcon: in the desktop's tray, at the size the
@@ -224,11 +225,6 @@ protected:
 	// Show. A window on a server of its own is not stopped by
 	// _ShutdownDisplay.
 	status_t _OpenTrayIcon(bekit::DisplayServer* server);
-	// bekit: a filter that every window asks about each input message from
-	// the display (mouse, keys, wheel) before it dispatches it, on the
-	// window's thread; true when the filter took the message. One for the
-	// process (the menus set it); nullptr for none.
-	static void _SetInputFilter(InputFilter filter);
 
 private:
 	friend class BView;

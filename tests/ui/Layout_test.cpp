@@ -13,6 +13,7 @@
 #include <CLVContainerView.h>
 #include <Font.h>
 #include <MenuField.h>
+#include <MenuFieldAccess.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <PopUpMenu.h>
@@ -21,6 +22,7 @@
 #include <TextControl.h>
 #include <TextView.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <typeinfo>
@@ -241,9 +243,16 @@ TEST_F(EditorTest, FramesFollowFromThePlainFont)
 	const BRect C = win->dataContainer->Frame();
 	const BRect box = win->settingsBox->Frame();
 
-	// The window: fixed by its content, 331 + w("Add Message") wide for the
-	// frame it was given.
-	EXPECT_EQ(win->Bounds().Width(), 331 + w("Add Message"));
+	// The button column: as wide as "Add Message" plus 14, or as the
+	// "Add Included" pop-up control where that is wider.
+	float includedWidth = 0;
+	win->includedField->GetPreferredSize(&includedWidth, nullptr);
+	const float buttonWidth = std::max(w("Add Message") + 14, includedWidth);
+
+	// The window: fixed by its content, 317 + the column's width wide for
+	// the frame it was given (331 + w("Add Message") where the buttons set
+	// the column's width).
+	EXPECT_EQ(win->Bounds().Width(), 317 + buttonWidth);
 	EXPECT_EQ(win->Bounds().Width(), U.right + 5);
 	EXPECT_EQ(win->Bounds().Height(), box.bottom + 5);
 	EXPECT_EQ(win->mainView->Frame(), win->Bounds());
@@ -256,7 +265,6 @@ TEST_F(EditorTest, FramesFollowFromThePlainFont)
 
 	// The button column: one width, 3-px gaps, the Items field's height and
 	// two gaps between "Add Message" and "Remove Msg".
-	const float buttonWidth = w("Add Message") + 14;
 	const BRect A = win->addButton->Frame();
 	EXPECT_EQ(U.left, S.right + 3);
 	EXPECT_EQ(U.top, S.top);
@@ -269,6 +277,14 @@ TEST_F(EditorTest, FramesFollowFromThePlainFont)
 	EXPECT_EQ(A.top, win->downButton->Frame().bottom + 3);
 	EXPECT_EQ(win->includedField->Frame().left, U.left);
 	EXPECT_EQ(win->includedField->Frame().top, A.bottom + 3);
+	// The field reaches past the window's right edge; its pop-up control
+	// ends on the buttons' right edge, inside the window's margin.
+	EXPECT_EQ(win->includedField->Frame().right,
+		U.left + buttonWidth + 300);
+	BRect included = bekit::MenuFieldAccess::ControlFrame(*win->includedField);
+	included = win->includedField->ConvertToParent(included);
+	EXPECT_EQ(included.left, U.left);
+	EXPECT_EQ(included.right, U.right);
 	EXPECT_EQ(win->removeButton->Frame().top, A.bottom + A.Height() + 6);
 	EXPECT_EQ(win->sendAllButton->Frame().top,
 		win->removeButton->Frame().bottom + 3);
@@ -328,6 +344,9 @@ TEST_F(EditorTest, ControlsAreConfiguredAsTheEditorNeedsThem)
 		EXPECT_EQ(control->Message(), nullptr);
 	}
 	EXPECT_EQ(win->commandControl->TextView()->MaxBytes(), 4);
+	// A signature or path too long for its line loses its middle.
+	EXPECT_EQ(win->sigView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
+	EXPECT_EQ(win->pathView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
 
 	// The data list's columns.
 	ASSERT_EQ(win->dataList->CountColumns(), 3);

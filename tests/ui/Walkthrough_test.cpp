@@ -595,30 +595,56 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, EditorFocusOnX, ::testing::Bool(),
 
 namespace {
 
-// The session ending (logout sends SIGTERM or SIGHUP) takes the path of the
-// close box: the list is saved first, then the program ends. A first start
+// The session ending takes the path of the close box: the list and the
+// window's place are saved first, then the program ends. At logout the
+// program is sent SIGTERM or SIGHUP, or its X server goes away under it
+// (Xlib's own handler would end the program on the spot). A first start
 // adds the presets of the two installed applications, which only a save
 // puts into the file.
-class SessionEndOnX : public EditorOnX,
-	public ::testing::WithParamInterface<int> {};
+struct SessionEnd {
+	const char* name;
+	int signal;  // sent to the editor; 0: the X server ends instead
+};
 
-TEST_P(SessionEndOnX, TheListIsSavedBeforeTheProgramEnds)
+void
+PrintTo(const SessionEnd& end, std::ostream* out)
+{
+	*out << end.name;
+}
+
+class SessionEndOnX : public EditorOnX,
+	public ::testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(SessionEndOnX, TheListAndThePlaceAreSavedBeforeTheProgramEnds)
 {
 	ASSERT_FALSE(fs::exists(StartupFile()));
 	StartEditor();
 	ASSERT_GT(fEditor.Pid(), 0);
-	ASSERT_EQ(kill(fEditor.Pid(), GetParam()), 0);
+	std::optional<Geometry> content = fServer.ContentGeometry(fWindow);
+	ASSERT_TRUE(content.has_value());
+	if (GetParam().signal != 0)
+		ASSERT_EQ(kill(fEditor.Pid(), GetParam().signal), 0);
+	else
+		fServer.StopServer();
 	EXPECT_EQ(fEditor.WaitForExit(20000), 0);
 	ASSERT_TRUE(fs::exists(StartupFile())) << "ended without saving";
 	const std::string dump = Dump();
 	EXPECT_NE(dump.find("\"Remove Icon\""), std::string::npos) << dump;
 	EXPECT_NE(dump.find("\"Reload Icon\""), std::string::npos) << dump;
+
+	std::ifstream in(StartupFile(), std::ios::binary);
+	std::string bytes((std::istreambuf_iterator<char>(in)), {});
+	BMessage archive;
+	ASSERT_EQ(archive.Unflatten(bytes.data(), bytes.size()), B_OK);
+	EXPECT_EQ(archive.GetFloat("KVB:windowLeft", -1), content->x) << dump;
+	EXPECT_EQ(archive.GetFloat("KVB:windowTop", -1), content->y) << dump;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, SessionEndOnX,
-	::testing::Values(SIGTERM, SIGHUP),
-	[](const ::testing::TestParamInfo<int>& info) {
-		return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+	::testing::Values(SessionEnd{"SIGTERM", SIGTERM},
+		SessionEnd{"SIGHUP", SIGHUP}, SessionEnd{"DisplayLost", 0}),
+	[](const ::testing::TestParamInfo<SessionEnd>& info) {
+		return std::string(info.param.name);
 	});
 
 }  // namespace

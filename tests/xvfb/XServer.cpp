@@ -28,12 +28,21 @@ Connection(void* connection)
 XServer::~XServer()
 {
 	// The window manager and the connection go before the server does.
+	StopServer();
+}
+
+void
+XServer::StopServer()
+{
 	if (fWindowManager > 0) {
 		kill(fWindowManager, SIGTERM);
 		Reap(fWindowManager, Clock::now() + std::chrono::seconds(5));
 	}
+	fWindowManager = -1;
 	if (fConnection != nullptr)
 		XCloseDisplay(Connection(fConnection));
+	fConnection = nullptr;
+	fServer.Stop();
 }
 
 bool

@@ -61,6 +61,10 @@ public:
 	// (_NET_SUPPORTING_WM_CHECK on the root window); false when it could
 	// not be run or did not within 15 s. It ends with the server object.
 	bool StartWindowManager(const std::string& program = "openbox");
+	// Ends the server (SIGTERM, as at the end of a session) with whatever
+	// is still connected to it, after letting go of this object's own
+	// connection and window manager.
+	void StopServer();
 	const std::string& Display() const { return fServer.Display(); }
 	std::string Error() const
 	{

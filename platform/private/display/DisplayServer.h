@@ -17,10 +17,37 @@
 // port) without blocking and without calling back into the server.
 // DestroyWindow synchronises with delivery: once it returns, the sink is
 // never called again, so the window may be deleted right after.
+//
+// The grab. While a pop-up (a menu) is shown, the pointer and the keys of
+// the window it opened from are the pop-up's. One function on the thread
+// that reads the input (_DeliverInput) decides every input event of both
+// backends:
+//   - the pointer over a shown pop-up goes to that pop-up (the newest on
+//     top), in its own coordinates, whichever window the screen gave it
+//     to (while a button is held the screen keeps sending the pointer to
+//     the window where it went down, even over a menu opened from that
+//     press);
+//   - a press anywhere else, on another of our windows or on no window of
+//     ours (the X root window), is told to every pop-up as one
+//     kMsgDismissPopUp and reaches no window; its moves and its release
+//     are dropped too;
+//   - the moves and the release of a button held since before the pop-up
+//     showed go to the newest pop-up, in its coordinates;
+//   - a key of the window a pop-up opened from (WindowSpec::parent) goes to
+//     the newest pop-up of that window;
+//   - moves without a button and the wheel go to their own window.
+// A pop-up counts until it is hidden or dismissed. When a pop-up shows,
+// the window it opened from is sent kMsgMouseCancelled, so the view that
+// had its mouse (the field the press opened the menu from) lets it go. A
+// pop-up that had the activation and loses it is dismissed too (the user
+// went to another window), unless a pop-up shown after it is there. The
+// display knows windows, never views: what a
+// pop-up does with the dismissal is its own affair.
 #pragma once
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,7 +66,25 @@ enum {
 	// A tray icon's window left the tray (the tray ended): it is off the
 	// screen for good; the display does not dock it again.
 	kMsgTrayGone = '_TRG',
+	// The connection to the screen is lost for good (the X server ended,
+	// as at logout): the window closes as by its close box, and the
+	// application is asked to quit. Not input: a modal window does not
+	// hold it back.
+	kMsgDisplayLost = '_DLS',
+	// To a pop-up: the user went elsewhere (a press outside every pop-up,
+	// or the pop-up lost the keyboard focus it had). Close without a
+	// choice.
+	kMsgDismissPopUp = '_DPU',
+	// To the window a pop-up opened from, when the pop-up shows: the
+	// pointer is the pop-up's now, and the release of a button held since
+	// before goes there; forget the view that had the mouse and the
+	// buttons held.
+	kMsgMouseCancelled = '_MCN',
 };
+
+// Where a press on no window of the process lands (InjectOnRoot, the X
+// root window): window ids are positive.
+inline constexpr int32 kRootWindow = 0;
 
 // A rectangle of whole pixels: left/top of the first pixel, and size.
 struct DisplayRect {
@@ -75,7 +120,8 @@ struct WindowSpec {
 	bool modal = false;
 	int32 parent = -1;
 	// A pop-up (a menu): no border, no task bar entry, placed exactly where
-	// asked, above the other windows.
+	// asked, above the other windows. Its parent is the window it opened
+	// from, whose keys it takes while it is shown (see the grab, below).
 	bool popup = false;
 	// A tray icon: the window goes into the desktop's system tray instead
 	// of onto the screen, at the size the tray gives it (the window is sent
@@ -126,7 +172,8 @@ public:
 	static bool OffscreenSelected();
 	// Whether Get() could succeed, judged without starting anything: the
 	// offscreen backend is selected, or a display variable is set (and no
-	// earlier start failed).
+	// earlier start failed); false once the running server lost its
+	// connection.
 	static bool IsAvailable();
 	// The error of a failed start, as a sentence, or "" (for messages).
 	static std::string StartError();
@@ -136,6 +183,11 @@ public:
 	static void Shutdown();
 
 	virtual const char* Name() const = 0;
+
+	// Whether the server lost its connection to the screen (its windows
+	// were sent kMsgDisplayLost). From then on every operation fails or
+	// does nothing, and IsAvailable() is false.
+	bool ConnectionLost() const { return fConnectionLost.load(); }
 
 	// Windows. Ids are positive; a destroyed id is never given out again.
 	// The window starts hidden.
@@ -185,7 +237,14 @@ protected:
 		int32 id = 0;
 		bool modal = false;
 		bool popup = false;
-		bool shown = false;  // guarded by fWindowsLock
+		int32 parent = -1;  // WindowSpec::parent
+		// Guarded by fWindowsLock: shown, the count of its last show, and
+		// for a pop-up whether the grab has dismissed it since and whether
+		// it had the activation.
+		bool shown = false;
+		uint64 shownOrder = 0;
+		bool dismissed = false;
+		bool hadActivation = false;
 		// Guards `sink`: delivery holds it while it calls the sink, detaching
 		// takes it, so no call can still be running after a detach.
 		std::mutex sinkLock;
@@ -218,34 +277,44 @@ protected:
 	// Whether input to the window is blocked by a shown modal window.
 	bool _BlockedByModal(int32 id) const;
 
-	// The pointer over a shown pop-up belongs to the pop-up. While a button
-	// is held the screen keeps sending the pointer's events to the window
-	// where it was pressed, even over a menu opened from that press; both
-	// backends hand such events to the pop-up, in its own coordinates.
-	// Returns the window that takes mouse input at (x, y) of window `id`
-	// (rewriting x, y for a pop-up), or `id` itself.
-	int32 _RouteMouse(int32 id, float* x, float* y);
-	// The shown pop-up that holds the screen point, or -1.
-	int32 _PopUpAt(int32 screenX, int32 screenY);
-	// A press that lands outside every shown pop-up is told to the pop-ups
-	// too (InputBuilder::OutsidePress, in their coordinates), so a menu can
-	// close when the user clicks elsewhere. _ShownPopUps gives them before
-	// the press goes out: the pop-ups shown now, other than `except`, the
-	// window that takes the press (-1: none of ours).
-	std::vector<std::shared_ptr<WindowBase>> _ShownPopUps(int32 except);
-	void _TellPopUpsOfOutsidePress(
-		const std::vector<std::shared_ptr<WindowBase>>& popUps, int32 screenX,
-		int32 screenY, uint32 buttons, uint32 modifiers);
-	// Delivers a mouse message made for window `id` (B_MOUSE_DOWN, _UP,
-	// _MOVED; where_x/where_y in its coordinates) the way the pointer goes:
-	// routed to a pop-up under it, held back by a modal window, and a
-	// press told to the other pop-ups once it is queued. Returns where it
-	// went, or -1 (held back or gone).
-	int32 _DeliverMouse(int32 id, BMessage* message);
+	// Hands a user input event (mouse, wheel, keys) that the screen gave
+	// window `id` (kRootWindow: a press on no window of ours, at screen
+	// coordinates) to where the grab says it goes (see the top of the
+	// file), and then as _Deliver does. Takes ownership. B_OK when it was
+	// delivered or the grab took it; B_NOT_ALLOWED when a modal window held
+	// it back; B_BAD_VALUE when the window is gone.
+	status_t _DeliverInput(int32 id, BMessage* message);
+	// The window was activated or lost the activation: a pop-up that had
+	// it and lost it is dismissed, unless a pop-up shown after it is there
+	// (the activation went on to that one).
+	void _NoteActivation(int32 id, bool active);
+	// Whether a pop-up holds the grab: one is shown and not dismissed.
+	bool _GrabHeld() const;
 
+	std::atomic<bool> fConnectionLost{false};
 	mutable std::mutex fWindowsLock;
 	std::map<int32, std::shared_ptr<WindowBase>> fWindows;
 	int32 fNextId = 1;
+
+private:
+	struct GrabPopUp {
+		std::shared_ptr<WindowBase> window;
+		DisplayRect frame;
+	};
+	// The pop-ups that hold the grab, the newest first.
+	std::vector<GrabPopUp> _GrabPopUps();
+	// Delivers a pointer event at screen point (x, y) to `to`, in its
+	// coordinates.
+	status_t _DeliverAt(const GrabPopUp& to, float screenX, float screenY,
+		BMessage* message);
+	// Dismisses the pop-ups (once each).
+	void _Dismiss(const std::vector<GrabPopUp>& popUps);
+
+	// Guarded by fWindowsLock.
+	uint64 fShows = 0;
+	// A press that dismissed the pop-ups is not the windows': its moves and
+	// its release are dropped until no button is held.
+	bool fSwallowingPress = false;
 };
 
 // Whether a message code is user input that a modal window holds back.

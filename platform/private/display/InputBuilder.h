@@ -7,9 +7,8 @@
 // reaches a window as exactly the message a real one would. The fields are
 // those written down in docs/display.md:
 //   mouse     "when", "where_x"/"where_y" (window coordinates), "buttons",
-//             "modifiers"; B_MOUSE_DOWN adds "clicks"; a press outside a
-//             pop-up told to it adds "be:outside", the pointer leaving the
-//             window "be:exited"
+//             "modifiers"; B_MOUSE_DOWN adds "clicks"; the pointer leaving
+//             the window adds "be:exited"
 //   wheel     "when", "where_x"/"where_y", "be:wheel_delta_x"/"_y" (notches,
 //             positive to the right and downwards), "modifiers"
 //   keys      "when", "modifiers", "key" (the USB HID position code),
@@ -42,9 +41,6 @@ public:
 		uint32 modifiers);
 	// The pointer left the window (last seen at x, y).
 	static BMessage* MouseExited(float x, float y, uint32 buttons,
-		uint32 modifiers);
-	// A press somewhere else, told to a pop-up (in its coordinates).
-	static BMessage* OutsidePress(float x, float y, uint32 buttons,
 		uint32 modifiers);
 	static BMessage* Wheel(float x, float y, float deltaX, float deltaY,
 		uint32 modifiers);

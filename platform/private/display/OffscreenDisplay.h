@@ -4,10 +4,9 @@
 // the pixels last presented, and lets a test read them back, wait for a
 // frame and write it to a PNG file. Events are made by the test: Inject()
 // hands a message to the window's sink on the calling thread, exactly as the
-// SDL display thread would, under the same rules (the pointer over a shown
-// pop-up is the pop-up's, a press elsewhere is told to the pop-ups, a shown
-// modal window holds back input to the others; nothing reaches a destroyed
-// window).
+// SDL display thread would, under the same rules (the grab of a shown
+// pop-up, DisplayServer.h; a shown modal window holds back input to the
+// others; nothing reaches a destroyed window).
 //
 // Showing a window makes it the active one: it is sent B_WINDOW_ACTIVATED
 // (active true) and the window active before it B_WINDOW_ACTIVATED (false),
@@ -72,10 +71,15 @@ public:
 	// For the test library.
 	std::vector<int32> WindowIds() const;
 	status_t Snapshot(int32 id, WindowSnapshot* snapshot) const;
-	// Delivers an event to the window's sink now, on this thread. Takes
-	// ownership. B_OK when the sink got it; B_BAD_VALUE for an unknown or
+	// Delivers an event that the screen gave window `id` now, on this
+	// thread, where the display would send it. Takes ownership. B_OK when
+	// a sink got it or the grab took it; B_BAD_VALUE for an unknown or
 	// destroyed window, B_NOT_ALLOWED when a modal window held it back.
 	status_t Inject(int32 id, BMessage* message);
+	// A press (B_MOUSE_DOWN, where_x/where_y in screen coordinates) on no
+	// window of the process, as the X root window reports one while a
+	// pop-up holds the pointer. Takes ownership; B_OK.
+	status_t InjectOnRoot(BMessage* press);
 	// Waits until the window has had at least `count` presents in all.
 	// B_TIMED_OUT after `timeout` microseconds, B_BAD_VALUE when the window
 	// is gone.

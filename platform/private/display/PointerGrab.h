@@ -1,5 +1,6 @@
-// The X11 side of the SDL backend: a pop-up menu holding the pointer, and
-// protocol errors that do not end the program. Kept apart because Xlib's
+// The X11 side of the SDL backend: a pop-up menu holding the pointer,
+// protocol errors that do not end the program, and a lost connection that
+// does not end it before the windows have closed. Kept apart because Xlib's
 // macros (None, Bool, Status) clash with other headers.
 //
 // A menu on X11 holds the pointer while it is open, so that a press
@@ -41,5 +42,16 @@ bool IsOutsidePress(const SDL_Event& event, int* screenX, int* screenY);
 // SDL keeps the handler it finds and puts it back as it shuts down, before
 // it closes its connections with the errors still unread on them.
 void KeepGoingOnXErrors();
+
+// When the X server goes away (it ended, as at logout, or was killed),
+// Xlib's own handler writes "X connection ... broken" and ends the process
+// there and then, so nothing the windows hold is ever saved. Once
+// WatchXConnection has been called on the display thread, a lost connection
+// found by that thread calls `lost` on it instead. Xlib ends the process
+// when its handler returns, so `lost` never returns: it tells the windows
+// and then parks the thread for good. A lost connection found on any other
+// thread (another connection of the process) still ends the process as
+// Xlib does.
+void WatchXConnection(void (*lost)());
 
 }  // namespace bekit

@@ -9,6 +9,16 @@
 // result, the others (show, move, ...) return at once. Once the display
 // thread has stopped, the ones that wait fail with B_NO_INIT.
 //
+// A lost connection to the X server (it ended, as at logout) is found by
+// the display thread in some SDL call. Xlib would end the process there;
+// instead (PointerGrab.h) the display thread stops taking commands (the
+// ones waiting, the one it was running included, fail with B_NO_INIT),
+// sends every window but pop-ups and tray icons kMsgDisplayLost, and parks
+// for good inside Xlib: SDL cannot be used or quit on a dead connection.
+// The windows close as by their close box, with the place last known; the
+// server no longer counts as available (alerts go to standard error), and
+// its end leaves the parked thread be.
+//
 // Frames: Present() blits the changed rectangle of the window's image
 // straight into the SDL window surface, on the display thread while the
 // window waits, and updates that rectangle on the screen; no other copy of
@@ -38,6 +48,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <future>
 #include <thread>
 
 union SDL_Event;
@@ -103,17 +114,25 @@ private:
 	void _UpdateFrame(const std::shared_ptr<Window>& window);
 	int32 _IdForSdl(uint32 sdlWindowId) const;
 	void _RaiseModal();
-	// While a pop-up is shown the pointer is held (see PointerGrab.h), so
-	// that a press anywhere, outside the application too, reaches the
-	// menus and closes them; let go when the last pop-up goes. SDL drops
-	// the grab when the pointer enters one of its windows, the focus moves
-	// or a button is released, so it is taken again after those.
-	void _HoldPointerForPopUps();
+	// While a pop-up holds the grab (DisplayServer.h) the pointer is held
+	// on the X server too (PointerGrab.h), so that a press anywhere,
+	// outside the application too, reaches the display; it is let go as
+	// soon as no pop-up holds the grab. SDL drops the X grab when the
+	// pointer enters one of its windows, the focus moves or a button is
+	// released, so it is taken again after those (fPointerGrabStale), but
+	// never while a button is held: that would take the pointer from the
+	// press's own window in the middle of a drag. Called after every event
+	// and command; on the way out it runs before the pop-up goes.
+	void _KeepPointerGrab();
 	// X events (SDL_SYSWMEVENT) are read while the pointer is held or a
 	// tray icon is docked, and not otherwise.
 	void _UpdateSystemEvents();
 	// A tray taking an icon in, or going away (SystemTray.h).
 	void _HandleTrayEvent(const SDL_Event& event);
+	// The connection to the X server is lost: tells the windows and parks
+	// the display thread; never returns.
+	[[noreturn]] void _ConnectionLost();
+	static void _ConnectionLostOnDisplayThread();
 
 	std::thread fThread;
 	std::mutex fQueueLock;
@@ -123,6 +142,8 @@ private:
 	std::atomic<bool> fQuit{false};
 	uint32 fWakeEvent = 0;
 	std::thread::id fThreadId;
+	// The display thread parked for good (_ConnectionLost).
+	std::atomic<bool> fParked{false};
 
 	// Display thread only.
 	std::map<uint32, int32> fIdsBySdl;
@@ -130,8 +151,13 @@ private:
 	std::unique_ptr<PendingKey> fPendingKey;
 	uint32 fButtons = 0;
 	bool fHoldingPointer = false;
+	bool fPointerGrabWanted = false;
+	bool fPointerGrabStale = false;
 	int32 fTrayIcons = 0;
 	bool fMarkerWritten = false;
+	// The waiter of the command running now (_Call), answered when the
+	// connection is lost under it.
+	std::shared_ptr<std::promise<status_t>> fCallWaiter;
 };
 
 }  // namespace bekit

@@ -10,34 +10,27 @@
 // (a menu field posts it back to its own window, which marks and invokes
 // the item; BPopUpMenu::Go hands it to the waiting caller).
 //
-// Input. The mouse reaches the entries through the window's own way, as in
-// any window: the display hands the pointer over a shown pop-up to the
-// pop-up (also while a button pressed elsewhere is held), the window
-// hit-tests and its entries' view keeps the mouse from a press until the
-// release. The pointer highlights the enabled entry under it; releasing a
-// button over an enabled entry chooses it, whether the press began in the
-// pop-up or in the field that opened it (a press-drag-release; the pop-up
-// then passes the release on to that window, which would otherwise keep
-// the mouse for the field). Keys: up
-// and down move the highlight over the enabled entries, Home and End jump
-// to the first and last, Enter or Space choose the highlighted entry (or
-// close the menu when none is), Escape closes it. A press outside the
-// pop-up closes it without a choice (the display tells a pop-up of presses
-// outside it, "be:outside"); so does the pop-up losing the activation it
-// had. Showing the pop-up may take the activation (and the keyboard) from
-// the window it opened from; a pop-up that still has it when it closes
-// hands it back to that window.
+// Input. The pop-up is an ordinary window: the display's grab
+// (DisplayServer.h) decides what reaches it. The pointer over the pop-up
+// is the pop-up's (also while a button pressed in the window it opened
+// from is held), and so are the keys of that window, its opener, named to
+// the display as the pop-up's parent window. The window hit-tests, its
+// entries' view keeps the mouse from a press until the release, and that
+// view has the focus, so the keys reach it too. The pointer highlights the
+// enabled entry under it; releasing a button over an enabled entry chooses
+// it, whether the press began in the pop-up or in the field that opened it
+// (a press-drag-release). Keys: up and down move the highlight over the
+// enabled entries, Home and End jump to the first and last, Enter or Space
+// choose the highlighted entry (or close the menu when none is), Escape
+// closes it. When the display dismisses the pop-up (a press outside it,
+// which reaches no window, or the pop-up losing the activation it had) it
+// closes without a choice. Showing the pop-up may take the activation (and
+// the keyboard) from the window it opened from; a pop-up that still has it
+// when it closes hands it back to that window.
 //
-// The pop-up usually gets no keyboard focus of its own (the window it
-// opened from keeps it), so the first Open installs FilterInput as the
-// windows' input filter (BWindow::_SetInputFilter), which every window asks
-// before it dispatches input: while a pop-up is open, the keys of the
-// window it was opened from go to the pop-up, and a press in any other
-// window closes every open pop-up and is not passed on.
-//
-// Thread safety: Open, CloseAll, FilterInput and IsOpen may be called from
-// any thread; the list of open pop-ups is guarded by a lock, and pop-ups
-// are reached only through messengers.
+// Thread safety: Open, CloseAll and IsOpen may be called from any thread;
+// the list of open pop-ups is guarded by a lock, and pop-ups are reached
+// only through messengers.
 #pragma once
 
 #include <Messenger.h>
@@ -113,16 +106,10 @@ public:
 	// only while the pop-up is open; it deletes itself once it has closed.
 	static std::vector<MenuWindow*> OpenWindows();
 
-	// The input filter described above, called by BWindow on its own thread
-	// for every input message before dispatching it; true when the message
-	// was taken and must not be dispatched.
-	static bool FilterInput(BWindow* window, BMessage* message);
-
 	~MenuWindow() override;
 
-	void DispatchMessage(BMessage* message, BHandler* handler) override;
+	void MessageReceived(BMessage* message) override;
 	bool QuitRequested() override;
-	void WindowActivated(bool active) override;
 
 	// The entry highlighted now (-1 for none), and the frame of an entry in
 	// window coordinates. Call with the window locked.
@@ -138,7 +125,7 @@ private:
 		const BWindow* owner, int32 highlight, DoneFunction done);
 
 	void _MouseMoved(BPoint where, bool inside);
-	void _MouseDown(BPoint where, bool inside);
+	void _MouseDown(BPoint where);
 	void _MouseUp(BPoint where, bool inside);
 	void _KeyDown(const char* bytes);
 	// The entry under a point of the window, -1 for none (or one that
@@ -151,23 +138,14 @@ private:
 	void _Step(int32 from, int32 direction);
 	// Ends the pop-up: reports `index` (once) and quits.
 	void _Finish(int32 index);
-	// Tells the owner of a release that ended a press begun there: the
-	// display hands the release to the pop-up, but the window where the
-	// button went down keeps the mouse for a view until it hears of it.
-	void _ReleaseOwnersMouse(const BMessage* release);
 
 	std::vector<MenuEntry> fEntries;
 	float fMinWidth;
-	const BWindow* fOwner;
-	BMessenger fOwnerMessenger;
-	BPoint fOwnerOrigin;  // the owner's left-top on the screen, at opening
 	int32 fOwnerDisplayId = -1;
 	DoneFunction fDone;
 	MenuView* fView = nullptr;
 	int32 fHighlighted = -1;
 	bool fFinished = false;
-	bool fWasActive = false;
-	bool fPressedHere = false;
 };
 
 // The view that draws the entries of a MenuWindow.
@@ -179,6 +157,7 @@ public:
 	void MouseMoved(BPoint where, uint32 transit,
 		const BMessage* dragMessage) override;
 	void MouseUp(BPoint where) override;
+	void KeyDown(const char* bytes, int32 numBytes) override;
 
 private:
 	MenuWindow* fMenuWindow;

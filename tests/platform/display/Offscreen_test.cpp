@@ -352,13 +352,13 @@ TEST(DisplaySelection, WithoutADisplayThereIsNoServer)
 		setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
-TEST_F(OffscreenTest, APopUpOpenedByAPressIsNotToldOfThatPress)
+TEST_F(OffscreenTest, APopUpOpenedByAPressIsNotDismissedByThatPress)
 {
 	// A window that opens a menu in answer to a press, before the
 	// delivery of the press has returned (as a window thread may, while
 	// the display still goes on with that press): the new menu must not
-	// take the press that opened it for one elsewhere, and close.
-	RecordingSink menuSink, otherMenuSink;
+	// take the press that opened it for one elsewhere.
+	RecordingSink menuSink;
 	class Opener : public EventSink {
 	public:
 		std::function<void()> onPress;
@@ -371,26 +371,224 @@ TEST_F(OffscreenTest, APopUpOpenedByAPressIsNotToldOfThatPress)
 	} opener;
 	int32 owner = Create(&opener, DisplayRect{100, 50, 200, 100});
 	fServer->ShowWindow(owner);
-	// A menu that was open before the press is told of it.
+	// Another window is the active one, so that showing the menu does not
+	// call back into the opener's sink (it is delivering the press).
+	RecordingSink activeSink;
+	fServer->ShowWindow(Create(&activeSink, DisplayRect{400, 50, 40, 40}));
 	WindowSpec spec;
 	spec.title = "Menu";
 	spec.popup = true;
-	spec.frame = DisplayRect{400, 400, 50, 50};
-	int32 before = -1;
-	ASSERT_EQ(fServer->CreateWindow(spec, &otherMenuSink, &before), B_OK);
-	fServer->ShowWindow(before);
+	spec.frame = DisplayRect{120, 80, 50, 50};
 	int32 opened = -1;
 	opener.onPress = [&] {
-		spec.frame = DisplayRect{120, 80, 50, 50};
 		ASSERT_EQ(fServer->CreateWindow(spec, &menuSink, &opened), B_OK);
 		fServer->ShowWindow(opened);
 	};
-	otherMenuSink.Clear();
 	ASSERT_EQ(fOffscreen->Inject(owner, Click(5, 5)), B_OK);
 	ASSERT_GE(opened, 0);
-	for (uint32 what : menuSink.Whats())
-		EXPECT_NE(what, static_cast<uint32>(B_MOUSE_DOWN));
-	ASSERT_EQ(otherMenuSink.Whats(),
-		(std::vector<uint32>{B_WINDOW_ACTIVATED, B_MOUSE_DOWN}));
-	EXPECT_TRUE(otherMenuSink.Last().GetBool("be:outside", false));
+	EXPECT_EQ(menuSink.Whats(), (std::vector<uint32>{B_WINDOW_ACTIVATED}));
+}
+
+namespace {
+
+BMessage*
+Mouse(uint32 what, float x, float y, uint32 buttons)
+{
+	BMessage* message = Click(x, y);
+	message->what = what;
+	message->ReplaceInt32("buttons", (int32)buttons);
+	return message;
+}
+
+BMessage*
+KeyDown(const char* bytes)
+{
+	BMessage* message = new BMessage(B_KEY_DOWN);
+	message->AddString("bytes", bytes);
+	return message;
+}
+
+// The input and grab messages a sink got, without the activations.
+std::vector<uint32>
+InputOf(RecordingSink& sink)
+{
+	std::vector<uint32> input;
+	for (uint32 what : sink.Whats()) {
+		if (what != B_WINDOW_ACTIVATED)
+			input.push_back(what);
+	}
+	return input;
+}
+
+// Two of our windows, and a menu opened from the first one (its parent).
+class GrabTest : public OffscreenTest {
+protected:
+	void SetUp() override
+	{
+		OffscreenTest::SetUp();
+		fOwner = Create(&fOwnerSink, DisplayRect{100, 50, 200, 100});
+		fOther = Create(&fOtherSink, DisplayRect{400, 50, 100, 100});
+		fServer->ShowWindow(fOther);
+		fServer->ShowWindow(fOwner);
+	}
+
+	int32 OpenMenu(RecordingSink* sink, DisplayRect frame, int32 parent)
+	{
+		WindowSpec spec;
+		spec.title = "Menu";
+		spec.popup = true;
+		spec.frame = frame;
+		spec.parent = parent;
+		int32 id = -1;
+		EXPECT_EQ(fServer->CreateWindow(spec, sink, &id), B_OK);
+		fServer->ShowWindow(id);
+		return id;
+	}
+
+	void ClearAll()
+	{
+		for (RecordingSink* sink : {&fOwnerSink, &fOtherSink, &fMenuSink})
+			sink->Clear();
+	}
+
+public:
+	RecordingSink fOwnerSink, fOtherSink, fMenuSink;
+	int32 fOwner = -1;
+	int32 fOther = -1;
+	int32 fMenu = -1;
+	// The menu's frame: its (0, 0) is the owner's (20, 30).
+	const DisplayRect kMenuFrame{120, 80, 50, 50};
+};
+
+}  // namespace
+
+TEST_F(GrabTest, AMenuOpenedByAPressTakesThePointerFromItsOpener)
+{
+	ASSERT_EQ(fOffscreen->Inject(fOwner, Mouse(B_MOUSE_DOWN, 5, 5, 1)), B_OK);
+	fMenu = OpenMenu(&fMenuSink, kMenuFrame, fOwner);
+	// The opener lets the mouse go once, as the menu shows.
+	EXPECT_EQ(InputOf(fOwnerSink),
+		(std::vector<uint32>{B_MOUSE_DOWN, kMsgMouseCancelled}));
+
+	// The screen still gives the held button's moves to the opener: over
+	// the menu they are the menu's, elsewhere too, in its coordinates.
+	ASSERT_EQ(fOffscreen->Inject(fOwner, Mouse(B_MOUSE_MOVED, 30, 40, 1)), B_OK);
+	BMessage over = fMenuSink.Last();
+	EXPECT_EQ(over.what, (uint32)B_MOUSE_MOVED);
+	EXPECT_EQ(over.GetFloat("where_x", -1), 10.0f);
+	EXPECT_EQ(over.GetFloat("where_y", -1), 10.0f);
+	ASSERT_EQ(fOffscreen->Inject(fOwner, Mouse(B_MOUSE_MOVED, 5, 5, 1)), B_OK);
+	EXPECT_EQ(fMenuSink.Last().GetFloat("where_x", 0), -15.0f);
+	EXPECT_EQ(fMenuSink.Last().GetFloat("where_y", 0), -25.0f);
+	ASSERT_EQ(fOffscreen->Inject(fOwner, Mouse(B_MOUSE_UP, 30, 45, 0)), B_OK);
+	EXPECT_EQ(fMenuSink.Last().what, (uint32)B_MOUSE_UP);
+	EXPECT_EQ(fMenuSink.Last().GetFloat("where_y", -1), 15.0f);
+	EXPECT_EQ(InputOf(fMenuSink), (std::vector<uint32>{B_MOUSE_MOVED,
+		B_MOUSE_MOVED, B_MOUSE_UP}));
+	EXPECT_EQ(InputOf(fOwnerSink),
+		(std::vector<uint32>{B_MOUSE_DOWN, kMsgMouseCancelled}));
+
+	// A press on the menu is the menu's.
+	ASSERT_EQ(fOffscreen->Inject(fMenu, Mouse(B_MOUSE_DOWN, 3, 4, 1)), B_OK);
+	EXPECT_EQ(fMenuSink.Last().what, (uint32)B_MOUSE_DOWN);
+	EXPECT_EQ(fMenuSink.Last().GetFloat("where_x", -1), 3.0f);
+	EXPECT_EQ(InputOf(fOwnerSink).size(), 2u);
+}
+
+TEST_F(GrabTest, APressElsewhereDismissesEveryMenuOnceAndReachesNoWindow)
+{
+	struct Case {
+		const char* name;
+		int32 GrabTest::*window;  // nullptr: the root window
+		float x, y;               // in that window (the screen for the root)
+	};
+	const Case cases[] = {
+		{"the opener", &GrabTest::fOwner, 5, 5},
+		{"another of our windows", &GrabTest::fOther, 5, 5},
+		{"the root window", nullptr, 700, 500},
+		{"the menu's own window, outside it", &GrabTest::fMenu, -20, -20},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		RecordingSink secondSink;
+		fMenu = OpenMenu(&fMenuSink, kMenuFrame, fOwner);
+		int32 second = OpenMenu(&secondSink, DisplayRect{600, 300, 40, 40}, -1);
+		ClearAll();
+		int32 at = c.window != nullptr ? this->*c.window : kRootWindow;
+		// The moves and the release of the same press, where the screen
+		// sends them (the root window's go to our other window here).
+		int32 then = at == kRootWindow ? fOther : at;
+		if (at == kRootWindow) {
+			BMessage* press = Mouse(B_MOUSE_DOWN, c.x, c.y, 1);
+			ASSERT_EQ(fOffscreen->InjectOnRoot(press), B_OK);
+		} else {
+			ASSERT_EQ(fOffscreen->Inject(at, Mouse(B_MOUSE_DOWN, c.x, c.y, 1)),
+				B_OK);
+		}
+		ASSERT_EQ(fOffscreen->Inject(then, Mouse(B_MOUSE_MOVED, 8, 8, 1)), B_OK);
+		ASSERT_EQ(fOffscreen->Inject(then, Mouse(B_MOUSE_UP, 8, 8, 0)), B_OK);
+		EXPECT_EQ(InputOf(fMenuSink), (std::vector<uint32>{kMsgDismissPopUp}));
+		EXPECT_EQ(InputOf(secondSink), (std::vector<uint32>{kMsgDismissPopUp}));
+		EXPECT_TRUE(InputOf(fOwnerSink).empty());
+		EXPECT_TRUE(InputOf(fOtherSink).empty());
+
+		// Dismissed, the menus hold nothing any more, even before they are
+		// hidden: the next press is its window's again.
+		ASSERT_EQ(fOffscreen->Inject(fOther, Mouse(B_MOUSE_DOWN, 5, 5, 1)), B_OK);
+		EXPECT_EQ(InputOf(fOtherSink), (std::vector<uint32>{B_MOUSE_DOWN}));
+		EXPECT_EQ(InputOf(fMenuSink).size(), 1u);
+		ASSERT_EQ(fOffscreen->Inject(fOther, Mouse(B_MOUSE_UP, 5, 5, 0)), B_OK);
+		fServer->DestroyWindow(second);
+		fServer->DestroyWindow(fMenu);
+	}
+}
+
+TEST_F(GrabTest, TheOpenersKeysGoToItsMenuAndOtherInputStaysWhereItIs)
+{
+	fMenu = OpenMenu(&fMenuSink, kMenuFrame, fOwner);
+	ClearAll();
+	ASSERT_EQ(fOffscreen->Inject(fOwner, KeyDown("\x1e")), B_OK);
+	EXPECT_EQ(InputOf(fMenuSink), (std::vector<uint32>{B_KEY_DOWN}));
+	EXPECT_STREQ(fMenuSink.Last().GetString("bytes", ""), "\x1e");
+	// Another window's keys, moves without a button and the wheel are that
+	// window's.
+	ASSERT_EQ(fOffscreen->Inject(fOther, KeyDown("a")), B_OK);
+	ASSERT_EQ(fOffscreen->Inject(fOther, Mouse(B_MOUSE_MOVED, 5, 5, 0)), B_OK);
+	ASSERT_EQ(fOffscreen->Inject(fOwner, Mouse(B_MOUSE_MOVED, 5, 5, 0)), B_OK);
+	BMessage* wheel = Mouse(B_MOUSE_WHEEL_CHANGED, 5, 5, 0);
+	ASSERT_EQ(fOffscreen->Inject(fOwner, wheel), B_OK);
+	EXPECT_EQ(InputOf(fOtherSink),
+		(std::vector<uint32>{B_KEY_DOWN, B_MOUSE_MOVED}));
+	EXPECT_EQ(InputOf(fOwnerSink),
+		(std::vector<uint32>{B_MOUSE_MOVED, B_MOUSE_WHEEL_CHANGED}));
+	EXPECT_EQ(InputOf(fMenuSink).size(), 1u);
+
+	// Once the menu is hidden the keys are the opener's again.
+	fServer->HideWindow(fMenu);
+	ASSERT_EQ(fOffscreen->Inject(fOwner, KeyDown("b")), B_OK);
+	EXPECT_EQ(fOwnerSink.Last().what, (uint32)B_KEY_DOWN);
+	EXPECT_EQ(InputOf(fMenuSink).size(), 1u);
+}
+
+TEST_F(GrabTest, AMenuThatLosesTheActivationItHadIsDismissed)
+{
+	fMenu = OpenMenu(&fMenuSink, kMenuFrame, fOwner);
+	ASSERT_EQ(fOffscreen->ActiveWindow(), fMenu);
+	EXPECT_TRUE(InputOf(fMenuSink).empty());
+	fServer->ActivateWindow(fOther);
+	EXPECT_EQ(InputOf(fMenuSink), (std::vector<uint32>{kMsgDismissPopUp}));
+	fServer->ActivateWindow(fMenu);
+	fServer->ActivateWindow(fOther);
+	EXPECT_EQ(InputOf(fMenuSink).size(), 1u);
+
+	// Handed on to a menu shown after it, the activation stays with the
+	// menus.
+	fServer->HideWindow(fMenu);
+	fServer->ShowWindow(fMenu);
+	fMenuSink.Clear();
+	RecordingSink secondSink;
+	int32 second = OpenMenu(&secondSink, DisplayRect{600, 300, 40, 40}, -1);
+	EXPECT_EQ(fOffscreen->ActiveWindow(), second);
+	EXPECT_TRUE(InputOf(fMenuSink).empty());
+	fServer->DestroyWindow(second);
 }

@@ -95,13 +95,14 @@ protected:
 	// A window titled `title` at `frame`, its events going to `sink`; -1
 	// (and the test failed) when it cannot be made.
 	int32 Create(EventSink* sink, const char* title, DisplayRect frame,
-		uint32 flags = 0, bool popup = false)
+		uint32 flags = 0, bool popup = false, int32 parent = -1)
 	{
 		WindowSpec spec;
 		spec.title = title;
 		spec.frame = frame;
 		spec.flags = flags;
 		spec.popup = popup;
+		spec.parent = parent;
 		int32 id = -1;
 		EXPECT_EQ(fServer->CreateWindow(spec, sink, &id), B_OK);
 		return id;
@@ -294,69 +295,119 @@ TEST_F(SdlDisplayTest, ModifiersOfShortcuts)
 	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
 }
 
-TEST_F(SdlDisplayTest, APopUpGetsTheMouseOverItWhileAButtonIsHeld)
-{
-	WaitingSink windowSink, menuSink;
-	int32 window = Create(&windowSink, "bekit menu owner", DisplayRect{50, 60, 200, 120});
-	int32 menu = Create(&menuSink, "bekit menu", DisplayRect{100, 100, 80, 50}, 0, true);
-	ASSERT_GE(window, 0);
-	ASSERT_GE(menu, 0);
-	ASSERT_EQ(fServer->ShowWindow(window), B_OK);
-	ASSERT_EQ(fServer->ShowWindow(menu), B_OK);
-	Barrier();
-	DisplayRect owner, popup;
-	ASSERT_EQ(fServer->WindowFrame(window, &owner), B_OK);
-	ASSERT_EQ(fServer->WindowFrame(menu, &popup), B_OK);
+// A window, and a menu that opens from it (its parent); the menu is shown
+// by each test.
+class SdlGrabTest : public SdlDisplayTest {
+protected:
+	void SetUp() override
+	{
+		SdlDisplayTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		fWindow = Create(&fWindowSink, "bekit menu owner",
+			DisplayRect{50, 60, 200, 120});
+		ASSERT_GE(fWindow, 0);
+		fMenu = Create(&fMenuSink, "bekit menu", DisplayRect{100, 100, 80, 50},
+			0, true, fWindow);
+		ASSERT_GE(fMenu, 0);
+		ASSERT_EQ(fServer->ShowWindow(fWindow), B_OK);
+		Barrier();
+		ASSERT_EQ(fServer->WindowFrame(fWindow, &fOwner), B_OK);
+	}
 
-	// Pressed in the window, away from the menu; released over the menu.
-	ASSERT_EQ(Xdotool({"mousemove", std::to_string(owner.left + 5),
-		std::to_string(owner.top + 5), "mousedown", "1", "mousemove",
-		std::to_string(popup.left + 20), std::to_string(popup.top + 30),
-		"mouseup", "1"}), 0);
-	BMessage down, up;
-	ASSERT_TRUE(windowSink.WaitFor([](const BMessage& m) {
+	void ShowMenu()
+	{
+		ASSERT_EQ(fServer->ShowWindow(fMenu), B_OK);
+		Barrier();
+		ASSERT_EQ(fServer->WindowFrame(fMenu, &fPopUp), B_OK);
+	}
+
+	// Clicks at a screen point.
+	void ClickAt(int32 x, int32 y)
+	{
+		ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y),
+			"click", "1"}), 0);
+	}
+
+	// Once the menu is gone, a click on the window is the first press the
+	// window gets: none before it reached the window.
+	void ExpectNoPressReachedTheWindow()
+	{
+		fServer->HideWindow(fMenu);
+		Barrier();
+		ClickAt(fOwner.left + 7, fOwner.top + 9);
+		BMessage down;
+		ASSERT_TRUE(fWindowSink.WaitFor([](const BMessage& m) {
+			return m.what == B_MOUSE_DOWN; }, &down));
+		EXPECT_EQ(down.GetFloat("where_x", -1), 7.0f);
+		EXPECT_EQ(down.GetFloat("where_y", -1), 9.0f);
+	}
+
+	WaitingSink fWindowSink, fMenuSink;
+	int32 fWindow = -1;
+	int32 fMenu = -1;
+	DisplayRect fOwner, fPopUp;
+};
+
+TEST_F(SdlGrabTest, AMenuOpenedByAPressTakesItsRelease)
+{
+	// Pressed in the window; the menu opens in answer while the button is
+	// held; released over the menu.
+	ASSERT_EQ(Xdotool({"mousemove", std::to_string(fOwner.left + 5),
+		std::to_string(fOwner.top + 5), "mousedown", "1"}), 0);
+	BMessage down, cancelled, up;
+	ASSERT_TRUE(fWindowSink.WaitFor([](const BMessage& m) {
 		return m.what == B_MOUSE_DOWN; }, &down));
-	ASSERT_TRUE(menuSink.WaitFor([](const BMessage& m) {
+	ShowMenu();
+	ASSERT_TRUE(fWindowSink.WaitFor([](const BMessage& m) {
+		return m.what == kMsgMouseCancelled; }, &cancelled));
+	ASSERT_EQ(Xdotool({"mousemove", std::to_string(fPopUp.left + 20),
+		std::to_string(fPopUp.top + 30), "mouseup", "1"}), 0);
+	ASSERT_TRUE(fMenuSink.WaitFor([](const BMessage& m) {
 		return m.what == B_MOUSE_UP; }, &up));
-	float x = -1, y = -1;
-	EXPECT_EQ(up.FindFloat("where_x", &x), B_OK);
-	EXPECT_EQ(up.FindFloat("where_y", &y), B_OK);
-	EXPECT_EQ(x, 20.0f);
-	EXPECT_EQ(y, 30.0f);
-	fServer->DestroyWindow(menu);
-	fServer->DestroyWindow(window);
+	EXPECT_EQ(up.GetFloat("where_x", -1), 20.0f);
+	EXPECT_EQ(up.GetFloat("where_y", -1), 30.0f);
+	EXPECT_FALSE(fMenuSink.Received(kMsgDismissPopUp));
+	EXPECT_FALSE(fWindowSink.Received(B_MOUSE_UP));
 }
 
-TEST_F(SdlDisplayTest, APressOutsideAPopUpIsToldToIt)
+TEST_F(SdlGrabTest, APressOnAnotherOfOurWindowsDismissesTheMenuAndIsNotDelivered)
 {
-	WaitingSink windowSink, menuSink;
-	int32 window = Create(&windowSink, "bekit outside owner", DisplayRect{50, 60, 200, 120});
-	int32 menu = Create(&menuSink, "bekit outside menu", DisplayRect{100, 100, 80, 50}, 0, true);
-	ASSERT_GE(window, 0);
-	ASSERT_GE(menu, 0);
-	ASSERT_EQ(fServer->ShowWindow(window), B_OK);
-	ASSERT_EQ(fServer->ShowWindow(menu), B_OK);
-	Barrier();
-	DisplayRect owner, popup;
-	ASSERT_EQ(fServer->WindowFrame(window, &owner), B_OK);
-	ASSERT_EQ(fServer->WindowFrame(menu, &popup), B_OK);
+	ShowMenu();
+	ClickAt(fOwner.left + 5, fOwner.top + 5);
+	BMessage dismissed;
+	ASSERT_TRUE(fMenuSink.WaitFor([](const BMessage& m) {
+		return m.what == kMsgDismissPopUp; }, &dismissed));
+	ExpectNoPressReachedTheWindow();
+	EXPECT_FALSE(fMenuSink.Received(B_MOUSE_DOWN));
+}
 
-	ASSERT_EQ(Xdotool({"mousemove", std::to_string(owner.left + 5),
-		std::to_string(owner.top + 5), "click", "1"}), 0);
-	BMessage down, told;
-	ASSERT_TRUE(windowSink.WaitFor([](const BMessage& m) {
-		return m.what == B_MOUSE_DOWN; }, &down));
-	EXPECT_FALSE(down.GetBool("be:outside", false));
-	ASSERT_TRUE(menuSink.WaitFor([](const BMessage& m) {
-		return m.what == B_MOUSE_DOWN; }, &told));
-	EXPECT_TRUE(told.GetBool("be:outside", false));
-	float x = 0, y = 0;
-	EXPECT_EQ(told.FindFloat("where_x", &x), B_OK);
-	EXPECT_EQ(told.FindFloat("where_y", &y), B_OK);
-	EXPECT_EQ(x, (float)(owner.left + 5 - popup.left));
-	EXPECT_EQ(y, (float)(owner.top + 5 - popup.top));
-	fServer->DestroyWindow(menu);
-	fServer->DestroyWindow(window);
+TEST_F(SdlGrabTest, APressOnTheRootWindowDismissesTheMenu)
+{
+	ShowMenu();
+	ClickAt(700, 500);
+	BMessage dismissed;
+	ASSERT_TRUE(fMenuSink.WaitFor([](const BMessage& m) {
+		return m.what == kMsgDismissPopUp; }, &dismissed));
+	ExpectNoPressReachedTheWindow();
+}
+
+TEST_F(SdlGrabTest, AKeyTypedWhileTheMenuIsOpenGoesToIt)
+{
+	std::string windows;
+	ASSERT_EQ(Xdotool({"search", "--name", "bekit menu owner"}, &windows), 0);
+	ASSERT_EQ(Xdotool({"windowfocus", "--sync",
+		windows.substr(0, windows.find('\n'))}), 0);
+	BMessage activated, key;
+	ASSERT_TRUE(fWindowSink.WaitFor([](const BMessage& m) {
+		return m.what == B_WINDOW_ACTIVATED && m.GetBool("active", false);
+	}, &activated));
+	ShowMenu();
+	ASSERT_EQ(Xdotool({"key", "Down"}), 0);
+	ASSERT_TRUE(fMenuSink.WaitFor([](const BMessage& m) {
+		return m.what == B_KEY_DOWN; }, &key));
+	EXPECT_EQ(key.GetString("bytes", "")[0], B_DOWN_ARROW);
+	EXPECT_FALSE(fWindowSink.Received(B_KEY_DOWN));
 }
 
 TEST_F(SdlDisplayTest, ClipboardRoundTrip)
@@ -365,4 +416,70 @@ TEST_F(SdlDisplayTest, ClipboardRoundTrip)
 	std::string text;
 	ASSERT_EQ(fServer->GetClipboardText(&text), B_OK);
 	EXPECT_EQ(text, "Pelbrook \xe2\x82\xac");
+}
+
+// The X server ends under the program (as at logout). The windows are told
+// (a modal one too, which holds back only input), the pop-ups are not (they
+// go with their owners); from then on the server no longer counts as
+// available, its operations fail at once instead of waiting for the display
+// thread, which is parked for good, and shutting it down does not wait for
+// that thread. SDL is never quit on the dead connection, so no display can
+// follow in the same process: the test runs in a process of its own.
+TEST_F(SdlDisplayTest, ALostConnectionTellsTheWindowsAndStopsTheServer)
+{
+	auto loseTheConnection = [this]() -> int {
+		auto fail = [](const char* why) {
+			fprintf(stderr, "FAILED: %s\n", why);
+			return 1;
+		};
+		WaitingSink menuSink, windowSink, modalSink;
+		int32 menu = Create(&menuSink, "bekit menu", DisplayRect{10, 10, 80, 50},
+			0, true);
+		int32 window = Create(&windowSink, "bekit window",
+			DisplayRect{100, 100, 200, 120});
+		WindowSpec modalSpec;
+		modalSpec.title = "bekit modal";
+		modalSpec.frame = DisplayRect{150, 150, 100, 60};
+		modalSpec.modal = true;
+		modalSpec.parent = window;
+		int32 modal = -1;
+		if (menu < 0 || window < 0
+			|| fServer->CreateWindow(modalSpec, &modalSink, &modal) != B_OK)
+			return fail("the windows were not made");
+		fServer->ShowWindow(window);
+		fServer->ShowWindow(modal);
+		fServer->ShowWindow(menu);
+		Barrier();
+
+		fX.StopServer();
+		auto lost = [](const BMessage& m) { return m.what == kMsgDisplayLost; };
+		BMessage message;
+		if (!windowSink.WaitFor(lost, &message))
+			return fail("the window was not told");
+		if (!modalSink.WaitFor(lost, &message))
+			return fail("the modal window was not told");
+		if (menuSink.Received(kMsgDisplayLost))
+			return fail("the pop-up was told");
+		if (!fServer->ConnectionLost() || DisplayServer::IsAvailable())
+			return fail("the server still counts as available");
+		std::string text;
+		if (fServer->GetClipboardText(&text) != B_NO_INIT)
+			return fail("a command did not fail");
+		Canvas canvas(200, 120);
+		if (fServer->Present(window, canvas.Data(), 200, 120, canvas.Stride(),
+				DisplayRect{0, 0, 200, 120}) != B_NO_INIT)
+			return fail("a frame was taken");
+		WaitingSink lateSink;
+		int32 late = -1;
+		if (fServer->CreateWindow(modalSpec, &lateSink, &late) != B_NO_INIT)
+			return fail("a window was made");
+		fServer->DestroyWindow(modal);
+		fServer->DestroyWindow(window);
+		DisplayServer::Shutdown();
+		fprintf(stderr, "all held\n");
+		return 0;
+	};
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(exit(loseTheConnection()), ::testing::ExitedWithCode(0),
+		"connection to the display was lost(.|\n)*all held");
 }

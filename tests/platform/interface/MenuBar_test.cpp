@@ -267,4 +267,37 @@ TEST_F(MenuBarTest, TextViewsUndoByMessageUnlessUndoIsOff)
 	EXPECT_STREQ("kept", text->Text());
 }
 
+// The window's other views keep drawing while a menu of the bar is open.
+TEST_F(MenuBarTest, TextStaysDrawnWhileAMenuIsOpen)
+{
+	auto* text = new BTextView(BRect(10, 40, 200, 120), "text",
+		BRect(0, 0, 180, 70), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+	{
+		Locked guard(fWindow);
+		fWindow->AddChild(text);
+		text->SetText("WWWWWWWW WWWWWWWW");
+		text->MakeFocus(true);
+	}
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	auto dark = [&] {
+		int count = 0;
+		for (float x = 12; x < 120; x++) {
+			for (float y = 41; y < 56; y++) {
+				rgb_color c = test::PixelAt(fWindow, BPoint(x, y));
+				if (c.red < 100 && c.green < 100 && c.blue < 100)
+					count++;
+			}
+		}
+		return count;
+	};
+	int before = dark();
+	EXPECT_GT(before, 20);
+	test::Click(fBar, LabelPoint(0));
+	ASSERT_NE(OpenPopUp(), nullptr);
+	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
+	EXPECT_EQ(before, dark());
+	test::Key(fWindow, B_ESCAPE);
+	ASSERT_TRUE(MenuWindow::WaitUntil(false));
+}
+
 }  // namespace

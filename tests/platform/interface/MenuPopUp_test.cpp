@@ -5,12 +5,14 @@
 #include "RecordingWindow.h"
 
 #include <ControlLook.h>
+#include <InputBuilder.h>
 #include <Menu.h>
 #include <MenuField.h>
 #include <MenuFieldAccess.h>
 #include <MenuItem.h>
 #include <MenuWindow.h>
 #include <Message.h>
+#include <OffscreenDisplay.h>
 #include <PopUpMenu.h>
 #include <TestKit.h>
 #include <Window.h>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -423,6 +426,51 @@ TEST_F(MenuPopUp, ClosesWithoutAChoice)
 		EXPECT_TRUE(fWindow->IsActive());
 	}
 	EXPECT_TRUE(fWindow->Received().empty());
+}
+
+// A view that counts the presses that reach it.
+class PressCounter : public BView {
+public:
+	PressCounter() : BView(BRect(0, 0, 99, 99), "presses", B_FOLLOW_NONE, 0) {}
+	void MouseDown(BPoint) override { fPresses++; }
+	std::atomic<int> fPresses{0};
+};
+
+// While a menu is open the press that closes it is the menu's: it reaches
+// no window, whether it lands on another of ours or on none.
+TEST_F(MenuPopUp, APressOnAnotherWindowOrOnNoneClosesTheMenuAndGoesNoFurther)
+{
+	BMenuField* field = AddField(TypeMenu(), "Data Type:");
+	auto* other = new BWindow(BRect(600, 100, 699, 199), "other",
+		B_TITLED_WINDOW, B_NOT_RESIZABLE);
+	auto* presses = new PressCounter;
+	other->AddChild(presses);
+	test::ShowAndWait(other);
+	const char* const cases[] = {"another of our windows", "no window of ours"};
+	for (const char* where : cases) {
+		SCOPED_TRACE(where);
+		ClickField(field);
+		ASSERT_NE(OpenPopUp(), nullptr);
+		if (where == cases[0]) {
+			test::Click(presses, BPoint(50, 50));
+		} else {
+			bekit::OffscreenDisplay::Instance()->InjectOnRoot(
+				bekit::InputBuilder::MouseDown(900, 700, B_PRIMARY_MOUSE_BUTTON,
+					0, 1));
+		}
+		WaitUntilClosed();
+		ASSERT_TRUE(test::WaitUntilIdle(other));
+		EXPECT_EQ(presses->fPresses, 0);
+		Locked guard(fWindow);
+		EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
+		EXPECT_EQ(field->Menu()->FindMarkedIndex(), 0);
+	}
+	EXPECT_TRUE(fWindow->Received().empty());
+	// With no menu open the press is the window's again.
+	test::Click(presses, BPoint(50, 50));
+	EXPECT_EQ(presses->fPresses, 1);
+	if (other->Lock())
+		other->Quit();
 }
 
 TEST_F(MenuPopUp, ADisabledFieldDoesNotOpen)
