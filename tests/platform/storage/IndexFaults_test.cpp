@@ -496,9 +496,13 @@ TEST_P(PlantedIndexTest, IsNeverFollowedAndTheIndexIsMadeInItsPlace)
 	ASSERT_EQ(0, chmod(decoy.c_str(), 0644));
 	planted.plant(IndexPath() + planted.suffix, decoy);
 
+	// The new index knows no file yet: nothing matched (status 1), and
+	// nothing went wrong.
 	ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
 	ASSERT_FALSE(result.timedOut);
-	EXPECT_EQ(0, result.status) << result.err;
+	EXPECT_EQ(1, result.status) << result.err;
+	EXPECT_EQ("", result.err);
+	EXPECT_EQ("", result.out);
 	struct stat st;
 	ASSERT_EQ(0, stat(decoy.c_str(), &st));
 	EXPECT_EQ(0644u, st.st_mode & 0777);
