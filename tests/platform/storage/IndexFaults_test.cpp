@@ -149,6 +149,48 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedIndexTest, ::testing::ValuesIn(kDamages
 		return std::string(info.param.label);
 	});
 
+// #pragma mark - a lost index
+
+// An index deleted after it held rows (its folder removed, say) is made
+// anew, empty, by the next use. A query then fails and says so rather than
+// answer "none" for files it no longer holds, and goes on failing after
+// writes land in the new index and after a reindex of only part of the
+// volume; a reindex of the whole volume fills it again. A volume indexed
+// for the first time answers from its empty index: it lost nothing.
+TEST_F(IndexFaultTest, ALostIndexFailsQueriesUntilTheWholeVolumeIsReindexed)
+{
+	auto query = [&](int expectedStatus, size_t expectedCount) {
+		ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
+		ASSERT_FALSE(result.timedOut);
+		EXPECT_EQ(expectedStatus, result.status) << result.err;
+		EXPECT_EQ(expectedCount, size_t(std::count(result.out.begin(),
+			result.out.end(), '\n'))) << result.out;
+		if (expectedStatus != 0) {
+			EXPECT_NE(std::string::npos, result.err.find("the index was lost"))
+				<< result.err;
+			EXPECT_NE(std::string::npos, result.err.find("\"bekit reindex "
+				+ fVolume.string() + "\"")) << result.err;
+		}
+	};
+	query(0, 0);
+	MakeTaggedFiles(3);
+	query(0, 3);
+	bekit::CloseIndexConnections();
+	fs::remove_all(fs::path(IndexPath()).parent_path());
+
+	query(1, 0);
+	fs::path later = MakeFile(fVolume / "later", "x");
+	ASSERT_EQ(2, BNode(later.c_str()).WriteAttr(kTag, B_STRING_TYPE, 0, "t", 2));
+	bekit::CloseIndexConnections();
+	query(1, 0);
+	ToolResult reindex = RunTool({"reindex", (fVolume / "files").string()});
+	ASSERT_EQ(0, reindex.status) << reindex.err;
+	query(1, 0);
+	reindex = RunTool({"reindex", fVolume.string()});
+	ASSERT_EQ(0, reindex.status) << reindex.err;
+	query(0, 4);
+}
+
 // #pragma mark - writers racing
 
 TEST_F(IndexFaultTest, RacingWritersLeaveTheIndexHoldingTheFilesValue)
@@ -483,8 +525,9 @@ class PlantedIndexTest : public IndexFaultTest,
 };
 
 // Nothing planted at the index's names is followed (the decoy keeps its
-// mode and bytes, a dangling link's target is not made): the query works
-// on an index made in its place, which a reindex then fills.
+// mode and bytes, a dangling link's target is not made): the query makes
+// an index in its place, and, as the index that held the files is gone,
+// says that it was lost rather than answer "none"; a reindex fills it.
 TEST_P(PlantedIndexTest, IsNeverFollowedAndTheIndexIsMadeInItsPlace)
 {
 	const PlantedCase& planted = GetParam();
@@ -496,13 +539,11 @@ TEST_P(PlantedIndexTest, IsNeverFollowedAndTheIndexIsMadeInItsPlace)
 	ASSERT_EQ(0, chmod(decoy.c_str(), 0644));
 	planted.plant(IndexPath() + planted.suffix, decoy);
 
-	// The new index knows no file yet: nothing matched (status 1), and
-	// nothing went wrong.
 	ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
 	ASSERT_FALSE(result.timedOut);
 	EXPECT_EQ(1, result.status) << result.err;
-	EXPECT_EQ("", result.err);
-	EXPECT_EQ("", result.out);
+	EXPECT_NE(std::string::npos, result.err.find("the index was lost"))
+		<< result.err;
 	struct stat st;
 	ASSERT_EQ(0, stat(decoy.c_str(), &st));
 	EXPECT_EQ(0644u, st.st_mode & 0777);
