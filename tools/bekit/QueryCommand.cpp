@@ -94,8 +94,8 @@ int Query(const std::vector<std::string>& args)
 		return Fail("cannot write to standard output");
 	bekit::IndexMaintenance::CloseConnections();
 	// As grep does: no file matched is status 1, so that a script can ask
-	// `if bekit query ...`; it is said nowhere else (a failure is, on
-	// standard error, with the same status).
+	// `if bekit query ...`. Nothing is written for it; a failure, with the
+	// same status, is told on standard error.
 	return found ? result : kFailure;
 }
 
