@@ -159,36 +159,42 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedIndexTest, ::testing::ValuesIn(kDamages
 // for the first time answers from its empty index: it lost nothing.
 TEST_F(IndexFaultTest, ALostIndexFailsQueriesUntilTheWholeVolumeIsReindexed)
 {
-	auto query = [&](int expectedStatus, size_t expectedCount) {
+	// A lost index fails (status 1, said on standard error); otherwise
+	// the status is 1 only when no file matched, and nothing is said.
+	enum { kAnswers, kLost };
+	auto query = [&](int state, size_t expectedCount) {
 		ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
 		ASSERT_FALSE(result.timedOut);
-		EXPECT_EQ(expectedStatus, result.status) << result.err;
+		EXPECT_EQ(state == kLost || expectedCount == 0 ? 1 : 0, result.status)
+			<< result.err;
 		EXPECT_EQ(expectedCount, size_t(std::count(result.out.begin(),
 			result.out.end(), '\n'))) << result.out;
-		if (expectedStatus != 0) {
+		if (state == kAnswers)
+			EXPECT_EQ("", result.err);
+		if (state == kLost) {
 			EXPECT_NE(std::string::npos, result.err.find("the index was lost"))
 				<< result.err;
 			EXPECT_NE(std::string::npos, result.err.find("\"bekit reindex "
 				+ fVolume.string() + "\"")) << result.err;
 		}
 	};
-	query(0, 0);
+	query(kAnswers, 0);
 	MakeTaggedFiles(3);
-	query(0, 3);
+	query(kAnswers, 3);
 	bekit::CloseIndexConnections();
 	fs::remove_all(fs::path(IndexPath()).parent_path());
 
-	query(1, 0);
+	query(kLost, 0);
 	fs::path later = MakeFile(fVolume / "later", "x");
 	ASSERT_EQ(2, BNode(later.c_str()).WriteAttr(kTag, B_STRING_TYPE, 0, "t", 2));
 	bekit::CloseIndexConnections();
-	query(1, 0);
+	query(kLost, 0);
 	ToolResult reindex = RunTool({"reindex", (fVolume / "files").string()});
 	ASSERT_EQ(0, reindex.status) << reindex.err;
-	query(1, 0);
+	query(kLost, 0);
 	reindex = RunTool({"reindex", fVolume.string()});
 	ASSERT_EQ(0, reindex.status) << reindex.err;
-	query(0, 4);
+	query(kAnswers, 4);
 }
 
 // #pragma mark - writers racing
