@@ -561,7 +561,8 @@ Listener::_Accept()
 		client->fd = fd;
 		client->pid = peerPid;
 		struct timeval hot = {0, suseconds_t(kFeedHotWait)};
-		if (fFeed && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hot,
+		if (fFeed && fPort->HasReader()
+			&& setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hot,
 				sizeof(hot)) == 0) {
 			if (fFeed->Take(client)) {
 				// The looper reads it from now on.
@@ -776,18 +777,13 @@ Listener::_TakeBack()
 	if (fFeed)
 		fFeed->TakeBack(&back);
 	for (std::unique_ptr<Client>& taken : back) {
-		// Served from where the feed left it: the message it could not
-		// queue, the frames whole in its buffer, then its socket.
+		// Served from where the feed left it: the frames whole in its
+		// buffer, then its socket.
 		int fd = taken->fd;
 		Client* client = taken.get();
 		struct timeval wait = {0, suseconds_t(kHotWait)};
 		setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
 		fClients[fd] = std::move(taken);
-		if (client->held.message) {
-			_PushWaiting(*client->heldPort, &client->held, 1);
-			client->held = Port::Entry();
-			client->heldPort.reset();
-		}
 		fFrames.clear();
 		Frame frame;
 		FrameReader::Result result;

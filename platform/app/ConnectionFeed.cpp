@@ -6,7 +6,6 @@
 #include "AppListener.h"
 #include "Reply.h"
 
-#include <LooperAccess.h>
 #include <Message.h>
 
 #include <algorithm>
@@ -252,17 +251,15 @@ ConnectionFeed::_Frame(Port& port, const char* data, size_t size,
 	size_t messageSize;
 	if (!DecodeEnvelope(data, size, &envelope, &bytes, &messageSize))
 		return kTaken;	// dropped, as the listener drops it
-	std::shared_ptr<Port> other;
 	if (envelope.replyId == 0 && envelope.looperToken != 0
 		&& envelope.looperToken != fOwnToken) {
-		other = LooperAccess::PortForToken(envelope.looperToken);
-		if (!other)
-			return kTaken;	// no such looper any more
-		if (!other->HasRoom(1, size)) {
-			client->reader.PutBack(size);
-			return kGiveUp;
-		}
-	} else if (envelope.replyId == 0 && !port.HasRoom(1, size)) {
+		// For another looper of the process: a connection that carries
+		// such frames is the listener's, so that they never wait for this
+		// looper to be done with what it is doing.
+		client->reader.PutBack(size);
+		return kGiveUp;
+	}
+	if (envelope.replyId == 0 && !port.HasRoom(1, size)) {
 		client->reader.PutBack(size);
 		return kNoRoom;
 	}
@@ -278,14 +275,6 @@ ConnectionFeed::_Frame(Port& port, const char* data, size_t size,
 	entry.message = std::move(message);
 	entry.handlerToken = envelope.handlerToken;
 	entry.bytes = size;
-	if (other) {
-		if (other->TryPush(entry, 0) == B_OK || other->IsClosed())
-			return kTaken;
-		// Filled by another writer meanwhile: the listener waits for room.
-		client->heldPort = std::move(other);
-		client->held = std::move(entry);
-		return kGiveUp;
-	}
 	status_t status = port.TryPush(entry, 0);
 	if (status == B_WOULD_BLOCK || status == B_TIMED_OUT) {
 		fLeft = std::move(entry);

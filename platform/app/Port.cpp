@@ -207,6 +207,15 @@ Port::Push(std::unique_ptr<BMessage> message, BHandler* handler,
 status_t
 Port::Pop(Entry* entry, bigtime_t timeout)
 {
+	fReaders.fetch_add(1, std::memory_order_relaxed);
+	status_t status = _Pop(entry, timeout);
+	fReaders.fetch_sub(1, std::memory_order_relaxed);
+	return status;
+}
+
+status_t
+Port::_Pop(Entry* entry, bigtime_t timeout)
+{
 	std::unique_lock<std::mutex> lock(fMutex);
 	if (fFeed)
 		return _PopFed(entry, timeout, lock);

@@ -2,8 +2,9 @@
 // its looper reads itself.
 //
 // The listener accepts a connection and checks its peer; then, while the
-// feed has fewer than kFeedClients, it hands the connection to the feed of
-// its target looper's queue (Port::Feed). Whenever that queue is empty, the
+// target looper waits for messages and the feed has fewer than
+// kFeedClients, it hands the connection to the feed of the looper's queue
+// (Port::Feed). Whenever that queue is empty, the
 // looper reads the feed's connections in its own thread: a message from
 // another process, and the reply the looper writes back, then pass through
 // no thread but the sender's and the looper's.
@@ -11,11 +12,12 @@
 // The feed keeps every rule the listener keeps: the same frame limits, peer
 // checks and return-address checks (UnpackFrame), and the memory of every
 // connection's buffer counted against the listener's one total. It takes a
-// frame only when the queue it goes to has room, and never waits: whatever
-// would need a wait (another looper's full queue, a buffer the total has no
-// room for) or ends the connection (the peer's end, a frame over the limit)
-// hands the connection back to the listener, with what it holds, and the
-// listener goes on with it as with its own.
+// frame only when the looper's queue has room, and never waits: whatever
+// would need a wait (a buffer the total has no room for) or ends the
+// connection (the peer's end, a frame over the limit), and a frame for
+// another looper of the process (which must not wait for this one), hands
+// the connection back to the listener, with what it holds, and the listener
+// goes on with it as with its own. It is never handed to the feed again.
 #pragma once
 
 #include "Frame.h"
@@ -47,9 +49,6 @@ struct ListenerClient {
 	size_t charged = 0;		// of the listener's total: its buffer's memory
 	bool paused = false;	// not read until there is room again
 	bool more = false;		// the last read may have left bytes unread
-	// A message taken from a frame that still waits for room in `heldPort`.
-	std::shared_ptr<Port> heldPort;
-	Port::Entry held;
 };
 
 class ConnectionFeed final : public Port::Feed {

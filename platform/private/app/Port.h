@@ -139,6 +139,10 @@ public:
 	void WakeReader();
 	// Whether `count` more messages of `bytes` in all would fit now.
 	bool HasRoom(int32 count, size_t bytes) const;
+	// Whether a thread is in Pop now (waiting for a message, or about to
+	// take one).
+	bool HasReader() const
+		{ return fReaders.load(std::memory_order_relaxed) > 0; }
 	// Whether a message is queued (or the queue closed), without the
 	// mutex: for a reader that waits awake.
 	bool HasQueued() const { return fReady.load(std::memory_order_acquire); }
@@ -154,6 +158,7 @@ public:
 	size_t Bytes() const;
 
 private:
+	status_t _Pop(Entry* entry, bigtime_t timeout);
 	bool _Fits(size_t bytes) const;
 	void _SignalPoller();
 	status_t _PopFed(Entry* entry, bigtime_t timeout,
@@ -170,6 +175,7 @@ private:
 	// same one does not wait awake, which would only keep that writer off
 	// it.
 	std::atomic<int> fWriterCpu{-1};
+	std::atomic<int> fReaders{0};
 	int32 fCapacity;
 	size_t fBytes = 0;
 	size_t fByteCapacity = kDefaultByteCapacity;
