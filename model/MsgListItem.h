@@ -15,6 +15,7 @@
 #include <ListItem.h>
 #include <String.h>
 
+class BFont;
 class BPath;
 class BRect;
 class BView;
@@ -30,6 +31,11 @@ public:
 	// Drawn as a row of the message list (the row drawing of the editor
 	// window).
 	void DrawItem(BView* owner, BRect frame, bool complete = false) override;
+	// The row's height is the list's default; its width is the list's, or
+	// the drawn text's where that reaches further, so that the list's
+	// horizontal scroll bar reaches the end of the longest text. Whoever
+	// changes displayText of a row in a list calls it again.
+	void Update(BView* owner, const BFont* font) override;
 
 	// Rebuilds displayText from appPath and msgName: the leaf of appPath
 	// (as a path made from it without normalisation), then ": " and msgName

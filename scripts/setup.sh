@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config
-	libsdl2-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
+	libsdl2-dev libcairo2-dev libpango1.0-dev libpng-dev fonts-dejavu-core
 	libsqlite3-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
 	libsystemd-dev)
 for arg in "$@"; do

@@ -49,6 +49,8 @@ PBKWindow::saveMsgSettings()
 	currentMsg->msgCmd = commandControl->Text();
 	currentMsg->msgName = nameControl->Text();
 	currentMsg->updateDisplayText();
+	// The row's width follows its text (the list's horizontal range).
+	currentMsg->Update(msgList, nullptr);
 
 	// The loaded data item first, so that its edits are in it when the
 	// rows become the entry's list.

@@ -1,10 +1,23 @@
-// Drawing the rows of the message list: the entry's text in the colour of
-// its enabled flag, on the selection grey when the row is selected.
+// Drawing and sizing the rows of the message list: the entry's text in the
+// colour of its enabled flag, on the selection grey when the row is
+// selected; a row as wide as its text where the text is wider than the list.
 #include "model/MsgListItem.h"
 #include "ui/Colors.h"
 
+#include <Font.h>
 #include <Rect.h>
 #include <View.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The text starts this far right of the row's left edge; as much room is
+// left after its end.
+constexpr float kTextInset = 5;
+
+}  // namespace
 
 void
 MsgListItem::DrawItem(BView* owner, BRect frame, bool complete)
@@ -22,5 +35,21 @@ MsgListItem::DrawItem(BView* owner, BRect frame, bool complete)
 	}
 	owner->SetHighColor(enabled ? enabled_color : disabled_color);
 	owner->DrawString(displayText.String(),
-		BPoint(frame.left + 5, frame.bottom - 2));
+		BPoint(frame.left + kTextInset, frame.bottom - 2));
+}
+
+void
+MsgListItem::Update(BView* owner, const BFont* font)
+{
+	BListItem::Update(owner, font);
+	BFont ownerFont;
+	if (font == nullptr && owner != nullptr) {
+		owner->GetFont(&ownerFont);
+		font = &ownerFont;
+	}
+	if (font == nullptr)
+		return;
+	const float textRight = std::ceil(kTextInset
+		+ font->StringWidth(displayText.String()) + kTextInset);
+	SetWidth(std::max(Width(), textRight));
 }

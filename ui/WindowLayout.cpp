@@ -30,6 +30,7 @@
 #include <TextControl.h>
 #include <TextView.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -97,7 +98,22 @@ void
 PBKWindow::buildViews()
 {
 	const float lineHeight = plainLineHeight();
-	const float buttonWidth = textWidth("Add Message") + 14;
+
+	// The "Add Included" pop-up is made first (it goes into the window in
+	// its place below): the button column is as wide as "Add Message" plus
+	// 14, or as the pop-up control when that is wider, so that the control
+	// stands whole inside the window, its right edge on the buttons'.
+	includedMenu = new BPopUpMenu("Add Included", false, false,
+		B_ITEMS_IN_COLUMN);
+	for (const MenuCommand& command : kIncludedCommands)
+		includedMenu->AddItem(new BMenuItem(command.label,
+			new BMessage(command.what)));
+	includedField = new BMenuField(BRect(0, 0, 10, 10), "Items", nullptr,
+		includedMenu, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	float includedWidth = 0;
+	includedField->GetPreferredSize(&includedWidth, nullptr);
+	const float buttonWidth = std::max(textWidth("Add Message") + 14,
+		includedWidth);
 
 	// 1. The one top view, the window's bounds.
 	mainView = new BView(Bounds(), "Main Prefs View", B_FOLLOW_ALL_SIDES,
@@ -139,16 +155,10 @@ PBKWindow::buildViews()
 
 	// 5. "Add Included": a menu of commands that keeps its own name. The
 	// field reaches past the window's right edge; only its pop-up control
-	// at the left is seen.
-	includedMenu = new BPopUpMenu("Add Included", false, false,
-		B_ITEMS_IN_COLUMN);
-	for (const MenuCommand& command : kIncludedCommands)
-		includedMenu->AddItem(new BMenuItem(command.label,
-			new BMessage(command.what)));
-	includedField = new BMenuField(BRect(upFrame.left, addFrame.bottom + 3,
-		upFrame.left + buttonWidth + mainView->Bounds().right,
-		addFrame.bottom + 3 + 10), "Items", nullptr, includedMenu,
-		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	// at the left is seen, as wide as the buttons.
+	includedField->MoveTo(upFrame.left, addFrame.bottom + 3);
+	includedField->ResizeTo(buttonWidth + mainView->Bounds().right,
+		includedField->Bounds().Height());
 	mainView->AddChild(includedField);
 
 	// 6. Below the field: one button's height and two gaps further down.
@@ -263,17 +273,21 @@ PBKWindow::buildViews()
 		nameTop + lineHeight), "Data Name", "Data Name:");
 	settingsBox->AddChild(dataNameControl);
 
-	// 16-17. The signature and path lines.
+	// 16-17. The signature and path lines. A signature or path too long
+	// for the line loses its middle to an ellipsis, so that both of its
+	// ends are seen (the path's file name among them).
 	const float sigTop = dataNameControl->Frame().bottom + 7;
 	sigView = new BStringView(BRect(10, sigTop, boxRight - 10,
 		sigTop + lineHeight), "App Sig", "Signature:", B_FOLLOW_NONE,
 		B_WILL_DRAW);
+	sigView->SetTruncation(B_TRUNCATE_MIDDLE);
 	settingsBox->AddChild(sigView);
 
 	const float pathTop = sigView->Frame().bottom + 5;
 	pathView = new BStringView(BRect(10, pathTop, boxRight - 10,
 		pathTop + lineHeight), "App Path", "Path:", B_FOLLOW_NONE,
 		B_WILL_DRAW);
+	pathView->SetTruncation(B_TRUNCATE_MIDDLE);
 	settingsBox->AddChild(pathView);
 
 	// 18. The box ends 5 px under the path line; hidden until an entry is

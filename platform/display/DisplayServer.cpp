@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ModuleLoader.h"
 #include "OffscreenDisplay.h"
 
 #include <AppDefs.h>
@@ -39,29 +40,6 @@ HasDisplayVariable()
 	return false;
 }
 
-// Where the SDL backend's module may be, in order: beside a program of
-// the build tree, the module the build made (and nothing else); beside any
-// other program, the one installed with it (its path from the program's
-// folder is fixed at build time), then the one installed under the prefix
-// the build was made for (a program of one's own, built against the
-// installed kits, lives elsewhere). A program outside the build tree never
-// loads from it.
-std::vector<std::string>
-SdlModulePaths()
-{
-	char exe[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-	if (length <= 0)
-		return {BEKIT_SDL_MODULE_PREFIX};
-	exe[length] = '\0';
-	std::string program(exe);
-	std::string buildTree = BEKIT_BUILD_DIR "/";
-	if (program.compare(0, buildTree.size(), buildTree) == 0)
-		return {BEKIT_SDL_MODULE_BUILT};
-	return {program.substr(0, program.rfind('/') + 1) + BEKIT_SDL_MODULE_INSTALLED,
-		BEKIT_SDL_MODULE_PREFIX};
-}
-
 // Loads the module (once; it stays) and starts the backend with it.
 std::unique_ptr<DisplayServer>
 StartSdlDisplay(status_t* status, std::string* error)
@@ -70,28 +48,8 @@ StartSdlDisplay(status_t* status, std::string* error)
 	static Start start = nullptr;
 	static std::string loadError;
 	if (start == nullptr && loadError.empty()) {
-		std::vector<std::string> paths = SdlModulePaths();
-		std::string why;
-		for (const std::string& path : paths) {
-			void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-			if (module != nullptr) {
-				start = reinterpret_cast<Start>(
-					dlsym(module, "bekit_start_sdl_display"));
-			}
-			if (start != nullptr)
-				break;
-			if (why.empty()) {
-				const char* said = dlerror();
-				why = said != nullptr ? said : "";
-			}
-		}
-		if (start == nullptr) {
-			loadError = "cannot load the display module " + paths.front();
-			for (size_t i = 1; i < paths.size(); i++)
-				loadError += " (nor " + paths[i] + ")";
-			if (!why.empty())
-				loadError += ": " + why;
-		}
+		start = reinterpret_cast<Start>(ModuleLoader::Entry("bekit_sdl.so",
+			"bekit_start_sdl_display", "display", &loadError));
 	}
 	if (start == nullptr) {
 		*status = B_ERROR;

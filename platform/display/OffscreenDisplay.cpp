@@ -1,11 +1,11 @@
 #include "OffscreenDisplay.h"
 
 #include "InputBuilder.h"
+#include "PngFile.h"
 
 #include <AppDefs.h>
 #include <Message.h>
 
-#include <cairo.h>
 
 #include <chrono>
 #include <cstring>
@@ -339,13 +339,8 @@ OffscreenDisplay::WritePng(int32 id, const char* path) const
 		return status;
 	if (snapshot.pixels.empty() || path == nullptr)
 		return B_BAD_VALUE;
-	cairo_surface_t* surface = cairo_image_surface_create_for_data(
-		reinterpret_cast<unsigned char*>(snapshot.pixels.data()),
-		CAIRO_FORMAT_ARGB32, snapshot.width, snapshot.height,
-		snapshot.width * 4);
-	cairo_status_t written = cairo_surface_write_to_png(surface, path);
-	cairo_surface_destroy(surface);
-	return written == CAIRO_STATUS_SUCCESS ? B_OK : B_IO_ERROR;
+	return WritePngFile(snapshot.pixels.data(), snapshot.width, snapshot.height,
+		snapshot.width * 4, path);
 }
 
 int32

@@ -69,10 +69,10 @@ ScreenTextDpi()
 		|| DisplayServer::OffscreenSelected())
 		return kBaseDpi;
 
-	// Xlib is in the process already (cairo links it, and so does SDL,
-	// which comes later); use it from there so
-	// that bekit needs no Xlib of its own at build time.
-	void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+	// Xlib is loaded here, when a program first asks (one that will show
+	// windows; SDL uses the same copy later), so that bekit needs no Xlib
+	// of its own at build time and a headless run never maps it.
+	void* library = dlopen("libX11.so.6", RTLD_LAZY);
 	if (library == nullptr)
 		return kBaseDpi;
 	using OpenDisplay = void* (*)(const char*);

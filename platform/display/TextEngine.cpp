@@ -1,5 +1,7 @@
 #include "TextEngine.h"
 
+#include <pango/pangoft2.h>
+
 #include <glib.h>
 
 #include <algorithm>
@@ -15,25 +17,29 @@ namespace {
 std::recursive_mutex gTextLock;
 PangoFontMap* gFontMap = nullptr;
 PangoContext* gContext = nullptr;
+uint64 gGeneration = 1;
+// Metrics are asked often (every line of every list); they are kept per
+// font map.
+std::map<std::tuple<std::string, std::string, float>, TextMetrics> gMetrics;
+
+void
+SetUpContext(PangoContext* context)
+{
+	// Glyphs go to whole pixels: the image surfaces would otherwise round
+	// each fractional position on its own and leave uneven gaps between
+	// letters.
+	pango_context_set_round_glyph_positions(context, TRUE);
+	pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+}
 
 void
 InitEngine()
 {
 	if (gContext != nullptr)
 		return;
-	gFontMap = pango_cairo_font_map_new();
+	gFontMap = pango_ft2_font_map_new();
 	gContext = pango_font_map_create_context(gFontMap);
-	cairo_font_options_t* options = cairo_font_options_create();
-	cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-	cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-	pango_cairo_context_set_font_options(gContext, options);
-	cairo_font_options_destroy(options);
-	// Glyphs go to whole pixels: the image surfaces would otherwise round
-	// each fractional position on its own and leave uneven gaps between
-	// letters.
-	pango_context_set_round_glyph_positions(gContext, TRUE);
-	pango_context_set_base_dir(gContext, PANGO_DIRECTION_LTR);
+	SetUpContext(gContext);
 }
 
 PangoFontFamily*
@@ -110,16 +116,36 @@ TextEngine::Describe(const TextFont& font)
 	return description;
 }
 
+uint64
+TextEngine::Generation()
+{
+	return gGeneration;
+}
+
+void
+TextEngine::_UseFontMap(PangoFontMap* map, PangoContext* context)
+{
+	auto lock = Lock();
+	SetUpContext(context);
+	// Layouts of the old map hold references of their own to it.
+	if (gContext != nullptr) {
+		g_object_unref(gContext);
+		g_object_unref(gFontMap);
+	}
+	gFontMap = map;
+	gContext = context;
+	gGeneration++;
+	gMetrics.clear();
+}
+
 TextMetrics
 TextEngine::Metrics(const TextFont& font)
 {
-	// Metrics are asked often (every line of every list); keep them.
-	using Key = std::tuple<std::string, std::string, float>;
-	static std::map<Key, TextMetrics> cache;
 	auto lock = Lock();
-	Key key{font.family, font.style, font.size};
-	auto found = cache.find(key);
-	if (found != cache.end())
+	InitEngine();
+	auto key = std::make_tuple(font.family, font.style, font.size);
+	auto found = gMetrics.find(key);
+	if (found != gMetrics.end())
 		return found->second;
 	PangoFontDescription* description = Describe(font);
 	PangoFontMetrics* metrics = pango_context_get_metrics(Context(),
@@ -131,7 +157,7 @@ TextEngine::Metrics(const TextFont& font)
 	result.leading = std::max(0.0f, lineHeight - result.ascent - result.descent);
 	pango_font_metrics_unref(metrics);
 	pango_font_description_free(description);
-	cache.emplace(key, result);
+	gMetrics.emplace(key, result);
 	return result;
 }
 

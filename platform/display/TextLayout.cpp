@@ -11,15 +11,14 @@ TextLayout::TextLayout(const TextFont& font)
 	:
 	fFont(font)
 {
-	auto lock = TextEngine::Lock();
-	fLayout = pango_layout_new(TextEngine::Context());
 	_Update();
 }
 
 TextLayout::~TextLayout()
 {
 	auto lock = TextEngine::Lock();
-	g_object_unref(fLayout);
+	if (fLayout != nullptr)
+		g_object_unref(fLayout);
 }
 
 void
@@ -46,11 +45,35 @@ TextLayout::SetWrapWidth(float width)
 void
 TextLayout::_Update()
 {
+	auto lock = TextEngine::Lock();
+	if (fLayout != nullptr && fGeneration == TextEngine::Generation())
+		_Apply();
+	else
+		_Layout();
+}
+
+PangoLayout*
+TextLayout::_Layout() const
+{
+	auto lock = TextEngine::Lock();
+	PangoContext* context = TextEngine::Context();
+	if (fLayout == nullptr || fGeneration != TextEngine::Generation()) {
+		if (fLayout != nullptr)
+			g_object_unref(fLayout);
+		fLayout = pango_layout_new(context);
+		fGeneration = TextEngine::Generation();
+		_Apply();
+	}
+	return fLayout;
+}
+
+void
+TextLayout::_Apply() const
+{
 	TextMetrics height = TextEngine::Metrics(fFont);
 	fAscent = std::ceil(height.ascent);
 	fLineHeight = fAscent + std::ceil(height.descent) + std::ceil(height.leading);
 
-	auto lock = TextEngine::Lock();
 	PangoFontDescription* description = TextEngine::Describe(fFont);
 	pango_layout_set_font_description(fLayout, description);
 	pango_font_description_free(description);
@@ -73,7 +96,7 @@ int32
 TextLayout::CountLines() const
 {
 	auto lock = TextEngine::Lock();
-	return pango_layout_get_line_count(fLayout);
+	return pango_layout_get_line_count(_Layout());
 }
 
 TextLayout::Line
@@ -81,13 +104,13 @@ TextLayout::LineAt(int32 index) const
 {
 	auto lock = TextEngine::Lock();
 	Line result;
-	int32 count = pango_layout_get_line_count(fLayout);
+	int32 count = pango_layout_get_line_count(_Layout());
 	if (index < 0 || index >= count)
 		return result;
-	PangoLayoutLine* line = pango_layout_get_line_readonly(fLayout, index);
+	PangoLayoutLine* line = pango_layout_get_line_readonly(_Layout(), index);
 	result.start = line->start_index;
 	if (index + 1 < count)
-		result.end = pango_layout_get_line_readonly(fLayout, index + 1)->start_index;
+		result.end = pango_layout_get_line_readonly(_Layout(), index + 1)->start_index;
 	else
 		result.end = (int32)fText.size();
 	result.top = index * fLineHeight;
@@ -103,19 +126,23 @@ TextLayout::LineForOffset(int32 offset) const
 {
 	auto lock = TextEngine::Lock();
 	int line = 0, x = 0;
-	pango_layout_index_to_line_x(fLayout, _Clamp(offset), FALSE, &line, &x);
+	pango_layout_index_to_line_x(_Layout(), _Clamp(offset), FALSE, &line, &x);
 	return line;
 }
 
 float
 TextLayout::LineHeight() const
 {
+	auto lock = TextEngine::Lock();
+	_Layout();
 	return fLineHeight;
 }
 
 float
 TextLayout::Ascent() const
 {
+	auto lock = TextEngine::Lock();
+	_Layout();
 	return fAscent;
 }
 
@@ -124,7 +151,7 @@ TextLayout::Width() const
 {
 	auto lock = TextEngine::Lock();
 	PangoRectangle logical;
-	pango_layout_get_extents(fLayout, nullptr, &logical);
+	pango_layout_get_extents(_Layout(), nullptr, &logical);
 	return (float)logical.width / PANGO_SCALE;
 }
 
@@ -138,10 +165,10 @@ int32
 TextLayout::OffsetAt(TextPoint point) const
 {
 	auto lock = TextEngine::Lock();
-	int32 count = pango_layout_get_line_count(fLayout);
+	int32 count = pango_layout_get_line_count(_Layout());
 	int32 index = fLineHeight > 0 ? (int32)std::floor(point.y / fLineHeight) : 0;
 	index = std::clamp(index, (int32)0, count - 1);
-	PangoLayoutLine* line = pango_layout_get_line_readonly(fLayout, index);
+	PangoLayoutLine* line = pango_layout_get_line_readonly(_Layout(), index);
 	int byteIndex = 0, trailing = 0;
 	pango_layout_line_x_to_index(line, (int)std::lround(point.x * PANGO_SCALE),
 		&byteIndex, &trailing);
@@ -159,7 +186,7 @@ TextLayout::CaretAt(int32 offset) const
 {
 	auto lock = TextEngine::Lock();
 	int line = 0, x = 0;
-	pango_layout_index_to_line_x(fLayout, _Clamp(offset), FALSE, &line, &x);
+	pango_layout_index_to_line_x(_Layout(), _Clamp(offset), FALSE, &line, &x);
 	return TextPoint{(float)x / PANGO_SCALE, line * fLineHeight};
 }
 
@@ -170,7 +197,7 @@ TextLayout::NextOffset(int32 offset) const
 	offset = _Clamp(offset);
 	const char* text = fText.c_str();
 	int attrCount = 0;
-	const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(fLayout, &attrCount);
+	const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_Layout(), &attrCount);
 	long index = g_utf8_pointer_to_offset(text, text + offset);
 	const char* at = text + offset;
 	while (*at != '\0') {
@@ -189,7 +216,7 @@ TextLayout::PreviousOffset(int32 offset) const
 	offset = _Clamp(offset);
 	const char* text = fText.c_str();
 	int attrCount = 0;
-	const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(fLayout, &attrCount);
+	const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_Layout(), &attrCount);
 	long index = g_utf8_pointer_to_offset(text, text + offset);
 	const char* at = text + offset;
 	while (at > text) {
@@ -208,7 +235,7 @@ TextLayout::WordAt(int32 offset, int32* start, int32* end) const
 	offset = _Clamp(offset);
 	const char* text = fText.c_str();
 	int attrCount = 0;
-	const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(fLayout, &attrCount);
+	const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_Layout(), &attrCount);
 	long chars = attrCount - 1;
 	long index = g_utf8_pointer_to_offset(text, text + offset);
 	// Character `index` is inside a word when the nearest boundary at or

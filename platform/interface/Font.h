@@ -35,6 +35,17 @@ enum {
 	B_REGULAR_FACE = 0x0040,
 };
 
+// Where a text too wide for its place loses characters to an ellipsis
+// (BStringView::SetTruncation); B_TRUNCATE_SMART is taken as the middle.
+enum {
+	B_TRUNCATE_END = 0,
+	B_TRUNCATE_BEGINNING = 1,
+	B_TRUNCATE_MIDDLE = 2,
+	B_TRUNCATE_SMART = 3,
+};
+// A text that is never shortened: it is cut off where its place ends.
+inline constexpr uint32 B_NO_TRUNCATION = ~0u;
+
 // Which parts of a font BView::SetFont takes.
 enum {
 	B_FONT_FAMILY_AND_STYLE = 0x0001,

@@ -1,6 +1,7 @@
 #include <StringView.h>
 
 #include "ControlLook.h"
+#include "TextTruncation.h"
 
 #include <cmath>
 
@@ -48,6 +49,15 @@ BStringView::SetAlignment(alignment flag)
 }
 
 void
+BStringView::SetTruncation(uint32 truncationMode)
+{
+	if (truncationMode == fTruncation)
+		return;
+	fTruncation = truncationMode;
+	Invalidate();
+}
+
+void
 BStringView::GetPreferredSize(float* width, float* height)
 {
 	BFont font;
@@ -74,7 +84,10 @@ BStringView::Draw(BRect)
 	BFont font;
 	GetFont(&font);
 	BRect bounds = Bounds();
-	float width = font.StringWidth(fText.c_str());
+	std::string shown = fTruncation == B_NO_TRUNCATION ? fText
+		: bekit::TruncateText(font, fText.c_str(), bounds.Width() + 1,
+			fTruncation);
+	float width = font.StringWidth(shown.c_str());
 	float x = bounds.left;
 	switch (fAlign) {
 		case B_ALIGN_RIGHT:
@@ -87,6 +100,6 @@ BStringView::Draw(BRect)
 			break;
 	}
 	SetLowColor(ViewColor());
-	DrawString(fText.c_str(), BPoint(x, ControlLook::CenteredBaseline(bounds,
+	DrawString(shown.c_str(), BPoint(x, ControlLook::CenteredBaseline(bounds,
 		font)));
 }

@@ -50,6 +50,7 @@
 #include <MenuItem.h>
 #include <Message.h>
 #include <MessageAccess.h>
+#include <PaintBackend.h>
 #include <Painter.h>
 #include <Port.h>
 #include <View.h>
@@ -1033,6 +1034,10 @@ BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
 	bool ownServer, std::string* failure)
 {
 	bekit::WindowDisplayState& state = *fDisplay;
+	// What the window will be drawn with comes first: without it there
+	// is nothing to show.
+	if (bekit::PaintBackend::Get(failure) == nullptr)
+		return B_ERROR;
 	bekit::WindowSpec spec;
 	spec.title = fTitle;
 	spec.frame = display_rect(fFrame);
@@ -1443,8 +1448,10 @@ BWindow::_PainterFor(BView* view)
 	if (!state.canvas || state.canvas->Width() <= 0 || view == nullptr)
 		return nullptr;
 	if (!state.painter) {
-		state.painter = std::make_unique<bekit::Painter>(*state.canvas);
+		state.painter = bekit::Painter::Make(*state.canvas);
 		state.painterView = nullptr;
+		if (!state.painter)
+			return nullptr;
 	}
 	bekit::Painter& painter = *state.painter;
 	if (state.painterView == view && state.painterEpoch == state.epoch)

@@ -179,18 +179,35 @@ std::string StaleMarkFor(const std::string& volumeRoot)
 	return IndexPathFor(volumeRoot) + ".stale";
 }
 
-status_t MarkIndexStale(const std::string& volumeRoot)
+// An empty file at `mark` in `folder`: it takes no block, so it can be
+// made on a full disk.
+static status_t MakeMark(const std::string& folder, const std::string& mark)
 {
-	MakeFolders(IndexFolder());
-	std::string mark = StaleMarkFor(volumeRoot);
+	MakeFolders(folder);
 	ClearNonFile(mark);
-	// An empty file: it takes no block, so it can be made on a full disk.
 	int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY
 		| O_NOFOLLOW | O_NONBLOCK, 0600);
 	if (fd < 0)
 		return status_from_errno(errno);
 	close(fd);
 	return B_OK;
+}
+
+status_t MarkIndexStale(const std::string& volumeRoot)
+{
+	return MakeMark(IndexFolder(), StaleMarkFor(volumeRoot));
+}
+
+static std::string FilledRecordFolder()
+{
+	return DataHome() + "/bekit/indexed";
+}
+
+std::string FilledRecordFor(const std::string& volumeRoot)
+{
+	std::string database = IndexPathFor(volumeRoot);
+	std::string leaf = database.substr(database.rfind('/') + 1);
+	return FilledRecordFolder() + "/" + leaf.substr(0, leaf.rfind('.'));
 }
 
 AttributeIndex::AttributeIndex(const std::string& root, const std::string& path)
@@ -311,10 +328,26 @@ status_t AttributeIndex::_EndTransaction(status_t status)
 	}
 	if (status != B_OK)
 		sqlite3_exec(fDB, "ROLLBACK", nullptr, nullptr, nullptr);
+	else
+		_RecordIfFilled();
 	return status;
 }
 
-status_t AttributeIndex::_CreateSchema()
+void AttributeIndex::_RecordIfFilled()
+{
+	if (fFilledRecorded || fPath != IndexPathFor(fRoot))
+		return;
+	sqlite3_stmt* statement = nullptr;
+	if (sqlite3_prepare_v2(fDB, "SELECT 1 FROM attrs LIMIT 1", -1, &statement,
+			nullptr) != SQLITE_OK)
+		return;
+	bool filled = sqlite3_step(statement) == SQLITE_ROW;
+	sqlite3_finalize(statement);
+	if (filled && MakeMark(FilledRecordFolder(), FilledRecordFor(fRoot)) == B_OK)
+		fFilledRecorded = true;
+}
+
+status_t AttributeIndex::_CreateSchema(bool lost)
 {
 	// Switching to WAL is done outside a transaction; once set it stays.
 	int code = sqlite3_exec(fDB, "PRAGMA journal_mode=WAL", nullptr, nullptr,
@@ -339,7 +372,10 @@ status_t AttributeIndex::_CreateSchema()
 	}
 	sqlite3_stmt* statement = nullptr;
 	code = sqlite3_prepare_v2(fDB,
-		"INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1), ('root', ?2)",
+		lost ? "INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1),"
+			" ('root', ?2), ('lost', '1')"
+		: "INSERT OR IGNORE INTO meta(key, value) VALUES('format', ?1),"
+			" ('root', ?2)",
 		-1, &statement, nullptr);
 	if (code == SQLITE_OK) {
 		sqlite3_bind_blob(statement, 1, kFormat, sizeof(kFormat) - 1,
@@ -427,10 +463,17 @@ status_t AttributeIndex::_Open()
 	sqlite3_db_config(fDB, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 	sqlite3_exec(fDB, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 
+	// An index made anew where one had held rows lost them all (it was
+	// deleted, with its folder, say): it holds only what is written from
+	// now on until a walk of the whole volume fills it.
+	const bool canonical = fPath == IndexPathFor(fRoot);
+	fFilledRecorded = canonical
+		&& lstat(FilledRecordFor(fRoot).c_str(), &st) == 0;
 	bool missing = false;
 	status_t status = _CheckMeta(&missing);
-	if (status == B_OK && missing) {
-		status = _CreateSchema();
+	const bool made = status == B_OK && missing;
+	if (made) {
+		status = _CreateSchema(fFilledRecorded);
 		if (status == B_OK)
 			status = _CheckMeta(&missing);
 		if (status == B_OK && missing) {
@@ -443,6 +486,9 @@ status_t AttributeIndex::_Open()
 	if (status != B_OK)
 		return status;
 	_EnsureWriteLog();
+	// One made before the record was kept.
+	if (!made)
+		_RecordIfFilled();
 	if (lstat(fPath.c_str(), &st) != 0) {
 		sLastError = strerror(errno);
 		return status_from_errno(errno);
@@ -814,8 +860,9 @@ status_t AttributeIndex::_ReplaceTree(const std::string& tree,
 		status = _RedoWritesSince(since, tree, low, high);
 	if (status == B_OK && tree == fRoot) {
 		// The whole volume was walked: the database now holds all of it.
-		code = sqlite3_exec(fDB, "DELETE FROM meta WHERE key = 'filling'",
-			nullptr, nullptr, nullptr);
+		code = sqlite3_exec(fDB,
+			"DELETE FROM meta WHERE key IN ('filling', 'lost')", nullptr,
+			nullptr, nullptr);
 		if (code != SQLITE_OK)
 			status = _Error(code);
 	}
@@ -842,6 +889,28 @@ status_t AttributeIndex::IsStale(bool* stale)
 	}
 	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
 	sqlite3_finalize(statement);
+	return status;
+}
+
+status_t AttributeIndex::IsLost(bool* lost)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	*lost = false;
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB,
+		"SELECT 1 FROM meta WHERE key = 'lost'", -1, &statement, nullptr);
+	if (code == SQLITE_OK) {
+		code = sqlite3_step(statement);
+		*lost = code == SQLITE_ROW;
+		if (code == SQLITE_ROW || code == SQLITE_DONE)
+			code = SQLITE_OK;
+	}
+	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
+	if (status == B_OK && *lost) {
+		sLastError = "the index was lost and holds only what was written "
+			"since; a reindex of the whole volume fills it again";
+	}
 	return status;
 }
 

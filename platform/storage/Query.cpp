@@ -756,6 +756,19 @@ status_t BQuery::Fetch()
 			|| state.index->IsStale(&stale) != B_OK)
 			stale = true;
 	}
+	// A lost index holds only what was written since it was lost: rather
+	// than answer "none" for what it no longer holds, the query fails until
+	// a reindex of the volume fills it again.
+	bool lost = false;
+	if (!stale) {
+		status = state.index->IsLost(&lost);
+		if (status == B_OK && lost)
+			status = B_NO_INIT;
+		if (status != B_OK) {
+			state.index.reset();
+			return status;
+		}
+	}
 	if (!stale && bekit::Indexed(*state.tree))
 		state.candidates = bekit::CandidatesFor(*state.index, *state.tree);
 	else {

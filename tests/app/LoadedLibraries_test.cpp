@@ -1,9 +1,9 @@
 // What the programs without windows load: the bekit command maps no part of
 // the display stack (SDL, X11, cairo, pango), and a headless "Pelbrook -r"
-// reaches no X server even when DISPLAY names one, and loads no SDL (it
-// still maps X11's client library, which cairo, for its text metrics and
-// drawing, is linked with). The maps are read from
-// the running process, held at its exit (ExitMaps.h).
+// reaches no X server even when DISPLAY names one, and maps neither SDL nor
+// X11's client libraries (nor cairo, which links them, nor the modules that
+// bring them: it measures text on pango alone). The maps are read from the
+// running process, held at its exit (ExitMaps.h).
 #include "ExitMaps.h"
 #include "ProgramRun.h"
 #include "TempEnv.h"
@@ -106,7 +106,7 @@ private:
 	std::string fDisplay;
 };
 
-TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndLoadsNoSdl)
+TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndMapsNeitherSdlNorX11)
 {
 	TempEnv env;
 	FakeXServer server;
@@ -119,14 +119,18 @@ TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndLoadsNoSdl)
 	ASSERT_TRUE(maps.Maps("libc.so")) << "the maps were not read";
 	EXPECT_FALSE(server.SomeoneConnected())
 		<< "the headless run connected to the X server of DISPLAY";
-	// The SDL backend is a module loaded for the first window shown.
-	EXPECT_FALSE(maps.Maps("libSDL2")) << "the headless run loaded SDL";
-	EXPECT_FALSE(maps.Maps("bekit_sdl")) << "the headless run loaded SDL";
+	ASSERT_TRUE(maps.Maps("libpango-1.0")) << "the views were not laid out";
+	// The SDL backend is a module loaded for the first window shown, the
+	// painting backend (cairo) one loaded for the first thing painted.
+	for (const char* part : {"libSDL2", "bekit_sdl", "libX11.", "libX11-xcb",
+			"libxcb.", "libXrender", "libXext", "libcairo", "libpangocairo",
+			"bekit_paint"})
+		EXPECT_FALSE(maps.Maps(part)) << "the headless run loaded " << part;
 }
 
-// A program that is not in the build tree loads the display module from
-// beside itself (lib/bekit next to its bin folder), as an installed one
-// does, and never from the build tree.
+// A program that is not in the build tree loads the display and painting
+// modules from beside itself (lib/bekit next to its bin folder), as an
+// installed one does, and never from the build tree.
 class InstalledCopy : public testing::Test {
 protected:
 	void SetUp() override
@@ -135,65 +139,87 @@ protected:
 		fs::create_directories(fEnv.Root() / "prefix/bin");
 		fProgram = fEnv.Root() / "prefix/bin/Pelbrook";
 		fs::copy_file(PELBROOK_PATH, fProgram);
-		fModule = fEnv.Root() / "prefix/lib/bekit/bekit_sdl.so";
+	}
+
+	// Copies the built module beside the program; returns where.
+	std::filesystem::path Install(const char* module)
+	{
+		namespace fs = std::filesystem;
+		fs::path to = fEnv.Root() / "prefix/lib/bekit" / module;
+		fs::create_directories(to.parent_path());
+		fs::copy_file(std::string(BEKIT_BUILD_DIR) + "/lib/bekit/" + module, to);
+		return to;
+	}
+
+	// Runs the copy on a private Xvfb; expects it to end unsuccessfully,
+	// saying `expected` on its standard error.
+	void ExpectCannotShow(const std::string& expected)
+	{
+		xtest::XvfbServer server;
+		if (!server.Start())
+			GTEST_SKIP() << "no Xvfb: " << server.Error();
+		int out = -1, err = -1;
+		pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
+			{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
+		ASSERT_GT(pid, 0);
+		RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+		ASSERT_TRUE(run.finished);
+		EXPECT_TRUE(run.exited);
+		EXPECT_NE(run.status, 0);
+		EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 	}
 
 	TempEnv fEnv;
 	std::filesystem::path fProgram;
-	std::filesystem::path fModule;
 };
 
-TEST_F(InstalledCopy, WithoutItsModuleTheWindowCannotShowAndSaysWhy)
+TEST_F(InstalledCopy, WithoutItsModulesTheWindowCannotShowAndSaysWhy)
 {
-	xtest::XvfbServer server;
-	if (!server.Start())
-		GTEST_SKIP() << "no Xvfb: " << server.Error();
-	int out = -1, err = -1;
-	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
-		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
-	ASSERT_GT(pid, 0);
-	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
-	ASSERT_TRUE(run.finished);
-	EXPECT_TRUE(run.exited);
-	EXPECT_NE(run.status, 0);
-	std::string expected = "cannot load the display module "
-		+ (fEnv.Root() / "prefix/bin/../lib/bekit/bekit_sdl.so").string();
-	EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+	std::string beside = (fEnv.Root() / "prefix/bin/../lib/bekit/").string();
+	ExpectCannotShow("cannot load the display module " + beside + "bekit_sdl.so");
+	if (HasFatalFailure() || IsSkipped())
+		return;
+	Install("bekit_sdl.so");
+	ExpectCannotShow("cannot load the painting module " + beside + "bekit_paint.so");
 }
 
-TEST_F(InstalledCopy, LoadsTheModuleBesideIt)
+TEST_F(InstalledCopy, LoadsTheModulesBesideIt)
 {
 	namespace fs = std::filesystem;
-	fs::create_directories(fModule.parent_path());
-	fs::copy_file(std::string(BEKIT_BUILD_DIR) + "/lib/bekit/bekit_sdl.so",
-		fModule);
+	fs::path display = Install("bekit_sdl.so");
+	fs::path painting = Install("bekit_paint.so");
 	xtest::XvfbServer server;
 	if (!server.Start())
 		GTEST_SKIP() << "no Xvfb: " << server.Error();
-	// The editor shows its window and runs: its maps are read until the
-	// module is among them (a watchdog of 60 s), then it is ended.
+	// The editor shows its window and runs: its maps are read until both
+	// modules are among them (a watchdog of 60 s), then it is ended.
 	int out = -1, err = -1;
 	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
 		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
 	ASSERT_GT(pid, 0);
-	std::string loaded;
+	std::string loadedDisplay, loadedPainting;
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (loaded.empty() && std::chrono::steady_clock::now() < deadline
+	while ((loadedDisplay.empty() || loadedPainting.empty())
+		&& std::chrono::steady_clock::now() < deadline
 		&& waitpid(pid, nullptr, WNOHANG) == 0) {
 		std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
 		std::string line;
 		while (std::getline(maps, line)) {
 			size_t slash = line.find('/');
-			if (slash != std::string::npos
-				&& line.find("bekit_sdl.so", slash) != std::string::npos)
-				loaded = line.substr(slash);
+			if (slash == std::string::npos)
+				continue;
+			if (line.find("bekit_sdl.so", slash) != std::string::npos)
+				loadedDisplay = line.substr(slash);
+			if (line.find("bekit_paint.so", slash) != std::string::npos)
+				loadedPainting = line.substr(slash);
 		}
-		if (loaded.empty())
+		if (loadedDisplay.empty() || loadedPainting.empty())
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	}
 	kill(pid, SIGKILL);
 	RunResult run = collect(pid, out, err, std::chrono::seconds(10));
-	EXPECT_EQ(loaded, fs::weakly_canonical(fModule).string()) << run.err;
+	EXPECT_EQ(loadedDisplay, fs::weakly_canonical(display).string()) << run.err;
+	EXPECT_EQ(loadedPainting, fs::weakly_canonical(painting).string()) << run.err;
 }
 
 }  // namespace

@@ -4,13 +4,27 @@
 
 #include <Canvas.h>
 #include <GraphicsDefs.h>
+#include <PaintBackend.h>
 #include <Painter.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
+
+// A painter on the canvas; the test fails, saying why, when the painting
+// backend cannot be loaded.
+inline std::unique_ptr<bekit::Painter>
+PainterOn(bekit::Canvas& canvas)
+{
+	std::string error;
+	if (bekit::PaintBackend::Get(&error) == nullptr)
+		throw std::runtime_error(error);
+	return bekit::Painter::Make(canvas);
+}
 
 inline uint32
 argb(rgb_color c)

@@ -145,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Headless, UnfoundTest, testing::Values(
 					writeBytes(file.path(), std::string(8192, 'x'));
 			}
 		}},
+	UnfoundCase{"index_deleted", true, true,
+		[](const fs::path&, const fs::path& data) {
+			fs::remove_all(data / "bekit" / "index");
+		}},
 	UnfoundCase{"volumes_file_leads_nowhere", true, true,
 		[](const fs::path& config, const fs::path&) {
 			fs::remove(config / "bekit" / "volumes");
@@ -160,6 +164,33 @@ INSTANTIATE_TEST_SUITE_P(Headless, UnfoundTest, testing::Values(
 	[](const testing::TestParamInfo<UnfoundCase>& info) {
 		return std::string(info.param.label);
 	});
+
+// An entry held because the index was lost comes back once the volume is
+// reindexed: its application is found again, and it goes out.
+TEST_F(HeadlessTest, AnEntryHeldForALostIndexComesBackOnceTheVolumeIsReindexed)
+{
+	Install(kBeAIM, "BeAIM");
+	Install(kTest, "Replay");
+	Install(kICBM, "ICBM");
+	WriteStartup(ArchiveOf(kThree));
+	bekit::CloseIndexConnections();
+	fs::remove_all(fEnv.Data() / "bekit" / "index");
+	RunResult run = runPelbrook({"-r"});
+	ASSERT_TRUE(run.finished && run.exited) << run.err;
+	EXPECT_NE(run.err.find(std::string("Pelbrook: Application ") + kBeAIM
+		+ " could not be looked up: "), std::string::npos) << run.err;
+	EXPECT_EQ(EntriesOf(ReadStartup()), kThree);
+
+	int out, err;
+	pid_t pid = spawnProgram(BEKIT_TOOL_PATH, {"reindex", fApps.string()}, &out,
+		&err, {}, {});
+	RunResult reindex = collect(pid, out, err, std::chrono::seconds(30));
+	ASSERT_TRUE(reindex.finished && reindex.exited && reindex.status == 0)
+		<< reindex.err;
+	Replay(notRunningLine("Remove Icon", kBeAIM)
+		+ notRunningLine("Reload", kICBM));
+	EXPECT_EQ(EntriesOf(ReadStartup()), kThree);
+}
 
 TEST_F(HeadlessTest, AnEmptiedListStaysEmptyWithoutPresets)
 {
@@ -383,7 +414,7 @@ TEST_F(HeadlessTest, AnUnreadableStartupFileIsReportedAndLeftInPlace)
 	int out, err;
 	pid_t pid = spawnProgram(command[0].c_str(),
 		std::vector<std::string>(command.begin() + 1, command.end()), &out, &err,
-		{"DISPLAY", "WAYLAND_DISPLAY"}, withQuietLeakChecker({}));
+		{"DISPLAY", "WAYLAND_DISPLAY"}, {});
 	ASSERT_GT(pid, 0);
 	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
 	ASSERT_TRUE(run.finished && run.exited) << run.err;

@@ -22,6 +22,7 @@
 #include <TextControl.h>
 #include <TextView.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <typeinfo>
@@ -271,9 +272,13 @@ TEST_F(EditorTest, TheWindowIsAsWideAsTheListAndTheButtonsWithEvenMargins)
 	const BRect list = win->msgScrollView->Frame();
 	const BRect button = win->upButton->Frame();
 	const BRect box = win->settingsBox->Frame();
-	// The width the program gives it for the frame it asks for: 331 px and
-	// the widest button label.
-	EXPECT_EQ(bounds.Width(), 331 + w("Add Message"));
+	// The width the program gives it for the frame it asks for: 317 px and
+	// the button column, as wide as "Add Message" needs, or as the "Add
+	// Included" pop-up control where that is wider.
+	float includedWidth = 0;
+	win->includedField->GetPreferredSize(&includedWidth, nullptr);
+	EXPECT_EQ(bounds.Width(),
+		317 + std::max(w("Add Message") + 14, includedWidth));
 	EXPECT_EQ(win->mainView->Frame(), bounds);
 	// 5 px between the content and every edge.
 	EXPECT_EQ(list.left, 5);
@@ -304,10 +309,8 @@ TEST_F(EditorTest, TheButtonsStandInAColumnRightOfTheListAndTheBoxesBelowBoth)
 		BRect frame = seenFrame(column[i]);
 		EXPECT_TRUE(leftOf(list, frame));
 		EXPECT_EQ(frame.left, win->upButton->Frame().left);
-		// The buttons are one width.
-		if (column[i] != win->includedField) {
-			EXPECT_EQ(frame.Width(), win->upButton->Frame().Width());
-		}
+		// One width, the Items field's pop-up control too.
+		EXPECT_EQ(frame.Width(), win->upButton->Frame().Width());
 		if (i + 1 < column.size()) {
 			EXPECT_TRUE(above(frame, seenFrame(column[i + 1])));
 		}
@@ -363,6 +366,9 @@ TEST_F(EditorTest, TheSettingsBoxReadsInRowsFromTopToBottom)
 	const float boxWidth = win->settingsBox->Bounds().Width();
 	EXPECT_EQ(boxWidth - win->commandControl->Frame().right,
 		win->enabledRadio->Frame().left);
+	// A signature or path too long for its line loses its middle.
+	EXPECT_EQ(win->sigView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
+	EXPECT_EQ(win->pathView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
 }
 
 TEST_F(EditorTest, EveryViewLiesInItsParentAndNoneCoversAnother)
@@ -374,13 +380,7 @@ TEST_F(EditorTest, EveryViewLiesInItsParentAndNoneCoversAnother)
 		std::vector<BView*> children = childrenOf(parent);
 		for (size_t i = 0; i < children.size(); i++) {
 			BRect frame = seenFrame(children[i]);
-			// The Items field's control is as wide as its label needs, wider
-			// than the button column; how far it may reach is the field's
-			// own affair.
-			if (children[i] != win->includedField) {
-				EXPECT_TRUE(parent->Bounds().Contains(frame))
-					<< children[i]->Name();
-			}
+			EXPECT_TRUE(parent->Bounds().Contains(frame)) << children[i]->Name();
 			for (size_t j = i + 1; j < children.size(); j++) {
 				// The two boxes share one place; one is shown at a time.
 				if (children[i] == win->settingsBox

@@ -15,6 +15,7 @@
 
 #include "app/PBKWindow.h"
 #include "model/DataListItem.h"
+#include "model/DataTypes.h"
 
 #include <Application.h>
 #include <Box.h>
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,9 +134,12 @@ measure()
 	return layout;
 }
 
+// An entry of the saved list; its data items are all of `type` (Bool
+// unless said).
 void
 addEntry(BMessage& archive, const char* signature, const char* name,
-	bool enabled, std::vector<std::pair<const char*, const char*>> items)
+	bool enabled, std::vector<std::pair<const char*, const char*>> items,
+	int32 type = DATA_TYPE_BOOL)
 {
 	archive.AddBool("PBK:appEnabled", enabled);
 	archive.AddBool("PBK:appRemovable", true);
@@ -146,7 +151,7 @@ addEntry(BMessage& archive, const char* signature, const char* name,
 	for (auto& [itemName, value] : items) {
 		archive.AddBool("PBK:msgRemovable", true);
 		archive.AddBool("PBK:msgEditable", true);
-		archive.AddInt32("PBK:msgType", 0);
+		archive.AddInt32("PBK:msgType", type);
 		archive.AddString("PBK:msgName", itemName);
 		archive.AddString("PBK:msgVal", value);
 	}
@@ -236,6 +241,61 @@ protected:
 		fs::create_directories(folder);
 		EXPECT_TRUE(fServer.WritePNG(std::string(folder) + "/" + name,
 			fGeometry));
+	}
+
+	// The windows shown on the screen now.
+	std::set<unsigned long> VisibleWindows()
+	{
+		std::string ids;
+		fServer.Xdotool({"search", "--onlyvisible", "--name", ""}, &ids);
+		std::istringstream words(ids);
+		std::set<unsigned long> visible;
+		for (unsigned long id; words >> id;)
+			visible.insert(id);
+		return visible;
+	}
+	// A window shown now that is not among `before` (an alert: the server
+	// has windows of its own, so it is told by being new).
+	std::optional<unsigned long> NewWindow(const std::set<unsigned long>& before)
+	{
+		for (unsigned long id : VisibleWindows()) {
+			if (before.count(id) == 0)
+				return id;
+		}
+		return std::nullopt;
+	}
+	// Where such a window is, waiting at most `timeoutMs` for one.
+	std::optional<Geometry> WaitForNewWindow(
+		const std::set<unsigned long>& before, int timeoutMs = 10000)
+	{
+		auto deadline = std::chrono::steady_clock::now()
+			+ std::chrono::milliseconds(timeoutMs);
+		do {
+			if (std::optional<unsigned long> id = NewWindow(before)) {
+				if (std::optional<Geometry> where = fServer.WindowGeometry(*id))
+					return where;
+			}
+			usleep(50 * 1000);
+		} while (std::chrono::steady_clock::now() < deadline);
+		return std::nullopt;
+	}
+	// Waits until "bekit apps" lists every signature.
+	bool WaitUntilRunning(const std::vector<const char*>& signatures)
+	{
+		auto deadline = std::chrono::steady_clock::now()
+			+ std::chrono::seconds(20);
+		do {
+			std::string apps;
+			xtest::Run({BEKIT_TOOL_PATH, "apps"}, "", &apps);
+			bool all = true;
+			for (const char* signature : signatures)
+				all = all && apps.find(std::string(signature) + "\t")
+					!= std::string::npos;
+			if (all)
+				return true;
+			usleep(20 * 1000);
+		} while (std::chrono::steady_clock::now() < deadline);
+		return false;
 	}
 
 	// The settings file as the tool prints it.
@@ -401,23 +461,7 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 	// "Unsigned" has no signature: the alert, and nothing is added. Return
 	// answers the alert. The alert is the window that is new on the screen
 	// once the panel has gone (the server has windows of its own there).
-	auto visibleWindows = [&] {
-		std::string ids;
-		fServer.Xdotool({"search", "--onlyvisible", "--name", ""}, &ids);
-		std::istringstream words(ids);
-		std::set<unsigned long> visible;
-		for (unsigned long id; words >> id;)
-			visible.insert(id);
-		return visible;
-	};
-	const std::set<unsigned long> before = visibleWindows();
-	auto newWindow = [&]() -> std::optional<unsigned long> {
-		for (unsigned long id : visibleWindows()) {
-			if (before.count(id) == 0)
-				return id;
-		}
-		return std::nullopt;
-	};
+	const std::set<unsigned long> before = VisibleWindows();
 	ASSERT_TRUE(Click(fLayout.add));
 	panel = fServer.FindWindow("^Open$");
 	ASSERT_TRUE(panel.has_value());
@@ -427,13 +471,7 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 		where->y + where->height / 2));
 	ASSERT_TRUE(fServer.Keys({"Down", "Down", "Return"}));
 	ASSERT_TRUE(fServer.WaitUntilGone("^Open$"));
-	std::optional<Geometry> alert;
-	for (int tries = 0; tries < 200 && !alert; tries++) {
-		if (std::optional<unsigned long> id = newWindow())
-			alert = fServer.WindowGeometry(*id);
-		if (!alert)
-			usleep(50 * 1000);
-	}
+	std::optional<Geometry> alert = WaitForNewWindow(before);
 	ASSERT_TRUE(alert.has_value()) << "no alert for the unsigned executable";
 	Screenshot("picker-alert.png");
 	ASSERT_TRUE(fServer.MoveTo(alert->x + alert->width / 2,
@@ -443,7 +481,7 @@ TEST_F(EditorOnX, AnApplicationPickedInThePanelIsAddedAndReceivesTheSend)
 	// raises the alert instead), so the request waits for it to go.
 	bool alertGone = false;
 	for (int tries = 0; tries < 200 && !alertGone; tries++) {
-		alertGone = !newWindow().has_value();
+		alertGone = !NewWindow(before).has_value();
 		if (!alertGone)
 			usleep(50 * 1000);
 	}
@@ -644,6 +682,105 @@ INSTANTIATE_TEST_SUITE_P(Editor, SessionEndOnX,
 	::testing::Values(SessionEnd{"SIGTERM", SIGTERM},
 		SessionEnd{"SIGHUP", SIGHUP}, SessionEnd{"DisplayLost", 0}),
 	[](const ::testing::TestParamInfo<SessionEnd>& info) {
+		return std::string(info.param.name);
+	});
+
+}  // namespace
+
+namespace {
+
+// A receiver that stopped before it took the editor's connection, so that
+// a large message fills its socket: "Send All Now" no longer freezes the
+// window for good. A close request made while the pass waits on it is
+// answered within the bound: by then the pass has given up on it and the
+// one alert about it is up; once the alert is answered (or the X server
+// ends under it, as at logout) the entries after it are sent, the window
+// closes as asked and the list is saved.
+struct StalledEnd {
+	const char* name;
+	bool displayLost;  // the X server ends instead of the alert's answer
+};
+
+void
+PrintTo(const StalledEnd& end, std::ostream* out)
+{
+	*out << end.name;
+}
+
+class StalledSendOnX : public EditorOnX,
+	public ::testing::WithParamInterface<StalledEnd> {};
+
+TEST_P(StalledSendOnX, TheCloseBoxAnswersWithinTheBound)
+{
+	using Clock = std::chrono::steady_clock;
+	const std::string blob(1 << 20, 'x');
+	BMessage archive;
+	archive.AddFloat("KVB:windowTop", 80);
+	archive.AddFloat("KVB:windowLeft", 120);
+	archive.AddInt32("PBK:appListNumber", 4);
+	addEntry(archive, kBeAIM, "One", true, {{"enabled", "false"}});
+	addEntry(archive, kICBM, "Big", true, {{"blob", blob.c_str()}},
+		DATA_TYPE_STRING);
+	addEntry(archive, kICBM, "After", true, {});
+	addEntry(archive, kBeAIM, "Two", true, {{"enabled", "true"}});
+	WriteStartupFile(archive);
+
+	GalleryProcess receiver, stopped;
+	ASSERT_TRUE(receiver.Start(BEKIT_TOOL_PATH, "", {"catch", kBeAIM,
+		"--count", "2", "--idle", "60"}));
+	ASSERT_TRUE(stopped.Start(BEKIT_TOOL_PATH, "", {"catch", kICBM,
+		"--idle", "60"}));
+	ASSERT_TRUE(WaitUntilRunning({kBeAIM, kICBM}));
+	ASSERT_EQ(kill(stopped.Pid(), SIGSTOP), 0);
+
+	StartEditor();
+	const std::set<unsigned long> before = VisibleWindows();
+	ASSERT_TRUE(Click(fLayout.sendAll));
+	// The pass is under way once the first entry is in: the close request
+	// comes while it waits on the stopped receiver.
+	ASSERT_TRUE(receiver.WaitForLine([](const std::string&) { return true; },
+		20000).has_value()) << "the first entry was not sent";
+	const Clock::time_point closed = Clock::now();
+	ASSERT_TRUE(fServer.CloseWindow(fWindow));
+	std::optional<Geometry> alert = WaitForNewWindow(before, 4 * 3000);
+	const double waited = std::chrono::duration<double>(Clock::now()
+		- closed).count();
+	ASSERT_TRUE(alert.has_value()) << "the window did not answer within "
+		"four times the bound";
+	EXPECT_LT(waited, 4 * 3.0);
+	if (const char* folder = getenv("BEKIT_SCREENSHOT_DIR"); folder && *folder) {
+		fs::create_directories(folder);
+		EXPECT_TRUE(fServer.WritePNG(std::string(folder)
+			+ "/stalled-send-alert.png", {0, 0, 1024, 768}));
+	}
+
+	// The pass goes on once the alert is answered.
+	if (GetParam().displayLost) {
+		fServer.StopServer();
+	} else {
+		ASSERT_TRUE(fServer.MoveTo(alert->x + alert->width / 2,
+			alert->y + alert->height / 2));
+		ASSERT_TRUE(fServer.Keys({"Return"}));
+	}
+	EXPECT_EQ(receiver.WaitForExit(20000), 0);
+	ASSERT_EQ(receiver.Lines().size(), 2u);
+	EXPECT_NE(receiver.Lines()[0].find("\"values\":[false]"), std::string::npos)
+		<< receiver.Lines()[0];
+	EXPECT_NE(receiver.Lines()[1].find("\"values\":[true]"), std::string::npos)
+		<< receiver.Lines()[1];
+	EXPECT_EQ(fEditor.WaitForExit(20000), 0) << "the close request was lost";
+	kill(stopped.Pid(), SIGKILL);
+	const std::string saved = Dump();
+	EXPECT_NE(saved.find("{\"name\":\"PBK:appListNumber\",\"type\":\"LONG\","
+		"\"values\":[4]}"), std::string::npos) << saved;
+	EXPECT_NE(saved.find("\"PBK:msgNam\",\"type\":\"CSTR\",\"values\":"
+		"[\"One\",\"Big\",\"After\",\"Two\"]"), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, StalledSendOnX,
+	::testing::Values(StalledEnd{"AlertAnswered", false},
+		StalledEnd{"DisplayLost", true}),
+	[](const ::testing::TestParamInfo<StalledEnd>& info) {
 		return std::string(info.param.name);
 	});
 

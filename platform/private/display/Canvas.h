@@ -1,12 +1,16 @@
-// Canvas: the pixels of one window (or of any offscreen drawing): a cairo
-// ARGB32 image surface, premultiplied, in native byte order, rows of
-// Stride() bytes. A window draws its views into its canvas with a Painter
-// and presents Data() to the display server.
+// Canvas: the pixels of one window (or of any offscreen drawing): ARGB32,
+// premultiplied, in native byte order (the layout cairo's image surfaces
+// use), rows of Stride() = 4 x Width() bytes. A window draws its views into
+// its canvas with a Painter and presents Data() to the display server.
+//
+// A canvas is plain memory: making, filling, reading and writing one to a
+// PNG file loads nothing of the painting backend; only painting into it
+// does (Painter::Make).
 #pragma once
 
 #include <SupportDefs.h>
 
-typedef struct _cairo_surface cairo_surface_t;
+#include <memory>
 
 namespace bekit {
 
@@ -19,8 +23,8 @@ public:
 	Canvas(const Canvas&) = delete;
 	Canvas& operator=(const Canvas&) = delete;
 
-	// B_OK, or B_NO_MEMORY / B_BAD_VALUE when the surface could not be made.
-	status_t InitCheck() const;
+	// B_OK, or B_NO_MEMORY / B_BAD_VALUE when the pixels could not be made.
+	status_t InitCheck() const { return fStatus; }
 
 	// A new size; the pixels that both sizes share are kept, new ones are
 	// transparent black.
@@ -28,21 +32,23 @@ public:
 
 	int32 Width() const { return fWidth; }
 	int32 Height() const { return fHeight; }
-	int32 Stride() const;
-	// The pixels, with any drawing still pending in cairo done.
-	const void* Data() const;
+	int32 Stride() const { return fWidth * 4; }
+	// The pixels (null for an empty canvas).
+	const void* Data() const { return fPixels.get(); }
 	// Premultiplied ARGB of one pixel (0 outside the canvas).
 	uint32 PixelAt(int32 x, int32 y) const;
 	// Sets every pixel to one premultiplied ARGB value.
 	void Fill(uint32 argb);
 	status_t WritePng(const char* path) const;
 
-	cairo_surface_t* _Surface() const { return fSurface; }
+	// For painters: the pixels to draw into.
+	uint32* _Pixels() { return fPixels.get(); }
 
 private:
-	cairo_surface_t* fSurface = nullptr;
+	std::unique_ptr<uint32[]> fPixels;
 	int32 fWidth = 0;
 	int32 fHeight = 0;
+	status_t fStatus = B_OK;
 };
 
 }  // namespace bekit

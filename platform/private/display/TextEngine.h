@@ -1,13 +1,22 @@
 // The text engine: the one pango font map and context of the process.
 //
-// Pango's cairo font maps are not safe to share between threads, and the
-// default one is made per thread, which would load and cache every font
-// once per window thread. bekit keeps one font map and one context for the
-// whole process instead and serialises every pango call on one lock: hold
+// Pango's font maps are not safe to share between threads, and the default
+// one is made per thread, which would load and cache every font once per
+// window thread. bekit keeps one font map and one context for the whole
+// process instead and serialises every pango call on one lock: hold
 // TextEngine::Lock() around any use of the context, of a layout made from
-// it, of font descriptions handed out here and of pango_cairo_show_layout.
-// Text drawing in two windows therefore takes turns; measuring and drawing
-// see exactly the same fonts and metrics.
+// it, of font descriptions handed out here and of pango's drawing calls.
+// Text drawing in two windows therefore takes turns.
+//
+// Two font maps, one at a time. Until anything is painted, text is measured
+// on pango's FreeType font map, which needs neither cairo nor a display: a
+// program whose windows are never shown lays its views out on it. The
+// painting backend (PaintBackend.h), once loaded, hands over pango's cairo
+// font map, and from then on text is measured and drawn on the very same
+// fonts. Both give the same widths, heights and line breaks for text the
+// fonts cover (the layer checks it in its tests); only the boxes drawn for
+// characters no font has may differ in width. Each change of font map is a
+// new Generation(): layouts made on the old one are made again.
 //
 // The context has fixed font options: grey antialiasing, slight hinting,
 // unhinted metrics and unrounded glyph positions. Widths are thus the
@@ -21,7 +30,7 @@
 
 #include <SupportDefs.h>
 
-#include <pango/pangocairo.h>
+#include <pango/pango.h>
 
 #include <mutex>
 #include <string>
@@ -33,6 +42,8 @@ public:
 	static std::unique_lock<std::recursive_mutex> Lock();
 	// Both need the lock held.
 	static PangoContext* Context();
+	// Which font map the context is on (counts up from 1).
+	static uint64 Generation();
 	// A new description of the font (free it with
 	// pango_font_description_free).
 	static PangoFontDescription* Describe(const TextFont& font);
@@ -47,6 +58,11 @@ public:
 	// Whether a family and style exist (under the lock).
 	static bool HasFamily(const char* family);
 	static bool HasStyle(const char* family, const char* style);
+
+	// Moves text onto another font map, with a context made from it and set
+	// up by its owner (the painting backend's); takes both references and
+	// the lock.
+	static void _UseFontMap(PangoFontMap* map, PangoContext* context);
 };
 
 }  // namespace bekit

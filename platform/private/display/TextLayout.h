@@ -10,7 +10,9 @@
 // Offsets are byte offsets into the text, always on character boundaries.
 // Coordinates are relative to the layout's top-left corner.
 //
-// A layout may be used from any thread, one thread at a time.
+// A layout may be used from any thread, one thread at a time. It follows
+// the text engine onto a new font map (see TextEngine.h) by laying itself
+// out again.
 #pragma once
 
 #include "TextFont.h"
@@ -71,18 +73,23 @@ public:
 	// Word boundaries around `offset`, for double clicks.
 	void WordAt(int32 offset, int32* start, int32* end) const;
 
-	PangoLayout* _Layout() const { return fLayout; }
+	// The pango layout, on the engine's font map of now (hold the engine's
+	// lock while using it).
+	PangoLayout* _Layout() const;
 
 private:
 	void _Update();
+	// Font, text, width and line steps given to the pango layout.
+	void _Apply() const;
 	int32 _Clamp(int32 offset) const;
 
 	TextFont fFont;
 	std::string fText;
 	float fWrapWidth = -1;
-	PangoLayout* fLayout = nullptr;
-	float fAscent = 0;
-	float fLineHeight = 0;
+	mutable PangoLayout* fLayout = nullptr;
+	mutable uint64 fGeneration = 0;
+	mutable float fAscent = 0;
+	mutable float fLineHeight = 0;
 };
 
 }  // namespace bekit

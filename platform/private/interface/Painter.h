@@ -36,6 +36,9 @@
 //
 // A Painter lives for one redraw: the canvas must not be resized while one
 // is on it. One thread at a time.
+//
+// Painter::Make gives the painting backend's painter (see PaintBackend.h);
+// this class keeps the state and the clip, the backend draws.
 #pragma once
 
 #include <Font.h>
@@ -45,9 +48,10 @@
 #include <SupportDefs.h>
 #include <TextFont.h>
 
+#include <memory>
 #include <vector>
 
-typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 
 namespace bekit {
 
@@ -59,8 +63,10 @@ TextFont text_font(const BFont& font);
 
 class Painter {
 public:
-	explicit Painter(Canvas& canvas);
-	~Painter();
+	// A painter on the canvas; null when the painting backend cannot be
+	// loaded.
+	static std::unique_ptr<Painter> Make(Canvas& canvas);
+	virtual ~Painter();
 	Painter(const Painter&) = delete;
 	Painter& operator=(const Painter&) = delete;
 
@@ -93,40 +99,41 @@ public:
 	const BFont& Font() const { return fState.font; }
 
 	// Shapes.
-	void FillRect(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void StrokeRect(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void StrokeLine(BPoint from, BPoint to, const pattern& p = B_SOLID_HIGH);
-	void FillEllipse(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void StrokeEllipse(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void FillRoundRect(BRect rect, float xRadius, float yRadius,
-		const pattern& p = B_SOLID_HIGH);
-	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-		const pattern& p = B_SOLID_HIGH);
+	virtual void FillRect(BRect rect, const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void StrokeRect(BRect rect, const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void StrokeLine(BPoint from, BPoint to,
+		const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void FillEllipse(BRect rect, const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void StrokeEllipse(BRect rect, const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void FillRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& p = B_SOLID_HIGH) = 0;
 	// Vertices at pixel centres.
-	void FillPolygon(const BPoint* points, int32 count,
-		const pattern& p = B_SOLID_HIGH);
-	void StrokePolygon(const BPoint* points, int32 count, bool closed = true,
-		const pattern& p = B_SOLID_HIGH);
+	virtual void FillPolygon(const BPoint* points, int32 count,
+		const pattern& p = B_SOLID_HIGH) = 0;
+	virtual void StrokePolygon(const BPoint* points, int32 count,
+		bool closed = true, const pattern& p = B_SOLID_HIGH) = 0;
 	void FillTriangle(BPoint a, BPoint b, BPoint c,
 		const pattern& p = B_SOLID_HIGH);
 	// Inverts the pixels of the rectangle, whatever the mode.
 	void InvertRect(BRect rect);
 	// Sets the pixels of the rectangle to the colour, alpha included,
 	// whatever the mode (a view's background).
-	void EraseRect(BRect rect, rgb_color color);
+	virtual void EraseRect(BRect rect, rgb_color color) = 0;
 
 	// Text in the current font (or the one given). Returns the width of the
 	// text, by which the pen moves on.
 	float DrawString(const char* text, BPoint baseline);
 	float DrawString(const char* text, int32 length, BPoint baseline);
-	float DrawString(const char* text, int32 length, BPoint baseline,
-		const BFont& font);
+	virtual float DrawString(const char* text, int32 length, BPoint baseline,
+		const BFont& font) = 0;
 	// Draws a layout with its left-top corner at `where`.
 	void DrawLayout(const TextLayout& layout, BPoint where);
 
-	cairo_t* _Cairo() const { return fCairo; }
+protected:
+	explicit Painter(Canvas& canvas);
 
-private:
 	struct State {
 		BPoint origin;
 		// Clip in canvas pixels, as half-open integer boxes.
@@ -141,22 +148,23 @@ private:
 		float penSize = 1.0f;
 		BFont font;
 	};
-	enum class Shape { kFill, kStroke };
 
-	void _ApplyClip(cairo_t* cr) const;
+	// Called after every change of the clip.
+	virtual void _ClipChanged() = 0;
+	// The lines of a layout that can reach the clip, each `lineHeight`
+	// below the one before, its baseline `ascent` below its top (the text
+	// engine's lock is held).
+	virtual void _DrawLayoutLines(PangoLayout* layout, float lineHeight,
+		float ascent, BPoint where) = 0;
 	// Pixel boxes of a rectangle: the filled box, or the box through the
 	// centres of its edge pixels.
 	bool _FillBox(BRect rect, double box[4]) const;
 	bool _CenterBox(BRect rect, double box[4]) const;
-	// Draws what `path` describes (a path it builds on the context given,
-	// or glyphs it shows) with the current mode and pattern.
-	template<typename PathFunction>
-	void _Draw(const pattern& p, Shape shape, bool text, PathFunction path);
-	void _StrokeSetup(cairo_t* cr, bool line) const;
 
 	Canvas& fCanvas;
-	cairo_t* fCairo;
 	State fState;
+
+private:
 	std::vector<State> fSaved;
 };
 

@@ -48,6 +48,15 @@
 // the rebuild's walk has filled it. A query does not trust a stale index:
 // it brings it up to date first, or walks the volume when it cannot. A
 // reindex of the whole volume clears both.
+//
+// An index can be lost: deleted (with its folder, say) after it had held
+// rows, and made anew, empty, by the next use. A record outside the index
+// folder ($XDG_DATA_HOME/bekit/indexed/vol-HASH, an empty file) tells that
+// the volume's index has held rows; an index made where the record exists
+// is marked lost, and a query on it fails (B_NO_INIT) rather than answer
+// "none" for what it no longer holds, until a reindex of the whole volume
+// fills it again. A volume never indexed before starts trusted and empty,
+// as there is nothing it could have lost.
 #pragma once
 
 #include <IndexMaintenance.h>
@@ -74,6 +83,8 @@ std::string IndexPathFor(const std::string& volumeRoot);
 // The mark beside the database telling that a write's index update failed.
 std::string StaleMarkFor(const std::string& volumeRoot);
 status_t MarkIndexStale(const std::string& volumeRoot);
+// The record that the volume's index has held rows.
+std::string FilledRecordFor(const std::string& volumeRoot);
 
 // The SQLite message of the last index error in this thread.
 const char* LastIndexError();
@@ -134,6 +145,9 @@ public:
 	// True when the index is not to be trusted to hold every attribute of
 	// the volume: it is marked stale, or a rebuild has not filled it yet.
 	status_t IsStale(bool* stale);
+	// True when the index was lost and not filled again since (the thread's
+	// LastIndexError then says so).
+	status_t IsLost(bool* lost);
 	// False once the database file was replaced (by a rebuild, say).
 	bool StillCurrent() const;
 	// SQLite's own consistency check of the database file: the quick one
@@ -168,7 +182,10 @@ private:
 	status_t _Open();
 	status_t _CheckMeta(bool* missing);
 	status_t _EnsureNameIndex();
-	status_t _CreateSchema();
+	// With `lost`, the new database is marked lost.
+	status_t _CreateSchema(bool lost);
+	// Keeps the record that the index has held rows, once it holds some.
+	void _RecordIfFilled();
 	// Commits the transaction begun by the caller when `status` is B_OK,
 	// else (or when the commit fails) rolls it back; the outcome.
 	status_t _EndTransaction(status_t status);
@@ -191,6 +208,7 @@ private:
 	sqlite3_stmt* fScan = nullptr;
 	sqlite3_stmt* fLogWrite = nullptr;
 	uint32 fWritesLogged = 0;
+	bool fFilledRecorded = false;
 
 	friend struct IndexCache;
 };

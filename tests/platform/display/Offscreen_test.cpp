@@ -143,9 +143,9 @@ TEST_F(OffscreenTest, KeepsWindowStateAndTheLastFrame)
 	Canvas canvas(41, 31);
 	canvas.Fill(argb(kRed));
 	{
-		Painter painter(canvas);
-		painter.SetHighColor(kBlue);
-		painter.FillRect(BRect(10, 10, 19, 14));
+		std::unique_ptr<Painter> painter = PainterOn(canvas);
+		painter->SetHighColor(kBlue);
+		painter->FillRect(BRect(10, 10, 19, 14));
 	}
 	ASSERT_EQ(fServer->Present(id, canvas.Data(), canvas.Width(), canvas.Height(),
 		canvas.Stride(), DisplayRect{0, 0, 41, 31}), B_OK);

@@ -2,6 +2,7 @@
 #include "PixelTesting.h"
 
 #include <Font.h>
+#include <TextEngine.h>
 #include <TextLayout.h>
 
 #include <cmath>
@@ -125,9 +126,9 @@ TEST_F(CanvasTest, TextStandsOnItsBaseline)
 	for (Case c : {Case{"HIM", false}, Case{"gjpq", true}}) {
 		Reset(120, 60);
 		{
-			Painter painter(fCanvas);
-			painter.SetHighColor(kBlack);
-			painter.DrawString(c.text, BPoint(10, baseline + 0.75f));
+			std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+			painter->SetHighColor(kBlack);
+			painter->DrawString(c.text, BPoint(10, baseline + 0.75f));
 		}
 		CanvasTest::Ink ink = InkOf();
 		ASSERT_FALSE(ink.Empty()) << c.text;
@@ -148,11 +149,11 @@ TEST_F(CanvasTest, TextKeepsToTheClipAndOrigin)
 {
 	Reset(100, 40);
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.SetOrigin(BPoint(20, 5));
-		painter.ClipToRect(BRect(0, 0, 9, 29));
-		float width = painter.DrawString("Message", BPoint(0, 20));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->SetOrigin(BPoint(20, 5));
+		painter->ClipToRect(BRect(0, 0, 9, 29));
+		float width = painter->DrawString("Message", BPoint(0, 20));
 		EXPECT_FLOAT_EQ(width, be_plain_font->StringWidth("Message"));
 	}
 	CanvasTest::Ink ink = InkOf();
@@ -169,10 +170,10 @@ TEST_F(CanvasTest, TextUsesTheHighColourAndTheMode)
 	BFont big;
 	big.SetSize(40);
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kRed);
-		painter.SetFont(big);
-		painter.DrawString("IIII", BPoint(2, 40));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kRed);
+		painter->SetFont(big);
+		painter->DrawString("IIII", BPoint(2, 40));
 	}
 	bool sawRed = false;
 	for (int32 y = 0; y < 50; y++)
@@ -182,10 +183,10 @@ TEST_F(CanvasTest, TextUsesTheHighColourAndTheMode)
 
 	Reset(60, 30);
 	{
-		Painter painter(fCanvas);
-		painter.SetDrawingMode(B_OP_OVER);
-		painter.SetHighColor(B_TRANSPARENT_COLOR);
-		painter.DrawString("IIII", BPoint(2, 20));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetDrawingMode(B_OP_OVER);
+		painter->SetHighColor(B_TRANSPARENT_COLOR);
+		painter->DrawString("IIII", BPoint(2, 20));
 	}
 	EXPECT_TRUE(InkOf().Empty());
 }
@@ -276,14 +277,124 @@ TEST_F(CanvasTest, LayoutLinesLandOnTheirBaselines)
 	TextLayout layout;
 	layout.SetText("HHH\nHHH\nHHH");
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.ClipToRect(BRect(0, 13, 199, 25));  // the second line only
-		painter.DrawLayout(layout, BPoint(5, 0));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->ClipToRect(BRect(0, 13, 199, 25));  // the second line only
+		painter->DrawLayout(layout, BPoint(5, 0));
 	}
 	CanvasTest::Ink ink = InkOf();
 	ASSERT_FALSE(ink.Empty());
 	EXPECT_EQ(ink.bottom, 13 + 10 - 1);  // baseline of line 2 is 13 + ceil(ascent)
 	EXPECT_GE(ink.top, 13);
 	EXPECT_GE(ink.left, 5);
+}
+
+// #pragma mark - Font maps
+
+namespace {
+
+// What the views are laid out with: widths, heights, and a wrapped layout's
+// lines and caret positions, of the kit's fonts at the sizes its text
+// scales give them.
+struct Measures {
+	std::vector<float> values;
+	std::vector<int32> offsets;
+
+	bool operator==(const Measures& other) const = default;
+};
+
+void
+Measure(const TextLayout& layout, Measures* into)
+{
+	for (int32 i = 0; i < layout.CountLines(); i++) {
+		TextLayout::Line line = layout.LineAt(i);
+		into->offsets.push_back(line.start);
+		into->offsets.push_back(line.end);
+		into->values.push_back(line.width);
+	}
+	for (int32 offset = 0; offset <= (int32)layout.Text().size();
+			offset = layout.NextOffset(offset)) {
+		into->values.push_back(layout.CaretAt(offset).x);
+		if (offset == (int32)layout.Text().size())
+			break;
+	}
+	into->values.push_back(layout.LineHeight());
+	into->values.push_back(layout.Height());
+}
+
+Measures
+MeasureKitFonts()
+{
+	const char* texts[] = {"Send All Now", "application/x-vnd.FifthAce-BeAIM",
+		"Hello, World! WAVy gj 0123456789",
+		"\xc3\x84\xc3\x96\xc3\x9c \xc3\x9f \xe2\x82\xac \xe2\x98\x83 \xef\xbf\xbd",
+		"The quick brown fox jumps over the lazy dog"};
+	Measures measures;
+	for (const BFont* base : {be_plain_font, be_bold_font, be_fixed_font}) {
+		for (float scale : {1.0f, 1.2f, 1.25f, 1.5f, 2.0f}) {
+			BFont font(base);
+			font.SetSize(base->Size() * scale);
+			font_height height;
+			font.GetHeight(&height);
+			measures.values.insert(measures.values.end(),
+				{height.ascent, height.descent, height.leading});
+			for (const char* text : texts) {
+				measures.values.push_back(font.StringWidth(text));
+				TextLayout layout(bekit::text_font(font));
+				layout.SetText(text);
+				layout.SetWrapWidth(60 * scale);
+				Measure(layout, &measures);
+			}
+		}
+	}
+	return measures;
+}
+
+}  // namespace
+
+// Text is measured on pango's FreeType font map until something is painted,
+// then on the painting backend's cairo font map: the views laid out before
+// must stay right, and a layout made before is drawn as it was measured.
+TEST(TextFontMaps, MeasuringBeforeAndAfterPaintingLoadsAgrees)
+{
+	if (bekit::TextEngine::Generation() != 1)
+		GTEST_SKIP() << "something was painted in this process already";
+	Measures before = MeasureKitFonts();
+	TextLayout kept(bekit::text_font(*be_plain_font));
+	kept.SetText("Load Icon and Remove Icon");
+	kept.SetWrapWidth(50);
+	Measures keptBefore;
+	Measure(kept, &keptBefore);
+	ASSERT_GT(kept.CountLines(), 1);
+
+	std::string error;
+	ASSERT_NE(bekit::PaintBackend::Get(&error), nullptr) << error;
+	ASSERT_EQ(bekit::TextEngine::Generation(), 2u);
+	Measures after = MeasureKitFonts();
+	ASSERT_EQ(before.values.size(), after.values.size());
+	for (size_t i = 0; i < before.values.size(); i++)
+		EXPECT_EQ(before.values[i], after.values[i]) << "measure " << i;
+	EXPECT_EQ(before.offsets, after.offsets);
+
+	Measures keptAfter;
+	Measure(kept, &keptAfter);
+	EXPECT_EQ(keptBefore, keptAfter);
+	bekit::Canvas canvas(60, 60);
+	canvas.Fill(argb(kWhite));
+	{
+		std::unique_ptr<Painter> painter = PainterOn(canvas);
+		painter->SetHighColor(kBlack);
+		painter->DrawLayout(kept, BPoint(2, 2));
+	}
+	int32 inkedRows = 0;
+	for (int32 y = 0; y < canvas.Height(); y++) {
+		for (int32 x = 0; x < canvas.Width(); x++) {
+			if (canvas.PixelAt(x, y) != argb(kWhite)) {
+				inkedRows++;
+				break;
+			}
+		}
+	}
+	// Every line's letters reach several rows.
+	EXPECT_GT(inkedRows, 5 * kept.CountLines());
 }

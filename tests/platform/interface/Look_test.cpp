@@ -10,11 +10,13 @@
 #include <ControlLook.h>
 #include <RadioButton.h>
 #include <StringView.h>
+#include <TextTruncation.h>
 #include <ViewAccess.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 using bekit::ViewAccess;
 
@@ -258,6 +260,45 @@ INSTANTIATE_TEST_SUITE_P(Alignments, StringViewAlignment, testing::Values(
 	AlignmentCase{B_ALIGN_LEFT, true, false},
 	AlignmentCase{B_ALIGN_RIGHT, false, true},
 	AlignmentCase{B_ALIGN_CENTER, false, false}));
+
+// A string view set to truncate draws the shortened text (the ellipsis in
+// the mode's place) in its width; without a mode the text is cut at the
+// edge, and Text() is the whole text either way.
+TEST_F(LookTest, StringViewShortensATooLongTextWithAnEllipsis)
+{
+	const char* text = "App Path: /opt/vendor-software/messaging/BeAIM";
+	const BRect frame(0, 0, 119, 13);
+	auto* shortened = new BStringView(frame.OffsetToCopy(10, 10), "s", text);
+	auto* reference = new BStringView(frame.OffsetToCopy(10, 30), "r",
+		bekit::TruncateText(*be_plain_font, text, frame.Width() + 1,
+			B_TRUNCATE_MIDDLE).c_str());
+	auto* cut = new BStringView(frame.OffsetToCopy(10, 50), "c", text);
+	EXPECT_EQ(shortened->Truncation(), B_NO_TRUNCATION);
+	shortened->SetTruncation(B_TRUNCATE_MIDDLE);
+	EXPECT_EQ(shortened->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
+	fWindow->AddChild(shortened);
+	fWindow->AddChild(reference);
+	fWindow->AddChild(cut);
+	test::ShowAndWait(fWindow);
+	EXPECT_STREQ(shortened->Text(), text);
+	EXPECT_NE(std::string(reference->Text()).find(bekit::kEllipsis),
+		std::string::npos);
+
+	int differing = 0, differingFromCut = 0;
+	for (float y = 0; y <= frame.bottom; y++) {
+		for (float x = 0; x <= frame.right; x++) {
+			rgb_color drawn = At(shortened, BPoint(x, y));
+			rgb_color expected = At(reference, BPoint(x, y));
+			rgb_color plain = At(cut, BPoint(x, y));
+			if (Brightness(drawn) != Brightness(expected))
+				differing++;
+			if (Brightness(drawn) != Brightness(plain))
+				differingFromCut++;
+		}
+	}
+	EXPECT_EQ(differing, 0);
+	EXPECT_GT(differingFromCut, 0);
+}
 
 // The palette: the colour of every role the rows, bars, header and menus
 // take, as the classic look has them.

@@ -58,10 +58,10 @@ TEST_P(FillRectTest, FillsExactlyTheInclusivePixels)
 {
 	const FillCase& c = GetParam();
 	{
-		Painter painter(fCanvas);
-		painter.SetOrigin(c.origin);
-		painter.SetHighColor(kBlack);
-		painter.FillRect(c.rect);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetOrigin(c.origin);
+		painter->SetHighColor(kBlack);
+		painter->FillRect(c.rect);
 	}
 	auto expected = c.right < c.left ? std::set<std::pair<int32, int32>>()
 		: Box(c.left, c.top, c.right, c.bottom);
@@ -91,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Painter, FillRectTest, ::testing::Values(
 TEST_F(CanvasTest, StrokeRectDrawsTheEdgePixelsOnly)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.StrokeRect(BRect(2, 3, 11, 8));
-		painter.StrokeRect(BRect(20, 3, 20, 8));  // one pixel wide
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->StrokeRect(BRect(2, 3, 11, 8));
+		painter->StrokeRect(BRect(20, 3, 20, 8));  // one pixel wide
 	}
 	std::set<std::pair<int32, int32>> expected;
 	for (auto p : Box(2, 3, 11, 8)) {
@@ -109,10 +109,10 @@ TEST_F(CanvasTest, StrokeRectDrawsTheEdgePixelsOnly)
 TEST_F(CanvasTest, ThickStrokeSpreadsEvenlyAroundTheEdge)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.SetPenSize(3);
-		painter.StrokeRect(BRect(5, 5, 20, 15));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->SetPenSize(3);
+		painter->StrokeRect(BRect(5, 5, 20, 15));
 	}
 	// Pen 3 around the centre of pixel 5: pixels 4, 5 and 6.
 	EXPECT_EQ(hex(fCanvas.PixelAt(4, 10)), hex(argb(kBlack)));
@@ -139,9 +139,9 @@ TEST_F(CanvasTest, LinesCoverBothEndPoints)
 	for (const LineCase& c : cases) {
 		Reset(20, 20);
 		{
-			Painter painter(fCanvas);
-			painter.SetHighColor(kBlack);
-			painter.StrokeLine(c.from, c.to);
+			std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+			painter->SetHighColor(kBlack);
+			painter->StrokeLine(c.from, c.to);
 		}
 		EXPECT_EQ(Changed(fCanvas), c.pixels) << c.name;
 	}
@@ -150,9 +150,9 @@ TEST_F(CanvasTest, LinesCoverBothEndPoints)
 TEST_F(CanvasTest, DiagonalLineTouchesItsEndsAndStaysNearTheLine)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.StrokeLine(BPoint(0, 0), BPoint(9, 9));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->StrokeLine(BPoint(0, 0), BPoint(9, 9));
 	}
 	EXPECT_NE(fCanvas.PixelAt(0, 0), argb(kWhite));
 	EXPECT_NE(fCanvas.PixelAt(9, 9), argb(kWhite));
@@ -164,9 +164,9 @@ TEST_F(CanvasTest, DiagonalLineTouchesItsEndsAndStaysNearTheLine)
 TEST_F(CanvasTest, EllipseStaysInsideItsRectangle)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.FillEllipse(BRect(10, 5, 29, 24));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->FillEllipse(BRect(10, 5, 29, 24));
 	}
 	CanvasTest::Ink ink = InkOf();
 	EXPECT_EQ(ink.left, 10);
@@ -180,9 +180,9 @@ TEST_F(CanvasTest, EllipseStaysInsideItsRectangle)
 TEST_F(CanvasTest, RoundRectKeepsItsCornersOpen)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.FillRoundRect(BRect(0, 0, 19, 19), 5, 5);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->FillRoundRect(BRect(0, 0, 19, 19), 5, 5);
 	}
 	EXPECT_EQ(hex(fCanvas.PixelAt(0, 0)), hex(argb(kWhite)));
 	EXPECT_EQ(hex(fCanvas.PixelAt(19, 19)), hex(argb(kWhite)));
@@ -194,10 +194,10 @@ TEST_F(CanvasTest, RoundRectKeepsItsCornersOpen)
 TEST_F(CanvasTest, PolygonFillsItsInside)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
 		// An arrow pointing down, as a menu field draws it.
-		painter.FillTriangle(BPoint(10, 10), BPoint(20, 10), BPoint(15, 15));
+		painter->FillTriangle(BPoint(10, 10), BPoint(20, 10), BPoint(15, 15));
 	}
 	EXPECT_EQ(hex(fCanvas.PixelAt(15, 11)), hex(argb(kBlack)));
 	EXPECT_EQ(hex(fCanvas.PixelAt(15, 17)), hex(argb(kWhite)));
@@ -214,12 +214,12 @@ TEST_F(CanvasTest, PolygonFillsItsInside)
 TEST_F(CanvasTest, DrawingStaysInsideTheClip)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.SetOrigin(BPoint(5, 5));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->SetOrigin(BPoint(5, 5));
 		// In the drawing coordinates: pixels 5..9 of the canvas.
-		painter.ClipToRect(BRect(0, 0, 4, 4));
-		painter.FillRect(BRect(-100, -100, 100, 100));
+		painter->ClipToRect(BRect(0, 0, 4, 4));
+		painter->FillRect(BRect(-100, -100, 100, 100));
 	}
 	EXPECT_EQ(Changed(fCanvas), Box(5, 5, 9, 9));
 }
@@ -227,12 +227,12 @@ TEST_F(CanvasTest, DrawingStaysInsideTheClip)
 TEST_F(CanvasTest, ClipsIntersectAndRectanglesUnite)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
 		const BRect two[] = {BRect(0, 0, 4, 4), BRect(10, 0, 14, 4)};
-		painter.ClipToRects(two, 2);
-		painter.ClipToRect(BRect(2, 0, 12, 1));
-		painter.FillRect(BRect(0, 0, 39, 29));
+		painter->ClipToRects(two, 2);
+		painter->ClipToRect(BRect(2, 0, 12, 1));
+		painter->FillRect(BRect(0, 0, 39, 29));
 	}
 	std::set<std::pair<int32, int32>> expected = Box(2, 0, 4, 1);
 	for (auto p : Box(10, 0, 12, 1))
@@ -243,16 +243,16 @@ TEST_F(CanvasTest, ClipsIntersectAndRectanglesUnite)
 TEST_F(CanvasTest, RestoreBringsBackTheClipAndOrigin)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.ClipToRect(BRect(0, 0, 19, 19));
-		painter.Save();
-		painter.SetOrigin(BPoint(3, 3));
-		painter.ClipToRect(BRect(0, 0, 0, 0));
-		painter.FillRect(BRect(0, 0, 30, 30));
-		painter.Restore();
-		EXPECT_EQ(painter.Origin(), BPoint(0, 0));
-		painter.FillRect(BRect(15, 15, 30, 30));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->ClipToRect(BRect(0, 0, 19, 19));
+		painter->Save();
+		painter->SetOrigin(BPoint(3, 3));
+		painter->ClipToRect(BRect(0, 0, 0, 0));
+		painter->FillRect(BRect(0, 0, 30, 30));
+		painter->Restore();
+		EXPECT_EQ(painter->Origin(), BPoint(0, 0));
+		painter->FillRect(BRect(15, 15, 30, 30));
 	}
 	std::set<std::pair<int32, int32>> expected = Box(15, 15, 19, 19);
 	expected.insert({3, 3});
@@ -262,13 +262,13 @@ TEST_F(CanvasTest, RestoreBringsBackTheClipAndOrigin)
 TEST_F(CanvasTest, AnEmptyClipDrawsNothing)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.ClipToRect(BRect(0, 0, 4, 4));
-		painter.ClipToRect(BRect(10, 10, 14, 14));
-		EXPECT_TRUE(painter.ClipRects().empty());
-		painter.FillRect(BRect(0, 0, 39, 29));
-		painter.DrawString("Hello", BPoint(0, 20));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->ClipToRect(BRect(0, 0, 4, 4));
+		painter->ClipToRect(BRect(10, 10, 14, 14));
+		EXPECT_TRUE(painter->ClipRects().empty());
+		painter->FillRect(BRect(0, 0, 39, 29));
+		painter->DrawString("Hello", BPoint(0, 20));
 	}
 	EXPECT_TRUE(Changed(fCanvas).empty());
 }
@@ -298,11 +298,11 @@ TEST_P(DrawingModeTest, GivesTheModesPixel)
 	const ModeCase& c = GetParam();
 	Reset(8, 8, c.background);
 	{
-		Painter painter(fCanvas);
-		painter.SetDrawingMode(c.mode);
-		painter.SetHighColor(c.high);
-		painter.SetLowColor(c.low);
-		painter.FillRect(BRect(0, 0, 7, 7), c.fill);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetDrawingMode(c.mode);
+		painter->SetHighColor(c.high);
+		painter->SetLowColor(c.low);
+		painter->FillRect(BRect(0, 0, 7, 7), c.fill);
 	}
 	EXPECT_TRUE(near(fCanvas.PixelAt(0, 0), argb(c.expected)))
 		<< c.name << ": got " << hex(fCanvas.PixelAt(0, 0)) << ", want "
@@ -349,11 +349,11 @@ INSTANTIATE_TEST_SUITE_P(Painter, DrawingModeTest, ::testing::Values(
 TEST_F(CanvasTest, MixedPatternAlternatesColoursOnTheCanvasGrid)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetHighColor(kBlack);
-		painter.SetLowColor(kRed);
-		painter.SetOrigin(BPoint(3, 0));  // the pattern stays on the canvas grid
-		painter.FillRect(BRect(0, 0, 7, 1), B_MIXED_COLORS);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetHighColor(kBlack);
+		painter->SetLowColor(kRed);
+		painter->SetOrigin(BPoint(3, 0));  // the pattern stays on the canvas grid
+		painter->FillRect(BRect(0, 0, 7, 1), B_MIXED_COLORS);
 	}
 	for (int32 x = 3; x <= 10; x++) {
 		bool set = (B_MIXED_COLORS.data[0] & (0x80 >> (x & 7))) != 0;
@@ -364,11 +364,11 @@ TEST_F(CanvasTest, MixedPatternAlternatesColoursOnTheCanvasGrid)
 TEST_F(CanvasTest, OverWithAPatternLeavesTheClearBits)
 {
 	{
-		Painter painter(fCanvas);
-		painter.SetDrawingMode(B_OP_OVER);
-		painter.SetHighColor(kBlack);
-		painter.SetLowColor(kRed);
-		painter.FillRect(BRect(0, 0, 7, 0), B_MIXED_COLORS);
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetDrawingMode(B_OP_OVER);
+		painter->SetHighColor(kBlack);
+		painter->SetLowColor(kRed);
+		painter->FillRect(BRect(0, 0, 7, 0), B_MIXED_COLORS);
 	}
 	EXPECT_EQ(hex(fCanvas.PixelAt(0, 0)), hex(argb(kBlack)));
 	EXPECT_EQ(hex(fCanvas.PixelAt(1, 0)), hex(argb(kWhite)));
@@ -378,10 +378,10 @@ TEST_F(CanvasTest, EraseRectSetsTheColourWithItsAlpha)
 {
 	const rgb_color clear = {10, 20, 30, 0};
 	{
-		Painter painter(fCanvas);
-		painter.SetDrawingMode(B_OP_ALPHA);
-		painter.EraseRect(BRect(1, 1, 2, 2), clear);
-		painter.InvertRect(BRect(5, 5, 5, 5));
+		std::unique_ptr<Painter> painter = PainterOn(fCanvas);
+		painter->SetDrawingMode(B_OP_ALPHA);
+		painter->EraseRect(BRect(1, 1, 2, 2), clear);
+		painter->InvertRect(BRect(5, 5, 5, 5));
 	}
 	EXPECT_EQ(fCanvas.PixelAt(1, 1), 0u);
 	EXPECT_EQ(hex(fCanvas.PixelAt(3, 3)), hex(argb(kWhite)));

@@ -1,5 +1,6 @@
-// Fitting a line of UTF-8 text into a width, for the column list kit: the
-// row texts and the column labels are shortened the same way.
+// Fitting a line of UTF-8 text into a width: the column list kit's row
+// texts and column labels, and the string views that are set to truncate,
+// are shortened the same way.
 //
 // Text is only ever cut between characters (UTF-8 code points; a byte that
 // does not start a valid sequence counts as one character), never inside
@@ -21,6 +22,14 @@ inline constexpr const char* kEllipsis = "\xE2\x80\xA6";
 // the ellipsis fits.
 std::string TruncateWithEllipsis(const BFont& font, const char* text,
 	float width);
+
+// `text` when it fits in `width`; otherwise as many of its characters as
+// fit with the ellipsis, which stands where `mode` says (B_TRUNCATE_END,
+// B_TRUNCATE_BEGINNING, B_TRUNCATE_MIDDLE; B_TRUNCATE_SMART is the middle):
+// for the middle, the start keeps as many characters as the end or one
+// more. "" when not even the ellipsis fits.
+std::string TruncateText(const BFont& font, const char* text, float width,
+	uint32 mode);
 
 // `text` when it fits in `width`; otherwise the longest start of it that
 // fits (no ellipsis), possibly "".

@@ -1,0 +1,45 @@
+#include "PaintBackend.h"
+
+#include "ModuleLoader.h"
+#include "Painter.h"
+#include "TextEngine.h"
+
+#include <mutex>
+
+namespace bekit {
+
+namespace {
+
+// The module's painter is a Painter: keep the base's code in every program
+// that may load the module, even one that paints nothing itself.
+[[gnu::used]] auto* const kPainterKept = &Painter::Make;
+
+}  // namespace
+
+PaintBackend*
+PaintBackend::Get(std::string* error)
+{
+	static std::once_flag loaded;
+	static PaintBackend* backend = nullptr;
+	static std::string loadError;
+	std::call_once(loaded, [] {
+		using Entry = PaintBackend* (*)();
+		auto entry = reinterpret_cast<Entry>(ModuleLoader::Entry("bekit_paint.so",
+			"bekit_paint_backend", "painting", &loadError));
+		if (entry != nullptr)
+			backend = entry();
+		if (backend != nullptr) {
+			PangoFontMap* map = backend->NewFontMap();
+			PangoContext* context = pango_font_map_create_context(map);
+			backend->SetUpContext(context);
+			TextEngine::_UseFontMap(map, context);
+		}
+		else if (loadError.empty())
+			loadError = "the painting module has no backend";
+	});
+	if (backend == nullptr && error != nullptr)
+		*error = loadError;
+	return backend;
+}
+
+}  // namespace bekit
