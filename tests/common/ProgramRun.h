@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -24,13 +25,34 @@ struct RunResult {
 	std::string err;
 };
 
+// The variables `set` and, unless it sets LSAN_OPTIONS itself, the leak
+// checker's options with its report of the suppressions it used turned
+// off: under the leak checker a program would write that report to its
+// standard error as it exits, after whatever the test reads there.
+inline std::vector<std::string>
+withQuietLeakChecker(const std::vector<std::string>& set)
+{
+	std::vector<std::string> withOptions = set;
+	for (const std::string& entry : set) {
+		if (entry.rfind("LSAN_OPTIONS=", 0) == 0)
+			return withOptions;
+	}
+	const char* lsan = getenv("LSAN_OPTIONS");
+	withOptions.push_back(std::string("LSAN_OPTIONS=")
+		+ (lsan != nullptr && lsan[0] != '\0' ? std::string(lsan) + ":" : "")
+		+ "print_suppressions=0");
+	return withOptions;
+}
+
 // Starts `program` with `args`, the current environment minus `unset` plus
-// `set` ("NAME=value"), standard output and error to pipes.
+// `set` ("NAME=value"; the leak checker kept quiet as above), standard
+// output and error to pipes.
 inline pid_t
 spawnProgram(const char* program, const std::vector<std::string>& args,
 	int* outFd, int* errFd, const std::vector<std::string>& unset,
-	const std::vector<std::string>& set)
+	const std::vector<std::string>& given)
 {
+	const std::vector<std::string> set = withQuietLeakChecker(given);
 	std::vector<std::string> envText;
 	for (char** e = environ; *e != nullptr; e++) {
 		std::string entry(*e);

@@ -414,7 +414,7 @@ TEST_F(HeadlessTest, AnUnreadableStartupFileIsReportedAndLeftInPlace)
 	int out, err;
 	pid_t pid = spawnProgram(command[0].c_str(),
 		std::vector<std::string>(command.begin() + 1, command.end()), &out, &err,
-		{"DISPLAY", "WAYLAND_DISPLAY"}, withQuietLeakChecker({}));
+		{"DISPLAY", "WAYLAND_DISPLAY"}, {});
 	ASSERT_GT(pid, 0);
 	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
 	ASSERT_TRUE(run.finished && run.exited) << run.err;

@@ -42,28 +42,12 @@ const char kBeAIM[] = "application/x-vnd.FifthAce-BeAIM";
 const char kGimICQ[] = "application/x-vnd.Gimmick-GimICQ2";
 const char kICBM[] = "application/x-vnd.ICBM";
 
-
-// The variables to set for a run of the program whose standard error a
-// test reads: under the leak checker the program would report the
-// suppressions it used there, after its alerts.
-inline std::vector<std::string>
-withQuietLeakChecker(const std::vector<std::string>& set)
-{
-	std::vector<std::string> withOptions = set;
-	const char* lsan = getenv("LSAN_OPTIONS");
-	withOptions.push_back(std::string("LSAN_OPTIONS=")
-		+ (lsan != nullptr && lsan[0] != '\0' ? std::string(lsan) + ":" : "")
-		+ "print_suppressions=0");
-	return withOptions;
-}
-
 inline pid_t
 spawnPelbrook(const std::vector<std::string>& args, int* outFd, int* errFd,
 	const std::vector<std::string>& unset = {"DISPLAY", "WAYLAND_DISPLAY"},
 	const std::vector<std::string>& set = {})
 {
-	return spawnProgram(PELBROOK_PATH, args, outFd, errFd, unset,
-		withQuietLeakChecker(set));
+	return spawnProgram(PELBROOK_PATH, args, outFd, errFd, unset, set);
 }
 
 inline RunResult

@@ -312,7 +312,7 @@ TEST_F(SendingTest, FortyReceiversWithThirtyTwoDescriptorsAreAllReached)
 	int out, err;
 	pid_t pid = spawnProgram("/bin/sh", {"-c", "ulimit -n 32 && exec \"$0\" -r",
 		PELBROOK_PATH}, &out, &err, {"DISPLAY", "WAYLAND_DISPLAY"},
-		withQuietLeakChecker({}));
+		{});
 	ASSERT_GT(pid, 0);
 	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
 	ASSERT_TRUE(run.finished && run.exited) << run.err;

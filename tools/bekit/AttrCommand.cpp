@@ -348,7 +348,7 @@ bool ReadValue(BNode& node, const std::string& name, std::string* value,
 }
 
 
-int List(BNode& node, const Request&, const std::string& path,
+int List(BNode& node, const Request& request, const std::string& path,
 	std::string* out)
 {
 	std::vector<std::string> names;
@@ -358,6 +358,8 @@ int List(BNode& node, const Request&, const std::string& path,
 		names.push_back(name);
 	if (status != B_ENTRY_NOT_FOUND)
 		return PathFailure(path, status);
+	if (request.legend)
+		*out += "TYPE\tSIZE\tNAME\n";
 	for (const std::string& attribute : names) {
 		attr_info info;
 		status = node.GetAttrInfo(attribute.c_str(), &info);
@@ -410,11 +412,17 @@ int Get(BNode& node, const Request& request, const std::string& path,
 		return 0;
 	}
 	// As it is, for scripts and pipes; but raw bytes never go to a terminal.
-	if (!IsPlainText(value) && isatty(STDOUT_FILENO) == 1)
+	// Text gets its line's newline; other bytes go exactly as stored, so
+	// that `attr get F NAME > copy` holds the value itself.
+	if (IsPlainText(value)) {
+		*out += value + "\n";
+		return 0;
+	}
+	if (isatty(STDOUT_FILENO) == 1)
 		return Fail(Escaped(path) + ": attribute \"" + Escaped(request.name)
 			+ "\" holds binary data (" + Count(value.size(), "byte")
 			+ "); see it with --encoding text, hex or base64");
-	*out += value + "\n";
+	*out += value;
 	return 0;
 }
 
@@ -547,8 +555,6 @@ int Attr(const std::vector<std::string>& args)
 	bool several = request.paths.size() > 1;
 	int result = 0;
 	std::string out;
-	if (request.action == "list" && request.legend)
-		out += "TYPE\tSIZE\tNAME\n";
 	for (size_t i = 0; i < request.paths.size(); i++) {
 		const std::string& path = request.paths[i];
 		std::string part;
@@ -560,10 +566,14 @@ int Attr(const std::vector<std::string>& args)
 			result = kFailure;
 			continue;
 		}
-		// Several paths: each one's answer under its name, as getfattr does.
-		if (several && (request.action == "list" || request.action == "get"))
+		// Several paths: each one's answer under its name, as getfattr does,
+		// a list's header line in each block; a value that is not text ends
+		// its block's line too.
+		if (several && (request.action == "list" || request.action == "get")) {
+			if (!part.empty() && part.back() != '\n')
+				part += '\n';
 			out += "# file: " + Escaped(path) + "\n" + part + "\n";
-		else
+		} else
 			out += part;
 		// Errors and output stay in order on a terminal.
 		if (!WriteStandardOutput(out))
@@ -585,7 +595,8 @@ BEKIT_COMMAND("attr", "list|get|set|rm [OPTIONS] PATH... [NAME [VALUE]]",
 	"                           control character or backslash in a name\n"
 	"                           written as \\t, \\n, \\xHH, \\\\)\n"
 	"  get PATH... NAME         the value, a trailing NUL left out, then a\n"
-	"                           newline\n"
+	"                           newline; a value that is not text goes to a\n"
+	"                           file or pipe as its exact bytes, without one\n"
 	"  set PATH... NAME VALUE   writes VALUE, by default as a string with its\n"
 	"                           terminating NUL\n"
 	"  rm PATH... NAME          removes the attribute\n"
@@ -610,8 +621,8 @@ BEKIT_COMMAND("attr", "list|get|set|rm [OPTIONS] PATH... [NAME [VALUE]]",
 	"is followed, as getfattr and setfattr do, unless --no-dereference is\n"
 	"given (Linux gives links no user attributes). Without --encoding, get\n"
 	"refuses to write a value that is not text to a terminal. With several\n"
-	"paths, list and get print \"# file: PATH\" before each one's answer and\n"
-	"a blank line after it. Changes go through the storage kit, so the\n"
+	"paths, list and get print \"# file: PATH\" before each one's answer (a\n"
+	"list's header line included) and a blank line after it. Changes go through the storage kit, so the\n"
 	"volume's attribute index follows them. The type list shows is the one\n"
 	"the storage kit reports: the type the value was written with (kept in\n"
 	"the companion attribute \"user.bekit:type:NAME\"), else mime for\n"

@@ -1,6 +1,9 @@
-// bekit catch SIGNATURE [--count N] [--idle SECONDS]: runs as an application
-// with the signature and prints each message it receives from another
-// process as one line of JSON, flushed at once.
+// bekit catch SIGNATURE [--count N] [--idle SECONDS] [--reply JSON]: runs as
+// an application with the signature and prints each message it receives
+// from another process as one line of JSON, flushed at once. With --reply,
+// each message that has somewhere to send a reply to (a `send --reply`
+// waiting, say) is answered with the message JSON describes, after it was
+// printed.
 //
 // The application prints nothing else on standard output, and nothing
 // before it is constructed (and so registered), so a script can start it,
@@ -20,6 +23,7 @@
 #include <AppDefs.h>
 #include <Application.h>
 #include <Message.h>
+#include <Messenger.h>
 
 #include <atomic>
 #include <charconv>
@@ -30,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -184,12 +189,19 @@ private:
 };
 
 
+// How long a reply may wait for the requester's queue to take it: one that
+// never reads must not hold up the messages after it for good.
+const bigtime_t kReplyTimeout = 10 * 1000000LL;
+
+
 class Catcher : public BApplication {
 public:
-	Catcher(const char* signature, status_t* error, int64 count)
+	Catcher(const char* signature, status_t* error, int64 count,
+		const BMessage* reply)
 		:
 		BApplication(signature, error),
-		fCount(count)
+		fCount(count),
+		fReply(reply)
 	{
 	}
 
@@ -215,6 +227,14 @@ public:
 			}
 		} else
 			Fail("a message that cannot be shown: " + error);
+		if (fReply != nullptr && message->ReturnAddress().IsValid()) {
+			BMessage reply(*fReply);
+			status_t status = message->SendReply(&reply,
+				static_cast<BHandler*>(nullptr), kReplyTimeout);
+			if (status != B_OK)
+				Fail("cannot reply to a message: " + std::string(
+					strerror_status(status)));
+		}
 		fReceived++;
 		if (fCount > 0 && fReceived >= fCount)
 			Quit();
@@ -222,6 +242,7 @@ public:
 
 private:
 	int64 fCount;
+	const BMessage* fReply;
 	int64 fReceived = 0;
 	IdleTimer* fTimer = nullptr;
 	bool fWriteFailed = false;
@@ -252,8 +273,8 @@ int Catch(const std::vector<std::string>& args)
 {
 	ParsedOptions options;
 	std::string error;
-	if (!ParseOptions(args, {{"--count", true}, {"--idle", true}}, &options,
-			&error)) {
+	if (!ParseOptions(args, {{"--count", true}, {"--idle", true},
+			{"--reply", true}}, &options, &error)) {
 		Fail(error);
 		return Usage("catch");
 	}
@@ -274,6 +295,16 @@ int Catch(const std::vector<std::string>& args)
 			+ Escaped(options.Value("--idle", "")) + "\"");
 		return Usage("catch");
 	}
+	std::unique_ptr<BMessage> reply;
+	if (options.Has("--reply")) {
+		reply = std::make_unique<BMessage>();
+		if (!MessageFromJson(options.Value("--reply", ""), reply.get(),
+				&error)) {
+			Fail("--reply needs a message in JSON form (see \"bekit help"
+				" dump\"): " + error);
+			return Usage("catch");
+		}
+	}
 	if (CheckSignature(signature) != 0)
 		return kFailure;
 
@@ -282,7 +313,7 @@ int Catch(const std::vector<std::string>& args)
 	SignalWatcher::Block();
 
 	status_t status = B_OK;
-	Catcher catcher(signature.c_str(), &status, count);
+	Catcher catcher(signature.c_str(), &status, count, reply.get());
 	if (status == B_OK)
 		status = catcher.InitCheck();
 	if (status != B_OK)
@@ -310,7 +341,7 @@ int Catch(const std::vector<std::string>& args)
 
 }  // namespace
 
-BEKIT_COMMAND("catch", "SIGNATURE [--count N] [--idle SECONDS]",
+BEKIT_COMMAND("catch", "SIGNATURE [--count N] [--idle SECONDS] [--reply JSON]",
 	"runs as an application and prints every message it receives", Catch, 20,
 	"Runs as an application with the signature and prints each message sent\n"
 	"to it from another process as one line of JSON (the form shown by\n"
@@ -321,6 +352,11 @@ BEKIT_COMMAND("catch", "SIGNATURE [--count N] [--idle SECONDS]",
 	"  --count N        end after N messages\n"
 	"  --idle SECONDS   end after SECONDS (a decimal number, 0.5 say) without\n"
 	"                   a message; each message starts the wait again\n"
+	"  --reply JSON     answers each message that awaits a reply (one sent by\n"
+	"                   \"bekit send --reply\", say) with the message JSON\n"
+	"                   describes, in the form \"bekit help dump\" shows:\n"
+	"                   --reply '{\"what_text\":\"OKAY\"}'. A message nobody\n"
+	"                   waits for is not answered\n"
 	"\n"
 	"SIGNATURE is a MIME type (application/x-vnd.Example-App), at most 255\n"
 	"bytes. Without --count or --idle the catcher runs until SIGINT, SIGTERM\n"

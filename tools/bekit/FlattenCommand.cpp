@@ -31,6 +31,12 @@ static int Flatten(const std::vector<std::string>& args)
 	std::vector<char> flat = message.Flatten();
 	if (flat.empty())
 		return Fail("cannot flatten the message");
+	// The flattened form is binary: it goes to files and pipes, never to a
+	// terminal, where its bytes would be taken for control sequences.
+	if (isatty(STDOUT_FILENO) == 1)
+		return Fail("the flattened message is binary data ("
+			+ Count(flat.size(), "byte") + "); it is not written to a"
+			" terminal: send standard output to a file or a pipe");
 	if (!WriteStandardOutput(std::string(flat.begin(), flat.end())))
 		return Fail("cannot write to standard output");
 	return 0;
@@ -44,6 +50,8 @@ BEKIT_COMMAND("flatten", "[FILE]",
 	"out or is \"-\", and writes the flattened message to standard output.\n"
 	"Fails with status 1 for text that is not JSON or not a message: a wrong\n"
 	"shape, an unknown key, a type code that is not four characters, a value\n"
-	"of the wrong kind for its type or out of its type's range, bad base64.\n");
+	"of the wrong kind for its type or out of its type's range, bad base64,\n"
+	"and for standard output on a terminal (the flattened form is binary:\n"
+	"bekit flatten msg.json > msg).\n");
 
 }  // namespace tool

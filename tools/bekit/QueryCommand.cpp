@@ -57,6 +57,7 @@ int Query(const std::vector<std::string>& args)
 	// nothing to search: that is a failure, not an empty answer.
 	int result = bekit::IndexMaintenance().VolumesFileProblem().empty()
 		? 0 : kFailure;
+	bool found = false;
 	BVolumeRoster roster;
 	BVolume volume;
 	while (roster.GetNextVolume(&volume) == B_OK) {
@@ -82,6 +83,7 @@ int Query(const std::vector<std::string>& args)
 				: Escaped(entry.HostPath()) + '\n';
 			if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
 				return Fail("cannot write to standard output");
+			found = true;
 		}
 		if (status != B_ENTRY_NOT_FOUND) {
 			std::fflush(stdout);
@@ -91,7 +93,10 @@ int Query(const std::vector<std::string>& args)
 	if (std::fflush(stdout) != 0)
 		return Fail("cannot write to standard output");
 	bekit::IndexMaintenance::CloseConnections();
-	return result;
+	// As grep does: no file matched is status 1, so that a script can ask
+	// `if bekit query ...`. Nothing is written for it; a failure, with the
+	// same status, is told on standard error.
+	return found ? result : kFailure;
 }
 
 }  // namespace
@@ -124,9 +129,13 @@ BEKIT_COMMAND("query", "[-0] PREDICATE",
 	"Answers come from the attribute index, each checked against the file\n"
 	"before it is printed; files whose attributes were set outside bekit\n"
 	"are found once \"bekit reindex\" has seen them. Each volume's index is\n"
-	"checked first; a damaged one is reported and not trusted. Status 2 for\n"
-	"a predicate that is not one, 1 when the volumes file is refused or a\n"
-	"volume's index is damaged or cannot be read (the other volumes are\n"
-	"still searched).\n");
+	"checked first; a damaged one is reported and not trusted.\n"
+	"\n"
+	"Status 0 when at least one file matched and every volume could be\n"
+	"searched; 1 when no file matched (as grep does, so that a script can\n"
+	"write \"if bekit query ...\"; nothing is written then), and also when\n"
+	"the volumes file is refused or a volume's index is damaged or cannot be\n"
+	"read (said on standard error; the other volumes are still searched); 2\n"
+	"for a predicate that is not one.\n");
 
 }  // namespace tool

@@ -91,6 +91,58 @@ std::string RangeOf()
 }
 
 
+// The whole-number types: each parses a VALUE strictly (decimal, in its
+// range) and adds it as its type code.
+struct IntegerTypeInfo {
+	const char* name;
+	type_code code;
+	std::string range;
+	// false when `text` is not a value of the type; else *status is the
+	// add's.
+	bool (*add)(BMessage* message, const std::string& name,
+		const std::string& text, status_t* status);
+};
+
+
+template<typename T, type_code Code>
+bool AddInteger(BMessage* message, const std::string& name,
+	const std::string& text, status_t* status)
+{
+	T value = 0;
+	if (!ParseInteger(text, &value))
+		return false;
+	*status = message->AddData(name.c_str(), Code, &value, sizeof(value));
+	return true;
+}
+
+
+template<typename T, type_code Code>
+IntegerTypeInfo IntegerTypeOf(const char* name)
+{
+	return {name, Code, RangeOf<T>(), AddInteger<T, Code>};
+}
+
+
+const IntegerTypeInfo* IntegerType(const std::string& name)
+{
+	static const IntegerTypeInfo kIntegers[] = {
+		IntegerTypeOf<int8, B_INT8_TYPE>("int8"),
+		IntegerTypeOf<int16, B_INT16_TYPE>("int16"),
+		IntegerTypeOf<int32, B_INT32_TYPE>("int32"),
+		IntegerTypeOf<int64, B_INT64_TYPE>("int64"),
+		IntegerTypeOf<uint8, B_UINT8_TYPE>("uint8"),
+		IntegerTypeOf<uint16, B_UINT16_TYPE>("uint16"),
+		IntegerTypeOf<uint32, B_UINT32_TYPE>("uint32"),
+		IntegerTypeOf<uint64, B_UINT64_TYPE>("uint64"),
+	};
+	for (const IntegerTypeInfo& type : kIntegers) {
+		if (name == type.name)
+			return &type;
+	}
+	return nullptr;
+}
+
+
 // Adds one NAME:TYPE=VALUE argument to the message; false with *error set
 // when the argument is malformed or its value is not of its type.
 bool AddArgument(const std::string& argument, BMessage* message,
@@ -122,34 +174,11 @@ bool AddArgument(const std::string& argument, BMessage* message,
 		expected = "true or false";
 		if (parsed)
 			status = message->AddBool(name.c_str(), text == "true");
-	} else if (typeName == "int8") {
-		type = B_INT8_TYPE;
-		int8 value = 0;
-		parsed = ParseInteger(text, &value);
-		expected = "an integer from " + RangeOf<int8>();
-		if (parsed)
-			status = message->AddInt8(name.c_str(), value);
-	} else if (typeName == "int16") {
-		type = B_INT16_TYPE;
-		int16 value = 0;
-		parsed = ParseInteger(text, &value);
-		expected = "an integer from " + RangeOf<int16>();
-		if (parsed)
-			status = message->AddInt16(name.c_str(), value);
-	} else if (typeName == "int32") {
-		type = B_INT32_TYPE;
-		int32 value = 0;
-		parsed = ParseInteger(text, &value);
-		expected = "an integer from " + RangeOf<int32>();
-		if (parsed)
-			status = message->AddInt32(name.c_str(), value);
-	} else if (typeName == "int64") {
-		type = B_INT64_TYPE;
-		int64 value = 0;
-		parsed = ParseInteger(text, &value);
-		expected = "an integer from " + RangeOf<int64>();
-		if (parsed)
-			status = message->AddInt64(name.c_str(), value);
+	} else if (IntegerType(typeName) != nullptr) {
+		const IntegerTypeInfo& integer = *IntegerType(typeName);
+		type = integer.code;
+		expected = "an integer from " + integer.range;
+		parsed = integer.add(message, name, text, &status);
 	} else if (typeName == "float") {
 		type = B_FLOAT_TYPE;
 		float value = 0;
@@ -172,7 +201,8 @@ bool AddArgument(const std::string& argument, BMessage* message,
 			status = message->AddString(name.c_str(), text.c_str());
 	} else {
 		*error = where + "unknown TYPE \"" + typeName + "\" (bool, int8, int16,"
-			" int32, int64, float, double or string)";
+			" int32, int64, uint8, uint16, uint32, uint64, float, double or"
+			" string)";
 		return false;
 	}
 
@@ -319,7 +349,8 @@ BEKIT_COMMAND("send",
 	"         hold ':' but not '='. A NAME given again with the same TYPE\n"
 	"         appends a value to the field, in order.\n"
 	"  TYPE   bool (true or false), int8, int16, int32, int64 (decimal,\n"
-	"         optional '-', in range), float, double (decimal or exponent\n"
+	"         optional '-', in range), uint8, uint16, uint32, uint64\n"
+	"         (decimal, from 0, in range), float, double (decimal or exponent\n"
 	"         notation; inf, -inf, infinity and nan in any case), string\n"
 	"         (any text, taken as it is).\n"
 	"\n"

@@ -159,36 +159,42 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedIndexTest, ::testing::ValuesIn(kDamages
 // for the first time answers from its empty index: it lost nothing.
 TEST_F(IndexFaultTest, ALostIndexFailsQueriesUntilTheWholeVolumeIsReindexed)
 {
-	auto query = [&](int expectedStatus, size_t expectedCount) {
+	// A lost index fails (status 1, said on standard error); otherwise
+	// the status is 1 only when no file matched, and nothing is said.
+	enum { kAnswers, kLost };
+	auto query = [&](int state, size_t expectedCount) {
 		ToolResult result = RunTool({"query", std::string(kTag) + "==t"});
 		ASSERT_FALSE(result.timedOut);
-		EXPECT_EQ(expectedStatus, result.status) << result.err;
+		EXPECT_EQ(state == kLost || expectedCount == 0 ? 1 : 0, result.status)
+			<< result.err;
 		EXPECT_EQ(expectedCount, size_t(std::count(result.out.begin(),
 			result.out.end(), '\n'))) << result.out;
-		if (expectedStatus != 0) {
+		if (state == kAnswers)
+			EXPECT_EQ("", result.err);
+		if (state == kLost) {
 			EXPECT_NE(std::string::npos, result.err.find("the index was lost"))
 				<< result.err;
 			EXPECT_NE(std::string::npos, result.err.find("\"bekit reindex "
 				+ fVolume.string() + "\"")) << result.err;
 		}
 	};
-	query(0, 0);
+	query(kAnswers, 0);
 	MakeTaggedFiles(3);
-	query(0, 3);
+	query(kAnswers, 3);
 	bekit::CloseIndexConnections();
 	fs::remove_all(fs::path(IndexPath()).parent_path());
 
-	query(1, 0);
+	query(kLost, 0);
 	fs::path later = MakeFile(fVolume / "later", "x");
 	ASSERT_EQ(2, BNode(later.c_str()).WriteAttr(kTag, B_STRING_TYPE, 0, "t", 2));
 	bekit::CloseIndexConnections();
-	query(1, 0);
+	query(kLost, 0);
 	ToolResult reindex = RunTool({"reindex", (fVolume / "files").string()});
 	ASSERT_EQ(0, reindex.status) << reindex.err;
-	query(1, 0);
+	query(kLost, 0);
 	reindex = RunTool({"reindex", fVolume.string()});
 	ASSERT_EQ(0, reindex.status) << reindex.err;
-	query(0, 4);
+	query(kAnswers, 4);
 }
 
 // #pragma mark - writers racing
@@ -256,8 +262,24 @@ TEST_F(IndexFaultTest, RacingWritersLeaveTheIndexHoldingTheFilesValue)
 
 // A reindex walks without holding the index, so writers go on meanwhile.
 // Rows its walk read before a write (the old value, or no attribute yet)
-// must not replace what that write put in the index.
-TEST_F(IndexFaultTest, AReindexKeepsTheWritesMadeDuringItsWalk)
+// must not replace what that write put in the index. So too for the
+// rebuild of a damaged index, which fills the database it puts in place as
+// an ordinary reindex does; what either makes is sound and not stale.
+struct WalkCase {
+	const char* label;
+	bool damaged;  // the database is garbage before the walk
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
+class WritesDuringAWalkTest : public IndexFaultTest,
+	public ::testing::WithParamInterface<WalkCase> {
+};
+
+TEST_P(WritesDuringAWalkTest, AreKeptByIt)
 {
 	// More files than the walk reports progress after, so that the writes
 	// come in the middle of the walk: some files are walked before them,
@@ -270,6 +292,11 @@ TEST_F(IndexFaultTest, AReindexKeepsTheWritesMadeDuringItsWalk)
 			ASSERT_EQ(4, BNode(files.back().c_str()).WriteAttr("C",
 				B_STRING_TYPE, 0, "red", 4));
 		}
+	}
+	if (GetParam().damaged) {
+		bekit::CloseIndexConnections();
+		std::ofstream garbage(IndexPath(), std::ios::binary | std::ios::trunc);
+		garbage << std::string(8192, 'g');
 	}
 	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
 	ASSERT_EQ(1u, volumes.size());
@@ -286,10 +313,14 @@ TEST_F(IndexFaultTest, AReindexKeepsTheWritesMadeDuringItsWalk)
 	ASSERT_EQ(B_OK, bekit::ReindexTree(volumes[0], volumes,
 		(fVolume / "many").string(), writeAll, &progress));
 	ASSERT_TRUE(written);
-	ASSERT_FALSE(progress.rebuilt);
+	EXPECT_EQ(GetParam().damaged, progress.rebuilt);
 
 	std::shared_ptr<bekit::AttributeIndex> index;
 	ASSERT_EQ(B_OK, bekit::AttributeIndex::Get(fVolume.string(), &index));
+	EXPECT_EQ(B_OK, index->Check(true));
+	bool stale = true;
+	EXPECT_EQ(B_OK, index->IsStale(&stale));
+	EXPECT_FALSE(stale);
 	std::vector<bekit::IndexRow> rows;
 	ASSERT_EQ(B_OK, index->Scan("C", "", 10 * kFiles, &rows));
 	int blue = 0;
@@ -298,6 +329,12 @@ TEST_F(IndexFaultTest, AReindexKeepsTheWritesMadeDuringItsWalk)
 	EXPECT_EQ(kFiles, static_cast<int>(rows.size()));
 	EXPECT_EQ(kFiles, blue);
 }
+
+INSTANTIATE_TEST_SUITE_P(Index, WritesDuringAWalkTest, ::testing::Values(
+	WalkCase{"Reindex", false}, WalkCase{"RebuildOfADamagedIndex", true}),
+	[](const ::testing::TestParamInfo<WalkCase>& info) {
+		return std::string(info.param.label);
+	});
 
 // #pragma mark - the volumes file
 
@@ -647,56 +684,6 @@ TEST_F(IndexFaultTest, AWriteTheIndexCannotTakeIsReportedAndQueriesStillFindIt)
 		<< result.out;
 	EXPECT_EQ(std::string::npos, result.out.find("f0000")) << result.out;
 	EXPECT_FALSE(fs::exists(bekit::StaleMarkFor(fVolume.string())));
-}
-
-// A rebuild of a damaged index keeps the writes made while it walks, as an
-// ordinary reindex does, and what it makes is sound.
-TEST_F(IndexFaultTest, ARebuildKeepsTheWritesMadeDuringItsWalk)
-{
-	const int kFiles = 1500;
-	std::vector<fs::path> files;
-	for (int i = 0; i < kFiles; i++) {
-		files.push_back(MakeFile(fVolume / "many" / ("m" + std::to_string(i)), "x"));
-		if (i % 2 == 0) {
-			ASSERT_EQ(4, BNode(files.back().c_str()).WriteAttr("C",
-				B_STRING_TYPE, 0, "red", 4));
-		}
-	}
-	bekit::CloseIndexConnections();
-	{
-		std::ofstream garbage(IndexPath(), std::ios::binary | std::ios::trunc);
-		garbage << std::string(8192, 'g');
-	}
-	std::vector<bekit::VolumeInfo> volumes = bekit::ReadVolumeTable();
-	ASSERT_EQ(1u, volumes.size());
-	bool written = false;
-	auto writeAll = [&](const bekit::ReindexProgress& progress) {
-		if (written || progress.done)
-			return;
-		written = true;
-		for (const fs::path& file : files)
-			ASSERT_EQ(5, BNode(file.c_str()).WriteAttr("C", B_STRING_TYPE, 0,
-				"blue", 5));
-	};
-	bekit::ReindexProgress progress;
-	ASSERT_EQ(B_OK, bekit::ReindexTree(volumes[0], volumes,
-		(fVolume / "many").string(), writeAll, &progress));
-	ASSERT_TRUE(written);
-	ASSERT_TRUE(progress.rebuilt);
-
-	std::shared_ptr<bekit::AttributeIndex> index;
-	ASSERT_EQ(B_OK, bekit::AttributeIndex::Get(fVolume.string(), &index));
-	EXPECT_EQ(B_OK, index->Check(true));
-	bool stale = true;
-	EXPECT_EQ(B_OK, index->IsStale(&stale));
-	EXPECT_FALSE(stale);
-	std::vector<bekit::IndexRow> rows;
-	ASSERT_EQ(B_OK, index->Scan("C", "", 10 * kFiles, &rows));
-	int blue = 0;
-	for (const bekit::IndexRow& row : rows)
-		blue += row.value == "blue";
-	EXPECT_EQ(kFiles, static_cast<int>(rows.size()));
-	EXPECT_EQ(kFiles, blue);
 }
 
 }  // namespace

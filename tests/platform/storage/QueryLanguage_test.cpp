@@ -144,8 +144,10 @@ TEST_P(QueryLanguageTest, FindsExactlyTheseFiles)
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, status);
 	EXPECT_EQ(Paths(c.files), found);
 
+	// No file matched is status 1, as grep has it; nothing is said then.
 	ToolResult result = RunTool({"query", c.predicate});
-	EXPECT_EQ(0, result.status) << result.err;
+	EXPECT_EQ(c.files.empty() ? 1 : 0, result.status) << result.err;
+	EXPECT_EQ("", result.err);
 	std::string expected;
 	for (const std::string& path : Paths(c.files))
 		expected += path + "\n";

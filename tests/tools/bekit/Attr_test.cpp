@@ -1,5 +1,6 @@
 // bekit attr: typed values, encodings, several paths, escaped names, links
 // answered as getfattr answers them, and binary values kept off terminals.
+#include "OnTerminal.h"
 #include "ToolProcess.h"
 
 #include <TempEnv.h>
@@ -8,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <pty.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -248,6 +248,15 @@ TEST_F(AttrTest, SeveralPathsAnswerEachUnderItsName)
 	ToolResult listed = RunTool({"attr", "list", "--no-legend", fFile, other});
 	EXPECT_EQ(listed.out, "# file: " + fFile.string() + "\nstring\t5\tnote\n\n"
 		"# file: " + other.string() + "\nstring\t5\tnote\n\n");
+	// With the header, each file's block has its own, as each block reads
+	// alone; a path that failed has no block.
+	ToolResult headed = RunTool({"attr", "list", fFile, missing, other});
+	EXPECT_EQ(headed.status, 1);
+	EXPECT_EQ(headed.out, "# file: " + fFile.string()
+		+ "\nTYPE\tSIZE\tNAME\nstring\t5\tnote\n\n"
+		"# file: " + other.string() + "\nTYPE\tSIZE\tNAME\nstring\t5\tnote\n\n");
+	EXPECT_EQ(RunTool({"attr", "list", fFile}).out,
+		"TYPE\tSIZE\tNAME\nstring\t5\tnote\n");
 
 	ToolResult removed = RunTool({"attr", "rm", fFile, other, "note"});
 	EXPECT_EQ(removed.status, 0) << removed.err;
@@ -290,55 +299,6 @@ TEST_F(AttrTest, ALinkIsAnsweredAsGetfattrAnswers)
 // #pragma mark - terminals
 
 
-// Runs `bekit ARGS` with its standard output on a terminal; returns what
-// appeared there and the exit status.
-std::pair<std::string, int> RunOnTerminal(const std::vector<std::string>& args)
-{
-	int master = -1, slave = -1;
-	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-		return {"openpty failed", -1};
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
-	posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
-	posix_spawn_file_actions_addclose(&actions, master);
-	std::vector<std::string> words = {BEKIT_TOOL_PATH};
-	words.insert(words.end(), args.begin(), args.end());
-	std::vector<char*> argv;
-	for (std::string& word : words)
-		argv.push_back(word.data());
-	argv.push_back(nullptr);
-	pid_t pid = -1;
-	int spawned = posix_spawn(&pid, BEKIT_TOOL_PATH, &actions, nullptr,
-		argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	close(slave);
-	std::string seen;
-	int status = -1;
-	if (spawned == 0) {
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		for (;;) {
-			int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-				deadline - std::chrono::steady_clock::now()).count());
-			pollfd fd = {master, POLLIN, 0};
-			if (left <= 0 || poll(&fd, 1, left) <= 0) {
-				kill(pid, SIGKILL);
-				break;
-			}
-			char buffer[4096];
-			ssize_t got = read(master, buffer, sizeof(buffer));
-			if (got <= 0)
-				break;
-			seen.append(buffer, size_t(got));
-		}
-		int wstatus = 0;
-		if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-			status = WEXITSTATUS(wstatus);
-	}
-	close(master);
-	return {seen, status};
-}
-
 TEST_F(AttrTest, BinaryValuesNeverReachATerminalRaw)
 {
 	ASSERT_EQ(0, lsetxattr(fFile.c_str(), "user.bin", "\x1b[2J\xff", 5, 0));
@@ -356,8 +316,14 @@ TEST_F(AttrTest, BinaryValuesNeverReachATerminalRaw)
 	EXPECT_EQ(escapedStatus, 0);
 	EXPECT_EQ(escaped, "\\x1b[2J\\xff\r\n");
 
-	// Into a pipe the bytes go as they are, for scripts.
-	EXPECT_EQ(RunTool({"attr", "get", fFile, "bin"}).out, "\x1b[2J\xff\n");
+	// Into a pipe the bytes go exactly as stored, for scripts: no newline
+	// is added to a value that is not text (text keeps its line's one).
+	EXPECT_EQ(RunTool({"attr", "get", fFile, "bin"}).out, "\x1b[2J\xff");
+	EXPECT_EQ(RunTool({"attr", "get", fFile, "text"}).out, "fine\n");
+	// Under several paths' headers each value ends its line.
+	EXPECT_EQ(RunTool({"attr", "get", fFile, fFile, "bin"}).out,
+		"# file: " + fFile.string() + "\n\x1b[2J\xff\n\n# file: "
+		+ fFile.string() + "\n\x1b[2J\xff\n\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // bekit dump and bekit flatten, run as processes: the JSON form they print
 // and read, their inverse relation, and their refusal of bad input.
+#include "OnTerminal.h"
 #include "ToolProcess.h"
 
 #include <EntryRef.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -411,6 +413,27 @@ TEST_F(DumpFlattenTest, FlattenRefusesNestingDeeperThanMessagesAllow)
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.out, "");
 	EXPECT_NE(result.err.find("nested deeper"), std::string::npos) << result.err;
+}
+
+// The flattened form is binary: it goes to a pipe, never to a terminal,
+// where its bytes would be read as control sequences.
+TEST_F(DumpFlattenTest, FlattenWritesNothingToATerminal)
+{
+	const std::filesystem::path json = fEnv.Home() / "message.json";
+	std::ofstream(json) << "{\"what_text\":\"SQRL\",\"fields\":[{\"name\":"
+		"\"s\",\"type\":\"CSTR\",\"values\":[\"\\u001b[2J\"]}]}";
+	auto [seen, status] = RunOnTerminal({"flatten", json.string()});
+	EXPECT_EQ(status, 1);
+	EXPECT_EQ(seen.find('\x1b'), std::string::npos) << seen;
+	EXPECT_NE(seen.find("binary data"), std::string::npos) << seen;
+	EXPECT_NE(seen.find("not written to a terminal"), std::string::npos)
+		<< seen;
+
+	BMessage message('SQRL');
+	message.AddString("s", "\x1b[2J");
+	ToolResult piped = RunTool({"flatten", json.string()});
+	EXPECT_EQ(piped.status, 0) << piped.err;
+	EXPECT_EQ(piped.out, Flat(message));
 }
 
 TEST_F(DumpFlattenTest, DumpRefusesWhatIsNotAMessage)

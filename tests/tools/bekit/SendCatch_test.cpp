@@ -67,6 +67,15 @@ const TypeCase kTypes[] = {
 		"{\"name\":\"long\",\"type\":\"LONG\",\"values\":[-2147483648]}"},
 	{"int64", "huge:int64=9223372036854775807",
 		"{\"name\":\"huge\",\"type\":\"LLNG\",\"values\":[9223372036854775807]}"},
+	{"uint8", "byte:uint8=255",
+		"{\"name\":\"byte\",\"type\":\"UBYT\",\"values\":[255]}"},
+	{"uint16", "port:uint16=65535",
+		"{\"name\":\"port\",\"type\":\"USHT\",\"values\":[65535]}"},
+	{"uint32", "mask:uint32=4294967295",
+		"{\"name\":\"mask\",\"type\":\"ULNG\",\"values\":[4294967295]}"},
+	{"uint64", "size:uint64=18446744073709551615",
+		"{\"name\":\"size\",\"type\":\"ULLG\",\"values\":"
+		"[18446744073709551615]}"},
 	{"float", "ratio:float=0.1",
 		"{\"name\":\"ratio\",\"type\":\"FLOT\",\"values\":[0.1]}"},
 	{"double", "precise:double=-0.1e-5",
@@ -153,6 +162,51 @@ TEST_F(SendCatchTest, FieldsKeepTheirOrderAndRepeatedNamesAppend)
 		"{\"name\":\"d\",\"type\":\"DBLE\",\"values\":[\"NaN\"]}]}\n"
 		"{\"what\":42,\"fields\":[]}\n"
 		"{\"what\":1599165009,\"what_text\":\"_QRQ\",\"fields\":[]}\n");
+}
+
+// catch --reply answers each message that awaits a reply with the message
+// given, so that send --reply can be tried without writing a program; a
+// message nobody waits for is only printed.
+TEST_F(SendCatchTest, CatchRepliesWithTheGivenMessage)
+{
+	std::unique_ptr<ToolProcess> catcher = StartCatcher({"--count", "3",
+		"--reply", "{\"what_text\":\"OKAY\",\"fields\":[{\"name\":\"answer\","
+		"\"type\":\"LONG\",\"values\":[42]},{\"name\":\"who\",\"type\":"
+		"\"CSTR\",\"values\":[\"catch\"]}]}"});
+	ASSERT_NE(catcher, nullptr);
+	const std::string reply = "{\"what\":1330331993,\"what_text\":\"OKAY\","
+		"\"fields\":[{\"name\":\"answer\",\"type\":\"LONG\",\"values\":[42]},"
+		"{\"name\":\"who\",\"type\":\"CSTR\",\"values\":[\"catch\"]}]}\n";
+
+	ToolResult asked = RunTool({"send", "--reply", kSignature, "ASK1"});
+	EXPECT_EQ(asked.status, 0) << asked.err;
+	EXPECT_EQ(asked.out, reply);
+	ToolResult told = RunTool({"send", kSignature, "TELL"});
+	EXPECT_EQ(told.status, 0) << told.err;
+	EXPECT_EQ(told.out, "");
+	// Each waiting sender has its own answer.
+	ToolResult again = RunTool({"send", kSignature, "ASK2", "n:int8=1",
+		"--reply"});
+	EXPECT_EQ(again.status, 0) << again.err;
+	EXPECT_EQ(again.out, reply);
+
+	ToolResult caught = catcher->Finish();
+	EXPECT_EQ(caught.status, 0) << caught.err;
+	EXPECT_EQ(caught.err, "");
+	EXPECT_EQ(caught.out,
+		"{\"what\":1095977777,\"what_text\":\"ASK1\",\"fields\":[]}\n"
+		"{\"what\":1413827660,\"what_text\":\"TELL\",\"fields\":[]}\n"
+		"{\"what\":1095977778,\"what_text\":\"ASK2\",\"fields\":["
+		"{\"name\":\"n\",\"type\":\"BYTE\",\"values\":[1]}]}\n");
+
+	// Without --reply such a sender gets the system's "no reply".
+	catcher = StartCatcher({"--count", "1"});
+	ASSERT_NE(catcher, nullptr);
+	ToolResult unanswered = RunTool({"send", "--reply", kSignature, "ASK3"});
+	EXPECT_EQ(unanswered.status, 0) << unanswered.err;
+	EXPECT_NE(unanswered.out.find("\"what_text\":\"_NRP\""),
+		std::string::npos) << unanswered.out;
+	catcher->Finish();
 }
 
 TEST_F(SendCatchTest, AppsKeepsAnOddSignatureOnOneLine)
@@ -277,6 +331,14 @@ const BadSendCase kBadSends[] = {
 	{{"SQRL", "v:int64=9223372036854775808"},
 		"\"9223372036854775808\" is not an int64"},
 	{{"SQRL", "v:int64=12abc"}, "\"12abc\" is not an int64"},
+	{{"SQRL", "v:uint8=256"}, "\"256\" is not a uint8: expected an integer"
+		" from 0 to 255"},
+	{{"SQRL", "v:uint8=-1"}, "\"-1\" is not a uint8"},
+	{{"SQRL", "v:uint16=65536"}, "\"65536\" is not a uint16"},
+	{{"SQRL", "v:uint32=4294967296"}, "\"4294967296\" is not a uint32"},
+	{{"SQRL", "v:uint64=18446744073709551616"},
+		"\"18446744073709551616\" is not a uint64"},
+	{{"SQRL", "v:uint64=+1"}, "\"+1\" is not a uint64"},
 	{{"SQRL", "v:float=1e39"}, "\"1e39\" is not a float"},
 	{{"SQRL", "v:float=1.5f"}, "\"1.5f\" is not a float"},
 	{{"SQRL", "v:float=abc"}, "\"abc\" is not a float"},
@@ -331,6 +393,10 @@ TEST_F(SendCatchTest, WrongCommandLinesAreUsageErrors)
 		{"catch", kSignature, "--idle", "soon"},
 		{"catch", kSignature, "--verbose"},
 		{"catch", kSignature, "another"},
+		{"catch", kSignature, "--reply"},
+		{"catch", kSignature, "--reply", "{\"what\":"},
+		{"catch", kSignature, "--reply", "{\"what_text\":\"OK\"}"},
+		{"catch", kSignature, "--reply", "[1]"},
 		{"apps", "all"},
 	};
 	for (const auto& args : cases) {
