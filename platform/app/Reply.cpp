@@ -170,21 +170,51 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 	if (envelope.isReply && timeout == B_INFINITE_TIMEOUT)
 		timeout = kReplyDeliveryBound;
 
-	Registration owner;
-	owner.pid = to.pid;
-	owner.startTime = to.startTime;
-	owner.socketName = to.socketName;
-	if (to.socketName.find('/') != std::string::npos || !OwnsSocketName(owner))
-		return B_BAD_PORT_ID;
+	// A thread answers the same requester over and over: it remembers the
+	// last connection it answered on, for that socket of that process in
+	// the same runtime folder (the variable it comes from is read each
+	// time), and then needs neither the checks of the name nor the lookup.
+	struct Route {
+		bool runtimeSet = false;
+		std::string runtime;
+		std::string socketName;
+		pid_t pid = -1;
+		uint64 startTime = 0;
+		std::weak_ptr<Connection> connection;
+	};
+	thread_local Route route;
+	const char* runtime = RuntimeVariable();
+	std::shared_ptr<Connection> connection;
+	if (route.pid == to.pid && route.startTime == to.startTime
+		&& route.socketName == to.socketName
+		&& route.runtimeSet == (runtime != nullptr)
+		&& (runtime == nullptr || route.runtime == runtime))
+		connection = route.connection.lock();
+	std::string folder;
+	if (!connection) {
+		Registration owner;
+		owner.pid = to.pid;
+		owner.startTime = to.startTime;
+		owner.socketName = to.socketName;
+		if (to.socketName.find('/') != std::string::npos
+			|| !OwnsSocketName(owner))
+			return B_BAD_PORT_ID;
+		folder = RuntimeFolderPath();
+		connection = SharedConnection(folder, to.socketName, to.pid,
+			to.startTime);
+		route.runtimeSet = runtime != nullptr;
+		route.runtime = runtime != nullptr ? runtime : "";
+		route.socketName = to.socketName;
+		route.pid = to.pid;
+		route.startTime = to.startTime;
+		route.connection = connection;
+	}
 	thread_local std::vector<char> frame;
 	status_t status = EncodeFrame(message, frame, &envelope);
 	if (status != B_OK)
 		return status;
 	// A connection open already was checked when it was made (its peer is
 	// that process of our user); the folder is checked before a new one.
-	std::string folder = RuntimeFolderPath();
-	std::shared_ptr<Connection> connection = SharedConnection(folder,
-		to.socketName, to.pid, to.startTime);
 	bool wroteAny;
 	status = connection->SendIfOpen(frame.data(), frame.size(), timeout,
 		&wroteAny);
@@ -194,6 +224,8 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 		status = OpenRuntimeFolder(false, &checked);
 		if (status != B_OK)
 			return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
+		if (folder.empty())
+			folder = RuntimeFolderPath();
 		if (checked != folder)
 			connection = SharedConnection(checked, to.socketName, to.pid,
 				to.startTime);
