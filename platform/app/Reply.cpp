@@ -82,12 +82,27 @@ ThreadWakeFd()
 
 struct ReplyWaiter::Slot {
 	std::mutex lock;
+	// The wait it serves now (0: none); a reply for another is stale.
+	uint64 id = 0;
 	std::unique_ptr<BMessage> reply;
 	std::shared_ptr<WakeFd> wake;
 	int eventFd = -1;
 	// The waiting thread: a reply it reads itself needs no signal.
 	pthread_t waiter = pthread_self();
 };
+
+namespace {
+
+// A thread waits for one reply at a time: its slot and its entry in the
+// table are kept for its next wait, which then allocates nothing.
+struct ThreadWait {
+	std::shared_ptr<ReplyWaiter::Slot> slot;
+	decltype(WaiterTable::slots)::node_type entry;
+};
+
+thread_local ThreadWait tWait;
+
+}  // namespace
 
 // #pragma mark - ReplyState
 
@@ -240,35 +255,57 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 // #pragma mark - waiting
 
 ReplyWaiter::ReplyWaiter()
-	:
-	fSlot(std::make_shared<Slot>())
 {
-	fSlot->wake = ThreadWakeFd();
-	fSlot->eventFd = fSlot->wake->fd;
-	if (fSlot->eventFd < 0)
+	std::shared_ptr<WakeFd> wake = ThreadWakeFd();
+	if (wake->fd < 0)
 		return;
+	// The thread's slot, unless a wait of its own still has it, or a late
+	// reply is being handed to it (then it is not ours alone).
+	if (tWait.slot && tWait.slot.use_count() == 1 && tWait.slot->id == 0
+		&& tWait.slot->wake == wake)
+		fSlot = tWait.slot;
+	else
+		fSlot = std::make_shared<Slot>();
+	fSlot->wake = std::move(wake);
+	fSlot->eventFd = fSlot->wake->fd;
 	WaiterTable& table = Waiters();
 	std::lock_guard<std::mutex> guard(table.lock);
 	fId = table.nextId++;
-	table.slots[fId] = fSlot;
+	{
+		std::lock_guard<std::mutex> slotGuard(fSlot->lock);
+		fSlot->id = fId;
+		fSlot->reply.reset();
+	}
+	if (!tWait.entry.empty() && fSlot == tWait.slot) {
+		tWait.entry.key() = fId;
+		tWait.entry.mapped() = fSlot;
+		table.slots.insert(std::move(tWait.entry));
+	} else
+		table.slots[fId] = fSlot;
+	tWait.slot = fSlot;
 }
 
 ReplyWaiter::~ReplyWaiter()
 {
 	if (fId == 0)
 		return;
-	std::shared_ptr<Slot> slot;
 	{
 		WaiterTable& table = Waiters();
 		std::lock_guard<std::mutex> guard(table.lock);
-		table.slots.erase(fId);
+		auto entry = table.slots.extract(fId);
+		if (!entry.empty() && fSlot == tWait.slot) {
+			entry.mapped().reset();
+			tWait.entry = std::move(entry);
+		}
 	}
-	// A reply that came too late goes with the slot; taken out under its
-	// lock, and destroyed without it, as it may send B_NO_REPLY itself.
+	// A reply that came too late goes with the wait; taken out under the
+	// slot's lock, and destroyed without it, as it may send B_NO_REPLY
+	// itself.
 	std::unique_ptr<BMessage> late;
 	{
 		std::lock_guard<std::mutex> guard(fSlot->lock);
 		late = std::move(fSlot->reply);
+		fSlot->id = 0;
 	}
 }
 
@@ -293,8 +330,10 @@ HandReply(uint64 id, std::unique_ptr<BMessage> reply)
 	std::unique_ptr<BMessage> previous;
 	{
 		std::lock_guard<std::mutex> guard(slot->lock);
-		// The first reply counts (a B_NO_REPLY after a reply is stale).
-		if (slot->reply)
+		// The first reply counts (a B_NO_REPLY after a reply is stale),
+		// and only for the wait it was meant for (the slot may serve the
+		// thread's next one by now).
+		if (slot->reply || slot->id != id)
 			previous = std::move(reply);
 		else
 			slot->reply = std::move(reply);
