@@ -396,9 +396,15 @@ SdlDisplay::_ConnectionLost()
 			window->trayGone = true;
 			window->docking.notify_all();
 		}
-		// Pop-ups and tray icons go with the windows that own them.
-		if (!window->popup && !window->tray)
-			_Deliver(id, new BMessage(kMsgDisplayLost));
+		// Pop-ups go with the windows that own them. A tray icon is not
+		// closed (its owner removes it), but it too asks the application
+		// to quit: it may be all the application shows.
+		if (window->popup)
+			continue;
+		BMessage* lost = new BMessage(kMsgDisplayLost);
+		if (window->tray)
+			lost->AddBool("close", false);
+		_Deliver(id, lost);
 	}
 	for (;;)
 		pause();

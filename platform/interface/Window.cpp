@@ -449,15 +449,18 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				be_app->PostMessage(B_QUIT_REQUESTED);
 			return;
 		case bekit::kMsgDisplayLost:
+		{
 			// The screen is gone for good: the window closes as by its
 			// close box, and since nothing can be shown any more the
-			// application is asked to quit too.
-			if (QuitRequested()) {
-				if (be_app != nullptr)
-					be_app->PostMessage(B_QUIT_REQUESTED);
+			// application is asked to quit, even when the window would
+			// rather stay (one that only hides itself, say).
+			bool agreed = message->GetBool("close", true) && QuitRequested();
+			if (be_app != nullptr)
+				be_app->PostMessage(B_QUIT_REQUESTED);
+			if (agreed)
 				Quit();
-			}
 			return;
+		}
 		default:
 			break;
 	}

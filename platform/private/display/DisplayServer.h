@@ -67,9 +67,10 @@ enum {
 	// screen for good; the display does not dock it again.
 	kMsgTrayGone = '_TRG',
 	// The connection to the screen is lost for good (the X server ended,
-	// as at logout): the window closes as by its close box, and the
-	// application is asked to quit. Not input: a modal window does not
-	// hold it back.
+	// as at logout): the window closes as by its close box (unless the Bool
+	// "close" is false: a tray icon, which its owner removes), and the
+	// application is asked to quit, whether the window agreed to close or
+	// not. Not input: a modal window does not hold it back.
 	kMsgDisplayLost = '_DLS',
 	// To a pop-up: the user went elsewhere (a press outside every pop-up,
 	// or the pop-up lost the keyboard focus it had). Close without a
