@@ -2145,53 +2145,10 @@ BMessage::GetPointer(const char* name, int32 index,
 
 // #pragma mark - messengers
 
-namespace {
-
-void
-put_le64(uint8* p, uint64 value)
-{
-	bekit::write_le32(p, static_cast<uint32>(value));
-	bekit::write_le32(p + 4, static_cast<uint32>(value >> 32));
-}
-
-uint64
-get_le64(const uint8* p)
-{
-	return bekit::read_le32(p)
-		| (static_cast<uint64>(bekit::read_le32(p + 4)) << 32);
-}
-
-}	// namespace
-
 status_t
 BMessage::AddMessenger(const char* name, const BMessenger& messenger)
 {
-	// A local target carries its tokens and addresses, which only this
-	// process can use (and only through the looper registry, which checks
-	// them before anything is touched), and the application's signature,
-	// by which another process reaches this one. A remote target carries
-	// the signature and process it was made for.
-	std::string signature;
-	team_id team = -1;
-	if (messenger.fLooper != nullptr) {
-		team = getpid();
-		if (be_app != nullptr)
-			signature = be_app->Signature();
-	} else if (messenger.fRemote) {
-		team = messenger.fTeam;
-		signature = messenger.fRemote->Signature();
-	}
-	std::vector<uint8> value(bekit::kMessengerFixedSize + signature.size() + 1);
-	uint8* p = value.data();
-	bekit::write_le32(p, static_cast<uint32>(team));
-	bekit::write_le32(p + 4, static_cast<uint32>(messenger.fLooperToken));
-	bekit::write_le32(p + 8, static_cast<uint32>(messenger.fHandlerToken));
-	put_le64(p + 12, static_cast<uint64>(
-		reinterpret_cast<uintptr_t>(messenger.fLooper)));
-	put_le64(p + 20, static_cast<uint64>(
-		reinterpret_cast<uintptr_t>(messenger.fHandler)));
-	if (!signature.empty())
-		memcpy(p + bekit::kMessengerFixedSize, signature.data(), signature.size());
+	std::vector<uint8> value = messenger._Flattened();
 	return AddData(name, B_MESSENGER_TYPE, value.data(),
 		static_cast<ssize_t>(value.size()), false);
 }
@@ -2215,27 +2172,8 @@ BMessage::FindMessenger(const char* name, int32 index,
 		*messenger = BMessenger();
 		return status;
 	}
-	const uint8* p = static_cast<const uint8*>(data);
-	team_id team = static_cast<team_id>(bekit::read_le32(p));
-	int32 looperToken = static_cast<int32>(bekit::read_le32(p + 4));
-	int32 handlerToken = static_cast<int32>(bekit::read_le32(p + 8));
-	const char* signature
-		= reinterpret_cast<const char*>(p + bekit::kMessengerFixedSize);
-
-	BMessenger found;
-	if (team == getpid() && looperToken > 0) {
-		found.fLooper = reinterpret_cast<BLooper*>(
-			static_cast<uintptr_t>(get_le64(p + 12)));
-		found.fHandler = reinterpret_cast<BHandler*>(
-			static_cast<uintptr_t>(get_le64(p + 20)));
-		found.fLooperToken = looperToken;
-		found.fHandlerToken = handlerToken;
-		found.fTeam = team;
-	} else if (signature[0] != '\0') {
-		// Whether it runs is the messenger's to tell (IsValid).
-		found = BMessenger(signature, team);
-	}
-	*messenger = found;
+	*messenger = BMessenger::_Unflattened(static_cast<const uint8*>(data),
+		static_cast<size_t>(size));
 	return B_OK;
 }
 

@@ -169,10 +169,12 @@ public:
 	status_t ReplacePointer(const char* name, int32 index,
 		const void* pointer);
 
-	// Messengers. Found in the process that added it, a messenger targets
-	// the same looper and handler again; found in another process, it
-	// targets the adding process's application by its signature (an
-	// invalid messenger when that application is gone).
+	// Messengers. A messenger found targets what the one added targeted:
+	// the same looper and handler, in this process or in another one (as
+	// long as that process runs; never another instance of its
+	// application), or an application by its signature. A return address
+	// of a sender waiting for its one reply is added as an invalid
+	// messenger.
 	status_t AddMessenger(const char* name, const BMessenger& messenger);
 	status_t FindMessenger(const char* name, BMessenger* messenger) const;
 	status_t FindMessenger(const char* name, int32 index,

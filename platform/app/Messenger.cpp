@@ -9,6 +9,7 @@
 #include <Messenger.h>
 
 #include "Frame.h"
+#include "MessageFormat.h"
 #include "Registration.h"
 #include "RemoteTarget.h"
 #include "Reply.h"
@@ -21,6 +22,7 @@
 #include <Port.h>
 #include <Message.h>
 #include <Roster.h>
+#include <Application.h>
 
 #include <cstring>
 #include <unistd.h>
@@ -317,4 +319,121 @@ BMessenger::operator==(const BMessenger& other) const
 	return mine->SocketPath() == theirs->SocketPath()
 		&& mine->Pid() == theirs->Pid()
 		&& mine->StartTime() == theirs->StartTime();
+}
+
+// #pragma mark - messenger fields
+
+std::vector<uint8>
+BMessenger::_Flattened() const
+{
+	// A looper of this process is written with its tokens and addresses,
+	// which only this process can use (and only through the looper
+	// registry, which checks them before anything is touched), and with
+	// the application's signature and the process, by which another
+	// process reaches the same looper. A looper of another process (found
+	// in a message, or a return address) goes on with its process and
+	// tokens, an application elsewhere with its signature and process. The
+	// address of a sender waiting for one reply is not carried: the reply
+	// could not reach it from anywhere else.
+	std::string signature;
+	team_id team = -1;
+	int32 looperToken = 0;
+	int32 handlerToken = 0;
+	if (fLooper != nullptr) {
+		team = bekit::OwnPid();
+		looperToken = fLooperToken;
+		handlerToken = fHandlerToken;
+		if (be_app != nullptr)
+			signature = be_app->Signature();
+	} else if (fAddress && fAddress->replyId == 0) {
+		team = fAddress->pid;
+		looperToken = fAddress->looperToken;
+		handlerToken = fAddress->handlerToken;
+		if (fRemote)
+			signature = fRemote->Signature();
+		else if (bekit::IsOwnProcess(*fAddress) && be_app != nullptr)
+			signature = be_app->Signature();
+	} else if (fRemote && !fAddress) {
+		team = fTeam;
+		signature = fRemote->Signature();
+	}
+	std::vector<uint8> value(bekit::kMessengerFixedSize + signature.size() + 1);
+	uint8* p = value.data();
+	bekit::write_le32(p, static_cast<uint32>(team));
+	bekit::write_le32(p + 4, static_cast<uint32>(looperToken));
+	bekit::write_le32(p + 8, static_cast<uint32>(handlerToken));
+	auto put_address = [](uint8* at, const void* object) {
+		uint64 address = reinterpret_cast<uintptr_t>(object);
+		bekit::write_le32(at, static_cast<uint32>(address));
+		bekit::write_le32(at + 4, static_cast<uint32>(address >> 32));
+	};
+	put_address(p + 12, fLooper);
+	put_address(p + 20, fHandler);
+	if (!signature.empty())
+		memcpy(p + bekit::kMessengerFixedSize, signature.data(), signature.size());
+	return value;
+}
+
+BMessenger
+BMessenger::_Unflattened(const uint8* p, size_t size)
+{
+	BMessenger found;
+	if (size <= bekit::kMessengerFixedSize)
+		return found;
+	team_id team = static_cast<team_id>(bekit::read_le32(p));
+	int32 looperToken = static_cast<int32>(bekit::read_le32(p + 4));
+	int32 handlerToken = static_cast<int32>(bekit::read_le32(p + 8));
+	auto get_address = [](const uint8* at) {
+		return static_cast<uintptr_t>(bekit::read_le32(at)
+			| (static_cast<uint64>(bekit::read_le32(at + 4)) << 32));
+	};
+	const char* signature
+		= reinterpret_cast<const char*>(p + bekit::kMessengerFixedSize);
+
+	if (team == bekit::OwnPid() && looperToken > 0) {
+		BLooper* looper = reinterpret_cast<BLooper*>(get_address(p + 12));
+		if (looper != nullptr) {
+			found.fLooper = looper;
+			found.fHandler = reinterpret_cast<BHandler*>(get_address(p + 20));
+			found.fLooperToken = looperToken;
+			found.fHandlerToken = handlerToken;
+		} else {
+			// Known by its tokens alone (it came back from another
+			// process): delivered through the registry like a reply.
+			auto address = std::make_shared<bekit::Address>();
+			bekit::OwnAddress(false, address.get());
+			address->looperToken = looperToken;
+			address->handlerToken = handlerToken;
+			found.fAddress = std::move(address);
+		}
+		found.fTeam = team;
+		return found;
+	}
+	if (team < 0 && signature[0] == '\0')
+		return found;
+
+	// Whether it runs is the messenger's to tell (IsValid).
+	BMessenger application(signature[0] != '\0' ? signature : nullptr, team);
+	if (team < 0 || looperToken <= 0 || !application.fRemote)
+		return application;
+
+	// A particular looper of that process: its application's socket, with
+	// the looper's tokens in each frame. Only that very process is taken,
+	// never another instance of its application, where the tokens would
+	// name something else.
+	std::shared_ptr<bekit::Connection> connection
+		= application.fRemote->Current();
+	if (!connection || connection->Pid() != team)
+		return found;
+	auto address = std::make_shared<bekit::Address>();
+	address->pid = connection->Pid();
+	address->startTime = connection->StartTime();
+	const std::string& path = connection->SocketPath();
+	address->socketName = path.substr(path.rfind('/') + 1);
+	address->looperToken = looperToken;
+	address->handlerToken = handlerToken;
+	found.fAddress = std::move(address);
+	found.fRemote = application.fRemote;
+	found.fTeam = team;
+	return found;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BHandler;
 class BLooper;
@@ -92,6 +93,10 @@ private:
 
 	status_t _Send(BMessage* message, const bekit::Envelope& envelope,
 		bigtime_t timeout) const;
+	// The value of a messenger field (docs/message-format.md), and the
+	// messenger a value names in this process.
+	std::vector<uint8> _Flattened() const;
+	static BMessenger _Unflattened(const uint8* value, size_t size);
 
 	BLooper* fLooper = nullptr;
 	BHandler* fHandler = nullptr;

@@ -157,6 +157,10 @@ TEST(MessengerFieldTest, ValuesThatNameNoLiveTarget)
 		{"application not running", messenger_value(getpid() + 1, 5, 0,
 			"application/x-vnd.bekit-test-absent")},
 		{"no target at all", messenger_value(-1, 0, 0, "")},
+		{"looper of a process that runs no application",
+			messenger_value(getppid(), 5, 0, "")},
+		{"looper of a process that runs another application",
+			messenger_value(getppid(), 5, 0, "application/x-vnd.bekit-test-absent")},
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.label);
@@ -181,4 +185,40 @@ TEST(MessengerFieldTest, ValuesThatNameNoLiveTarget)
 		EXPECT_EQ(message.AddData("m", B_MESSENGER_TYPE, value.data(),
 			value.size(), false), B_BAD_VALUE);
 	}
+}
+
+// A looper of this process known by its tokens alone, as a value that went
+// through another process comes back: it reaches the looper while it runs.
+TEST(MessengerFieldTest, LooperOfThisProcessKnownByItsTokens)
+{
+	Journal journal;
+	auto* looper = new NotingLooper(journal);
+	auto* handler = new PingHandler(journal);
+	looper->AddHandler(handler);
+	ASSERT_GT(looper->Run(), 0);
+
+	BMessage written;
+	ASSERT_EQ(written.AddMessenger("m", BMessenger(handler)), B_OK);
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(written.FindData("m", B_MESSENGER_TYPE, &data, &size), B_OK);
+	std::string value(static_cast<const char*>(data), size);
+	value.replace(12, 16, std::string(16, '\0'));  // no addresses
+	BMessage message;
+	ASSERT_EQ(message.AddData("m", B_MESSENGER_TYPE, value.data(), value.size(),
+		false), B_OK);
+
+	BMessenger found;
+	ASSERT_EQ(round_trip(message).FindMessenger("m", &found), B_OK);
+	EXPECT_TRUE(found.IsValid());
+	EXPECT_EQ(found.Team(), getpid());
+	ASSERT_EQ(found.SendMessage(kPing), B_OK);
+	EXPECT_TRUE(journal.watch.WaitUntil([&] { return journal.pings == 1; }));
+
+	ASSERT_TRUE(looper->Lock());
+	looper->Quit();
+	ASSERT_TRUE(journal.watch.WaitUntil([&] { return journal.destroyed; }));
+	EXPECT_FALSE(found.IsValid());
+	EXPECT_LT(found.SendMessage(kPing), 0);
+	delete handler;
 }
