@@ -396,16 +396,14 @@ SdlDisplay::_ConnectionLost()
 			window->trayGone = true;
 			window->docking.notify_all();
 		}
-		// Pop-ups go with the windows that own them. A tray icon is not
-		// closed (its owner removes it), but it too asks the application
-		// to quit: it may be all the application shows.
-		if (window->popup)
-			continue;
-		BMessage* lost = new BMessage(kMsgDisplayLost);
-		if (window->tray)
-			lost->AddBool("close", false);
-		_Deliver(id, lost);
+		// Pop-ups and tray icons go with the windows and the application
+		// that own them.
+		if (!window->popup && !window->tray)
+			_Deliver(id, new BMessage(kMsgDisplayLost));
 	}
+	// Whatever windows there are (none, a tray icon only, one that would
+	// rather stay), nothing can be shown any more.
+	_TellConnectionLost();
 	for (;;)
 		pause();
 }

@@ -13,7 +13,9 @@
 // the display thread in some SDL call. Xlib would end the process there;
 // instead (PointerGrab.h) the display thread stops taking commands (the
 // ones waiting, the one it was running included, fail with B_NO_INIT),
-// sends every window but pop-ups kMsgDisplayLost, and parks
+// sends every window but pop-ups and tray icons kMsgDisplayLost, runs the
+// server's connection-lost handler (the application is asked to quit), and
+// parks
 // for good inside Xlib: SDL cannot be used or quit on a dead connection.
 // The windows close as by their close box, with the place last known; the
 // server no longer counts as available (alerts go to standard error), and
