@@ -255,9 +255,11 @@ TEST_F(TrayiconTest, WithoutATrayItSaysSoOnceAndGoesOn)
 namespace {
 
 // The X server goes away (as at logout) under the example with its icon in
-// the tray: it ends, as it would have been ended by Xlib before, but by
-// quitting, whether its window was never opened (the icon is all it shows)
-// or is open and only hides itself when asked to close.
+// the tray: it ends, whether its window was never opened (the icon is all
+// it shows) or is open and only hides itself when asked to close. It quits
+// (status 0); only when a window of it was handing a frame to the display
+// at that very moment does that window wait for good, and the kit ends
+// the program after its bound (status 1).
 class TrayiconDisplayLostTest : public TrayiconTest,
 	public ::testing::WithParamInterface<bool> {};
 
@@ -281,7 +283,8 @@ TEST_P(TrayiconDisplayLostTest, ItQuits)
 		ASSERT_TRUE(fExample.WaitFor("window shown"));
 	}
 	fX.StopServer();
-	EXPECT_EQ(fExample.WaitForExit(20000), 0) << "it stayed";
+	const int status = fExample.WaitForExit(20000);
+	EXPECT_TRUE(status == 0 || status == 1) << "it stayed (" << status << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Trayicon, TrayiconDisplayLostTest, ::testing::Bool(),
