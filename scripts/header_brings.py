@@ -57,6 +57,13 @@ BRINGS = {
                    "B_UTF8_SMILING_FACE", "B_UTF8_HIROSHI"]},
     "String.h": {"types": ["BString"] + COMMON_TYPES, "values": ["B_OK"]},
     "List.h": {"types": ["BList", "int32"], "values": []},
+    "DataIO.h": {"types": ["BDataIO", "BPositionIO", "BMemoryIO",
+                           "BMallocIO", "off_t"],
+                 "values": ["SEEK_SET", "SEEK_END", "B_PARTIAL_READ"]},
+    "Flattenable.h": {"types": ["BFlattenable", "type_code", "ssize_t"],
+                      "values": ["B_OK"]},
+    "StringList.h": {"types": ["BStringList", "BString", "BFlattenable"],
+                     "values": ["B_STRING_LIST_TYPE"]},
     "ObjectList.h": {"types": ["BObjectList<int>", "BList"], "values": []},
     "Debug.h": {
         "types": ["thread_info"],
@@ -188,7 +195,7 @@ BRINGS = {
     "Node.h": {"types": ["BNode", "BEntry", "entry_ref", "BStatable"],
                "values": []},
     "File.h": {
-        "types": ["BFile", "BNode", "BEntry", "entry_ref"],
+        "types": ["BFile", "BNode", "BEntry", "entry_ref", "BPositionIO"],
         "values": ["B_READ_ONLY", "B_READ_WRITE", "B_CREATE_FILE",
                    "B_ERASE_FILE"]},
     "Directory.h": {"types": ["BDirectory", "BNode", "BEntry", "entry_ref"],

@@ -24,7 +24,9 @@
 #include <Messenger.h>
 
 #include <Application.h>
+#include <DataIO.h>
 #include <EntryRef.h>
+#include <Flattenable.h>
 #include <Messenger.h>
 #include <String.h>
 
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -1141,6 +1144,57 @@ BMessage::Unflatten(const char* buffer)
 }
 
 status_t
+BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+{
+	if (size != nullptr)
+		*size = 0;
+	if (stream == nullptr)
+		return B_BAD_VALUE;
+	std::vector<char> bytes = Flatten();
+	size_t written = 0;
+	status_t status = stream->WriteExactly(bytes.data(), bytes.size(),
+		&written);
+	if (size != nullptr)
+		*size = static_cast<ssize_t>(written);
+	return status;
+}
+
+status_t
+BMessage::Unflatten(BDataIO* stream)
+{
+	// The header gives the size. The rest is read as it comes, in pieces,
+	// so a header claiming more than the stream holds costs no more
+	// memory than what the stream gave.
+	constexpr size_t kPiece = 64 * 1024;
+	if (stream == nullptr)
+		return B_BAD_VALUE;
+	std::vector<char> bytes(bekit::kMessageHeaderSize);
+	size_t got = 0;
+	status_t status = stream->ReadExactly(bytes.data(), bytes.size(), &got);
+	uint32 total = 0;
+	if (status == B_OK) {
+		const uint8* header = reinterpret_cast<const uint8*>(bytes.data());
+		total = bekit::read_le32(header + 8);
+		if (memcmp(header, bekit::kMessageMagic, sizeof(bekit::kMessageMagic))
+				!= 0 || total < bekit::kMessageHeaderSize
+			|| total > static_cast<uint32>(INT32_MAX))
+			status = B_BAD_VALUE;
+	}
+	while (status == B_OK && bytes.size() < total) {
+		size_t at = bytes.size();
+		bytes.resize(at + std::min<size_t>(kPiece, total - at));
+		status = stream->ReadExactly(bytes.data() + at, bytes.size() - at);
+	}
+	if (status == B_PARTIAL_READ)
+		status = B_BAD_VALUE;
+	if (status != B_OK) {
+		Unflatten(bytes.data(), 0);  // empty, as a refused message is
+		return status;
+	}
+	return Unflatten(bytes.data(), static_cast<ssize_t>(bytes.size()));
+}
+
+status_t
 BMessage::Unflatten(const char* buffer, ssize_t size)
 {
 	uint32 newWhat = 0;
@@ -1227,49 +1281,6 @@ BMessage::AddDataAllowingEmpty(const char* name, type_code type,
 	}
 	field->Append(value, size);
 	return B_OK;
-}
-
-status_t
-BMessage::AddBool(const char* name, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return AddData(name, B_BOOL_TYPE, &byte, 1);
-}
-
-status_t
-BMessage::AddInt8(const char* name, int8 value)
-{
-	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddInt16(const char* name, int16 value)
-{
-	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddInt32(const char* name, int32 value)
-{
-	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddInt64(const char* name, int64 value)
-{
-	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddFloat(const char* name, float value)
-{
-	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddDouble(const char* name, double value)
-{
-	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
 }
 
 status_t
@@ -1388,117 +1399,6 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 	return status;
 }
 
-namespace {
-
-template<typename T>
-status_t
-find_fixed(const BMessage& message, const char* name, type_code type,
-	int32 index, T* value)
-{
-	if (value == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = message.FindData(name, type, index, &data, &size);
-	if (status != B_OK) {
-		*value = T();
-		return status;
-	}
-	memcpy(value, data, sizeof(T));
-	return B_OK;
-}
-
-}	// namespace
-
-status_t
-BMessage::FindBool(const char* name, bool* value) const
-{
-	return FindBool(name, 0, value);
-}
-
-status_t
-BMessage::FindBool(const char* name, int32 index, bool* value) const
-{
-	uint8 byte;
-	if (value == nullptr)
-		return B_BAD_VALUE;
-	status_t status = find_fixed(*this, name, B_BOOL_TYPE, index, &byte);
-	*value = status == B_OK && byte != 0;
-	return status;
-}
-
-status_t
-BMessage::FindInt8(const char* name, int8* value) const
-{
-	return find_fixed(*this, name, B_INT8_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt8(const char* name, int32 index, int8* value) const
-{
-	return find_fixed(*this, name, B_INT8_TYPE, index, value);
-}
-
-status_t
-BMessage::FindInt16(const char* name, int16* value) const
-{
-	return find_fixed(*this, name, B_INT16_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt16(const char* name, int32 index, int16* value) const
-{
-	return find_fixed(*this, name, B_INT16_TYPE, index, value);
-}
-
-status_t
-BMessage::FindInt32(const char* name, int32* value) const
-{
-	return find_fixed(*this, name, B_INT32_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt32(const char* name, int32 index, int32* value) const
-{
-	return find_fixed(*this, name, B_INT32_TYPE, index, value);
-}
-
-status_t
-BMessage::FindInt64(const char* name, int64* value) const
-{
-	return find_fixed(*this, name, B_INT64_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt64(const char* name, int32 index, int64* value) const
-{
-	return find_fixed(*this, name, B_INT64_TYPE, index, value);
-}
-
-status_t
-BMessage::FindFloat(const char* name, float* value) const
-{
-	return find_fixed(*this, name, B_FLOAT_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindFloat(const char* name, int32 index, float* value) const
-{
-	return find_fixed(*this, name, B_FLOAT_TYPE, index, value);
-}
-
-status_t
-BMessage::FindDouble(const char* name, double* value) const
-{
-	return find_fixed(*this, name, B_DOUBLE_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindDouble(const char* name, int32 index, double* value) const
-{
-	return find_fixed(*this, name, B_DOUBLE_TYPE, index, value);
-}
-
 status_t
 BMessage::FindString(const char* name, const char** value) const
 {
@@ -1614,49 +1514,6 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index,
 }
 
 status_t
-BMessage::ReplaceBool(const char* name, int32 index, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return ReplaceData(name, B_BOOL_TYPE, index, &byte, 1);
-}
-
-status_t
-BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
-{
-	return ReplaceData(name, B_INT8_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
-{
-	return ReplaceData(name, B_INT16_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
-{
-	return ReplaceData(name, B_INT32_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
-{
-	return ReplaceData(name, B_INT64_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceFloat(const char* name, int32 index, float value)
-{
-	return ReplaceData(name, B_FLOAT_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceDouble(const char* name, int32 index, double value)
-{
-	return ReplaceData(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
-}
-
-status_t
 BMessage::ReplaceString(const char* name, int32 index, const char* value)
 {
 	if (value == nullptr)
@@ -1688,20 +1545,6 @@ BMessage::ReplaceMessage(const char* name, int32 index,
 
 // #pragma mark - getters with defaults
 
-bool
-BMessage::GetBool(const char* name, bool defaultValue) const
-{
-	bool value;
-	return FindBool(name, &value) == B_OK ? value : defaultValue;
-}
-
-int32
-BMessage::GetInt32(const char* name, int32 defaultValue) const
-{
-	int32 value;
-	return FindInt32(name, &value) == B_OK ? value : defaultValue;
-}
-
 const char*
 BMessage::GetString(const char* name, const char* defaultValue) const
 {
@@ -1720,160 +1563,6 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 	return AddDataAllowingEmpty(name, type, data, numBytes, isFixedSize);
 }
 
-namespace {
-
-// Points and rects are kept as floats in field order: x, y and left, top,
-// right, bottom.
-void
-point_to_floats(BPoint point, float out[2])
-{
-	out[0] = point.x;
-	out[1] = point.y;
-}
-
-void
-rect_to_floats(BRect rect, float out[4])
-{
-	out[0] = rect.left;
-	out[1] = rect.top;
-	out[2] = rect.right;
-	out[3] = rect.bottom;
-}
-
-uint64
-pointer_to_number(const void* pointer)
-{
-	return static_cast<uint64>(reinterpret_cast<uintptr_t>(pointer));
-}
-
-}	// namespace
-
-status_t
-BMessage::AddPoint(const char* name, BPoint point)
-{
-	float values[2];
-	point_to_floats(point, values);
-	return AddData(name, B_POINT_TYPE, values, sizeof(values));
-}
-
-status_t
-BMessage::AddRect(const char* name, BRect rect)
-{
-	float values[4];
-	rect_to_floats(rect, values);
-	return AddData(name, B_RECT_TYPE, values, sizeof(values));
-}
-
-status_t
-BMessage::AddPointer(const char* name, const void* pointer)
-{
-	uint64 number = pointer_to_number(pointer);
-	return AddData(name, B_POINTER_TYPE, &number, sizeof(number));
-}
-
-status_t
-BMessage::FindPoint(const char* name, BPoint* point) const
-{
-	return FindPoint(name, 0, point);
-}
-
-status_t
-BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
-{
-	if (point == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_POINT_TYPE, index, &data, &size);
-	float values[2] = {0.0f, 0.0f};
-	if (status == B_OK)
-		memcpy(values, data, sizeof(values));
-	point->Set(values[0], values[1]);
-	return status;
-}
-
-status_t
-BMessage::FindRect(const char* name, BRect* rect) const
-{
-	return FindRect(name, 0, rect);
-}
-
-status_t
-BMessage::FindRect(const char* name, int32 index, BRect* rect) const
-{
-	if (rect == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_RECT_TYPE, index, &data, &size);
-	if (status != B_OK) {
-		*rect = BRect();
-		return status;
-	}
-	float values[4];
-	memcpy(values, data, sizeof(values));
-	rect->Set(values[0], values[1], values[2], values[3]);
-	return B_OK;
-}
-
-status_t
-BMessage::FindPointer(const char* name, void** pointer) const
-{
-	return FindPointer(name, 0, pointer);
-}
-
-status_t
-BMessage::FindPointer(const char* name, int32 index, void** pointer) const
-{
-	if (pointer == nullptr)
-		return B_BAD_VALUE;
-	uint64 number;
-	status_t status = find_fixed(*this, name, B_POINTER_TYPE, index, &number);
-	*pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(number));
-	return status;
-}
-
-status_t
-BMessage::ReplacePoint(const char* name, BPoint point)
-{
-	return ReplacePoint(name, 0, point);
-}
-
-status_t
-BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
-{
-	float values[2];
-	point_to_floats(point, values);
-	return ReplaceData(name, B_POINT_TYPE, index, values, sizeof(values));
-}
-
-status_t
-BMessage::ReplaceRect(const char* name, BRect rect)
-{
-	return ReplaceRect(name, 0, rect);
-}
-
-status_t
-BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
-{
-	float values[4];
-	rect_to_floats(rect, values);
-	return ReplaceData(name, B_RECT_TYPE, index, values, sizeof(values));
-}
-
-status_t
-BMessage::ReplacePointer(const char* name, const void* pointer)
-{
-	return ReplacePointer(name, 0, pointer);
-}
-
-status_t
-BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
-{
-	uint64 number = pointer_to_number(pointer);
-	return ReplaceData(name, B_POINTER_TYPE, index, &number, sizeof(number));
-}
-
 status_t
 BMessage::ReplaceData(const char* name, type_code type, const void* data,
 	ssize_t numBytes)
@@ -1882,33 +1571,9 @@ BMessage::ReplaceData(const char* name, type_code type, const void* data,
 }
 
 status_t
-BMessage::ReplaceInt8(const char* name, int8 value)
+BMessage::ReplaceString(const char* name, const char* value)
 {
-	return ReplaceInt8(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceInt16(const char* name, int16 value)
-{
-	return ReplaceInt16(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceInt64(const char* name, int64 value)
-{
-	return ReplaceInt64(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceFloat(const char* name, float value)
-{
-	return ReplaceFloat(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceDouble(const char* name, double value)
-{
-	return ReplaceDouble(name, 0, value);
+	return ReplaceString(name, 0, value);
 }
 
 status_t
@@ -1936,48 +1601,6 @@ BMessage::ReplaceMessage(const char* name, const BMessage* message)
 }
 
 bool
-BMessage::HasBool(const char* name, int32 index) const
-{
-	return HasData(name, B_BOOL_TYPE, index);
-}
-
-bool
-BMessage::HasInt8(const char* name, int32 index) const
-{
-	return HasData(name, B_INT8_TYPE, index);
-}
-
-bool
-BMessage::HasInt16(const char* name, int32 index) const
-{
-	return HasData(name, B_INT16_TYPE, index);
-}
-
-bool
-BMessage::HasInt32(const char* name, int32 index) const
-{
-	return HasData(name, B_INT32_TYPE, index);
-}
-
-bool
-BMessage::HasInt64(const char* name, int32 index) const
-{
-	return HasData(name, B_INT64_TYPE, index);
-}
-
-bool
-BMessage::HasFloat(const char* name, int32 index) const
-{
-	return HasData(name, B_FLOAT_TYPE, index);
-}
-
-bool
-BMessage::HasDouble(const char* name, int32 index) const
-{
-	return HasData(name, B_DOUBLE_TYPE, index);
-}
-
-bool
 BMessage::HasString(const char* name, int32 index) const
 {
 	return HasData(name, B_STRING_TYPE, index);
@@ -1995,103 +1618,6 @@ BMessage::HasMessage(const char* name, int32 index) const
 	return HasData(name, B_MESSAGE_TYPE, index);
 }
 
-bool
-BMessage::HasPoint(const char* name, int32 index) const
-{
-	return HasData(name, B_POINT_TYPE, index);
-}
-
-bool
-BMessage::HasRect(const char* name, int32 index) const
-{
-	return HasData(name, B_RECT_TYPE, index);
-}
-
-bool
-BMessage::HasPointer(const char* name, int32 index) const
-{
-	return HasData(name, B_POINTER_TYPE, index);
-}
-
-bool
-BMessage::GetBool(const char* name, int32 index, bool defaultValue) const
-{
-	bool value;
-	return FindBool(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int8
-BMessage::GetInt8(const char* name, int8 defaultValue) const
-{
-	return GetInt8(name, 0, defaultValue);
-}
-
-int8
-BMessage::GetInt8(const char* name, int32 index, int8 defaultValue) const
-{
-	int8 value;
-	return FindInt8(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int16
-BMessage::GetInt16(const char* name, int16 defaultValue) const
-{
-	return GetInt16(name, 0, defaultValue);
-}
-
-int16
-BMessage::GetInt16(const char* name, int32 index, int16 defaultValue) const
-{
-	int16 value;
-	return FindInt16(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int32
-BMessage::GetInt32(const char* name, int32 index, int32 defaultValue) const
-{
-	int32 value;
-	return FindInt32(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int64
-BMessage::GetInt64(const char* name, int64 defaultValue) const
-{
-	return GetInt64(name, 0, defaultValue);
-}
-
-int64
-BMessage::GetInt64(const char* name, int32 index, int64 defaultValue) const
-{
-	int64 value;
-	return FindInt64(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-float
-BMessage::GetFloat(const char* name, float defaultValue) const
-{
-	return GetFloat(name, 0, defaultValue);
-}
-
-float
-BMessage::GetFloat(const char* name, int32 index, float defaultValue) const
-{
-	float value;
-	return FindFloat(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-double
-BMessage::GetDouble(const char* name, double defaultValue) const
-{
-	return GetDouble(name, 0, defaultValue);
-}
-
-double
-BMessage::GetDouble(const char* name, int32 index, double defaultValue) const
-{
-	double value;
-	return FindDouble(name, index, &value) == B_OK ? value : defaultValue;
-}
-
 const char*
 BMessage::GetString(const char* name, int32 index,
 	const char* defaultValue) const
@@ -2100,48 +1626,187 @@ BMessage::GetString(const char* name, int32 index,
 	return FindString(name, index, &value) == B_OK ? value : defaultValue;
 }
 
-BPoint
-BMessage::GetPoint(const char* name, const BPoint& defaultValue) const
+// #pragma mark - typed values
+
+namespace {
+
+// How a value of each type is kept in a field: numbers as their bytes in
+// host order, a bool as one byte 0 or 1, points and rects as their floats
+// in field order (x, y; left, top, right, bottom), a pointer as its
+// address in 64 bits.
+template<typename T>
+struct Codec {
+	typedef T Stored;
+	static Stored Encode(T value) { return value; }
+	static T Decode(const Stored& stored) { return stored; }
+};
+
+template<>
+struct Codec<bool> {
+	typedef uint8 Stored;
+	static Stored Encode(bool value) { return value ? 1 : 0; }
+	static bool Decode(Stored stored) { return stored != 0; }
+};
+
+template<>
+struct Codec<BPoint> {
+	struct Stored {
+		float v[2];
+	};
+	static Stored Encode(BPoint point) { return {{point.x, point.y}}; }
+	static BPoint Decode(const Stored& s) { return BPoint(s.v[0], s.v[1]); }
+};
+
+template<>
+struct Codec<BRect> {
+	struct Stored {
+		float v[4];
+	};
+	static Stored Encode(BRect rect)
+	{
+		return {{rect.left, rect.top, rect.right, rect.bottom}};
+	}
+	static BRect Decode(const Stored& s)
+	{
+		return BRect(s.v[0], s.v[1], s.v[2], s.v[3]);
+	}
+};
+
+template<>
+struct Codec<void*> {
+	typedef uint64 Stored;
+	static Stored Encode(const void* pointer)
+	{
+		return static_cast<uint64>(reinterpret_cast<uintptr_t>(pointer));
+	}
+	static void* Decode(Stored stored)
+	{
+		return reinterpret_cast<void*>(static_cast<uintptr_t>(stored));
+	}
+};
+
+template<typename T, typename In>
+status_t
+add_value(BMessage& message, const char* name, type_code type, In value)
 {
-	return GetPoint(name, 0, defaultValue);
+	typename Codec<T>::Stored stored = Codec<T>::Encode(value);
+	return message.AddData(name, type, &stored, sizeof(stored));
 }
 
-BPoint
-BMessage::GetPoint(const char* name, int32 index,
-	const BPoint& defaultValue) const
+template<typename T, typename In>
+status_t
+replace_value(BMessage& message, const char* name, type_code type,
+	int32 index, In value)
 {
-	BPoint value;
-	return FindPoint(name, index, &value) == B_OK ? value : defaultValue;
+	typename Codec<T>::Stored stored = Codec<T>::Encode(value);
+	return message.ReplaceData(name, type, index, &stored, sizeof(stored));
 }
 
-BRect
-BMessage::GetRect(const char* name, const BRect& defaultValue) const
+// On failure the output is cleared: 0, false, (0, 0), the default rect,
+// nullptr.
+template<typename T>
+status_t
+find_value(const BMessage& message, const char* name, type_code type,
+	int32 index, T* value)
 {
-	return GetRect(name, 0, defaultValue);
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message.FindData(name, type, index, &data, &size);
+	if (status != B_OK) {
+		*value = T();
+		return status;
+	}
+	typename Codec<T>::Stored stored;
+	memcpy(&stored, data, sizeof(stored));
+	*value = Codec<T>::Decode(stored);
+	return B_OK;
 }
 
-BRect
-BMessage::GetRect(const char* name, int32 index,
-	const BRect& defaultValue) const
+// The value found, else the default (a pointer's given as const void*).
+template<typename T, typename Default>
+T
+or_default(status_t status, T value, const Default& defaultValue)
 {
-	BRect value;
-	return FindRect(name, index, &value) == B_OK ? value : defaultValue;
+	if (status == B_OK)
+		return value;
+	if constexpr (std::is_pointer_v<T>)
+		return const_cast<T>(defaultValue);
+	else
+		return T(defaultValue);
 }
 
-void*
-BMessage::GetPointer(const char* name, const void* defaultValue) const
-{
-	return GetPointer(name, 0, defaultValue);
-}
+}	// namespace
 
-void*
-BMessage::GetPointer(const char* name, int32 index,
-	const void* defaultValue) const
-{
-	void* value;
-	return FindPointer(name, index, &value) == B_OK
-		? value : const_cast<void*>(defaultValue);
-}
+// Every typed value's calls, one line of the table per type: the name in
+// the calls, the type Add and Replace take, the type Find gives, the type
+// of Get's default, and the type code.
+#define BEKIT_MESSAGE_VALUES(X) \
+	X(Bool, bool, bool, bool, B_BOOL_TYPE) \
+	X(Int8, int8, int8, int8, B_INT8_TYPE) \
+	X(UInt8, uint8, uint8, uint8, B_UINT8_TYPE) \
+	X(Int16, int16, int16, int16, B_INT16_TYPE) \
+	X(UInt16, uint16, uint16, uint16, B_UINT16_TYPE) \
+	X(Int32, int32, int32, int32, B_INT32_TYPE) \
+	X(UInt32, uint32, uint32, uint32, B_UINT32_TYPE) \
+	X(Int64, int64, int64, int64, B_INT64_TYPE) \
+	X(UInt64, uint64, uint64, uint64, B_UINT64_TYPE) \
+	X(Float, float, float, float, B_FLOAT_TYPE) \
+	X(Double, double, double, double, B_DOUBLE_TYPE) \
+	X(Point, BPoint, BPoint, const BPoint&, B_POINT_TYPE) \
+	X(Rect, BRect, BRect, const BRect&, B_RECT_TYPE) \
+	X(Pointer, const void*, void*, const void*, B_POINTER_TYPE)
+
+#define BEKIT_DEFINE_VALUE_CALLS(Name, In, Out, Default, code) \
+	status_t \
+	BMessage::Add##Name(const char* name, In value) \
+	{ \
+		return add_value<Out>(*this, name, code, value); \
+	} \
+	status_t \
+	BMessage::Find##Name(const char* name, Out* value) const \
+	{ \
+		return find_value(*this, name, code, 0, value); \
+	} \
+	status_t \
+	BMessage::Find##Name(const char* name, int32 index, Out* value) const \
+	{ \
+		return find_value(*this, name, code, index, value); \
+	} \
+	status_t \
+	BMessage::Replace##Name(const char* name, In value) \
+	{ \
+		return replace_value<Out>(*this, name, code, 0, value); \
+	} \
+	status_t \
+	BMessage::Replace##Name(const char* name, int32 index, In value) \
+	{ \
+		return replace_value<Out>(*this, name, code, index, value); \
+	} \
+	bool \
+	BMessage::Has##Name(const char* name, int32 index) const \
+	{ \
+		return HasData(name, code, index); \
+	} \
+	Out \
+	BMessage::Get##Name(const char* name, Default defaultValue) const \
+	{ \
+		return Get##Name(name, 0, defaultValue); \
+	} \
+	Out \
+	BMessage::Get##Name(const char* name, int32 index, \
+		Default defaultValue) const \
+	{ \
+		Out value; \
+		status_t status = find_value(*this, name, code, index, &value); \
+		return or_default(status, value, defaultValue); \
+	}
+
+BEKIT_MESSAGE_VALUES(BEKIT_DEFINE_VALUE_CALLS)
+
+#undef BEKIT_DEFINE_VALUE_CALLS
+#undef BEKIT_MESSAGE_VALUES
 
 // #pragma mark - messengers
 
@@ -2202,4 +1867,89 @@ bool
 BMessage::HasMessenger(const char* name, int32 index) const
 {
 	return HasData(name, B_MESSENGER_TYPE, index);
+}
+
+// #pragma mark - flattenable objects
+
+namespace {
+
+status_t
+flatten_object(const BFlattenable* object, std::vector<char>* bytes)
+{
+	if (object == nullptr)
+		return B_BAD_VALUE;
+	ssize_t size = object->FlattenedSize();
+	if (size < 0)
+		return static_cast<status_t>(size);
+	bytes->resize(static_cast<size_t>(size));
+	return object->Flatten(bytes->data(), size);
+}
+
+}	// namespace
+
+status_t
+BMessage::AddFlat(const char* name, const BFlattenable* object,
+	int32 /*count*/)
+{
+	std::vector<char> bytes;
+	status_t status = flatten_object(object, &bytes);
+	if (status != B_OK)
+		return status;
+	return AddDataAllowingEmpty(name, object->TypeCode(), bytes.data(),
+		static_cast<ssize_t>(bytes.size()), object->IsFixedSize());
+}
+
+status_t
+BMessage::FindFlat(const char* name, BFlattenable* object) const
+{
+	return FindFlat(name, 0, object);
+}
+
+status_t
+BMessage::FindFlat(const char* name, int32 index, BFlattenable* object) const
+{
+	if (object == nullptr)
+		return B_BAD_VALUE;
+	const Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (!object->AllowsTypeCode(field->type))
+		return B_BAD_TYPE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, field->type, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	return object->Unflatten(field->type, data, size);
+}
+
+status_t
+BMessage::ReplaceFlat(const char* name, const BFlattenable* object)
+{
+	return ReplaceFlat(name, 0, object);
+}
+
+status_t
+BMessage::ReplaceFlat(const char* name, int32 index,
+	const BFlattenable* object)
+{
+	std::vector<char> bytes;
+	status_t status = flatten_object(object, &bytes);
+	if (status != B_OK)
+		return status;
+	return ReplaceData(name, object->TypeCode(), index, bytes.data(),
+		static_cast<ssize_t>(bytes.size()));
+}
+
+bool
+BMessage::HasFlat(const char* name, const BFlattenable* object) const
+{
+	return HasFlat(name, 0, object);
+}
+
+bool
+BMessage::HasFlat(const char* name, int32 index,
+	const BFlattenable* object) const
+{
+	return object != nullptr && HasData(name, object->TypeCode(), index);
 }

@@ -1,5 +1,9 @@
 #include "TextEngine.h"
 
+#include "PlainFontFiles.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-font.h>
 #include <pango/pangoft2.h>
 
 #include <glib.h>
@@ -18,9 +22,26 @@ std::recursive_mutex gTextLock;
 PangoFontMap* gFontMap = nullptr;
 PangoContext* gContext = nullptr;
 uint64 gGeneration = 1;
-// Metrics are asked often (every line of every list); they are kept per
-// font map.
-std::map<std::tuple<std::string, std::string, float>, TextMetrics> gMetrics;
+TextEngine::FontSet gFontSet = TextEngine::FontSet::kPlain;
+// The faces of the global fonts (Font.cpp), which the plain font set holds.
+const std::pair<const char*, const char*> kPlainFaces[] = {
+	{"DejaVu Sans", "Book"}, {"DejaVu Sans", "Bold"}, {"DejaVu Sans Mono", "Book"}};
+
+// What is kept per font map: what each face of the plain set covers, faces
+// looked up once per family and style, and metrics, asked often (every line
+// of every list). Made on first use: text may be measured before main().
+struct Kept {
+	std::map<std::pair<std::string, std::string>, FcCharSet*> charsets;
+	std::map<std::pair<std::string, std::string>, PangoFontDescription*> faces;
+	std::map<std::tuple<std::string, std::string, float>, TextMetrics> metrics;
+};
+
+Kept&
+KeptOfMap()
+{
+	static Kept kept;
+	return kept;
+}
 
 void
 SetUpContext(PangoContext* context)
@@ -32,20 +53,150 @@ SetUpContext(PangoContext* context)
 	pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
 }
 
+// Forgets what belongs to the font map of now.
+void
+DropMap()
+{
+	if (gContext != nullptr) {
+		// Layouts of the old map hold references of their own to it.
+		g_object_unref(gContext);
+		g_object_unref(gFontMap);
+		gContext = nullptr;
+		gFontMap = nullptr;
+	}
+	for (auto& [face, description] : KeptOfMap().faces)
+		pango_font_description_free(description);
+	KeptOfMap().faces.clear();
+	KeptOfMap().metrics.clear();
+	for (auto& [face, charset] : KeptOfMap().charsets)
+		FcCharSetDestroy(charset);
+	KeptOfMap().charsets.clear();
+}
+
+void
+UseMap(PangoFontMap* map, PangoContext* context, TextEngine::FontSet set)
+{
+	gFontMap = map;
+	gContext = context;
+	SetUpContext(gContext);
+	gFontSet = set;
+}
+
+void
+UseFreeTypeMap(TextEngine::FontSet set)
+{
+	PangoFontMap* map = pango_ft2_font_map_new();
+	UseMap(map, pango_font_map_create_context(map), set);
+}
+
+// Fontconfig's whole configuration, as fontconfig itself would load it, as
+// the current one.
+void
+LoadFullConfig()
+{
+	if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+		FcConfigSetCurrent(config);
+		FcConfigDestroy(config);
+	}
+}
+
+bool
+PatternHas(FcPattern* pattern, const char* object, const std::string& value)
+{
+	FcChar8* string = nullptr;
+	for (int i = 0; FcPatternGetString(pattern, object, i, &string) == FcResultMatch; i++) {
+		if (value == reinterpret_cast<const char*>(string))
+			return true;
+	}
+	return false;
+}
+
+// The plain font set: a configuration of our own with only the files of
+// the global fonts' faces, where they were last found (PlainFontFiles.h).
+bool
+StartPlain()
+{
+	std::vector<PlainFontFiles::Face> faces;
+	if (!PlainFontFiles::Read(&faces) || faces.size() != std::size(kPlainFaces))
+		return false;
+	FcConfig* config = FcConfigCreate();
+	if (config == nullptr)
+		return false;
+	bool complete = true;
+	for (const PlainFontFiles::Face& face : faces) {
+		complete = complete && FcConfigAppFontAddFile(config,
+			reinterpret_cast<const FcChar8*>(face.file.c_str()));
+	}
+	FcFontSet* set = complete ? FcConfigGetFonts(config, FcSetApplication) : nullptr;
+	for (const auto& [family, style] : kPlainFaces) {
+		FcCharSet* charset = nullptr;
+		for (const PlainFontFiles::Face& face : faces) {
+			if (face.family != family || face.style != style || set == nullptr)
+				continue;
+			for (int i = 0; i < set->nfont && charset == nullptr; i++) {
+				FcPattern* font = set->fonts[i];
+				if (PatternHas(font, FC_FILE, face.file)
+					&& PatternHas(font, FC_FAMILY, face.family)
+					&& PatternHas(font, FC_STYLE, face.style))
+					FcPatternGetCharSet(font, FC_CHARSET, 0, &charset);
+			}
+		}
+		if (charset == nullptr) {
+			complete = false;
+			break;
+		}
+		KeptOfMap().charsets[{family, style}] = FcCharSetCopy(charset);
+	}
+	if (!complete) {
+		for (auto& [face, charset] : KeptOfMap().charsets)
+			FcCharSetDestroy(charset);
+		KeptOfMap().charsets.clear();
+		FcConfigDestroy(config);
+		return false;
+	}
+	FcConfigSetCurrent(config);
+	FcConfigDestroy(config);
+	UseFreeTypeMap(TextEngine::FontSet::kPlain);
+	return true;
+}
+
+// Keeps where the full configuration finds the global fonts' faces.
+void
+RememberPlainFiles()
+{
+	std::vector<PlainFontFiles::Face> faces;
+	for (const auto& [family, style] : kPlainFaces) {
+		PangoFontDescription* description = TextEngine::Describe(TextFont{family, style});
+		PangoFont* font = pango_font_map_load_font(gFontMap, gContext, description);
+		pango_font_description_free(description);
+		FcChar8* file = nullptr;
+		if (font != nullptr && PANGO_IS_FC_FONT(font)) {
+			FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+			if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch)
+				faces.push_back({family, style, reinterpret_cast<const char*>(file)});
+		}
+		if (font != nullptr)
+			g_object_unref(font);
+	}
+	if (faces.size() == std::size(kPlainFaces))
+		PlainFontFiles::Write(faces, FcConfigGetCurrent());
+}
+
 void
 InitEngine()
 {
 	if (gContext != nullptr)
 		return;
-	gFontMap = pango_ft2_font_map_new();
-	gContext = pango_font_map_create_context(gFontMap);
-	SetUpContext(gContext);
+	if (StartPlain())
+		return;
+	LoadFullConfig();
+	UseFreeTypeMap(TextEngine::FontSet::kAll);
+	RememberPlainFiles();
 }
 
 PangoFontFamily*
-FindFamily(const char* name)
+FindFamilyIn(const char* name)
 {
-	InitEngine();
 	PangoFontFamily** families = nullptr;
 	int count = 0;
 	pango_font_map_list_families(gFontMap, &families, &count);
@@ -59,20 +210,44 @@ FindFamily(const char* name)
 }
 
 PangoFontFace*
-FindFace(const char* family, const char* style)
+FindFaceIn(PangoFontFamily* family, const char* style)
 {
-	PangoFontFamily* fontFamily = FindFamily(family);
-	if (fontFamily == nullptr)
-		return nullptr;
 	PangoFontFace** faces = nullptr;
 	int count = 0;
-	pango_font_family_list_faces(fontFamily, &faces, &count);
+	pango_font_family_list_faces(family, &faces, &count);
 	PangoFontFace* found = nullptr;
 	for (int i = 0; i < count && found == nullptr; i++) {
 		if (g_ascii_strcasecmp(pango_font_face_get_face_name(faces[i]), style) == 0)
 			found = faces[i];
 	}
 	g_free(faces);
+	return found;
+}
+
+// A family or face that the plain set lacks may still be installed: looked
+// for again in all fonts.
+PangoFontFamily*
+FindFamily(const char* name)
+{
+	InitEngine();
+	PangoFontFamily* found = FindFamilyIn(name);
+	if (found == nullptr && gFontSet == TextEngine::FontSet::kPlain) {
+		TextEngine::UseAllFonts();
+		found = FindFamilyIn(name);
+	}
+	return found;
+}
+
+PangoFontFace*
+FindFace(const char* family, const char* style)
+{
+	PangoFontFamily* fontFamily = FindFamily(family);
+	PangoFontFace* found = fontFamily != nullptr ? FindFaceIn(fontFamily, style) : nullptr;
+	if (found == nullptr && gFontSet == TextEngine::FontSet::kPlain) {
+		TextEngine::UseAllFonts();
+		fontFamily = FindFamilyIn(family);
+		found = fontFamily != nullptr ? FindFaceIn(fontFamily, style) : nullptr;
+	}
 	return found;
 }
 
@@ -95,11 +270,9 @@ PangoFontDescription*
 TextEngine::Describe(const TextFont& font)
 {
 	InitEngine();
-	// Faces are looked up once per family and style.
-	static std::map<std::pair<std::string, std::string>, PangoFontDescription*> faces;
 	auto key = std::make_pair(font.family, font.style);
-	auto found = faces.find(key);
-	if (found == faces.end()) {
+	auto found = KeptOfMap().faces.find(key);
+	if (found == KeptOfMap().faces.end()) {
 		PangoFontDescription* face = nullptr;
 		if (PangoFontFace* known = FindFace(font.family.c_str(), font.style.c_str()))
 			face = pango_font_face_describe(known);
@@ -108,7 +281,7 @@ TextEngine::Describe(const TextFont& font)
 		// Keep the asked-for family name, so that for an unknown face
 		// fontconfig picks the nearest one of the family.
 		pango_font_description_set_family(face, font.family.c_str());
-		found = faces.emplace(key, face).first;
+		found = KeptOfMap().faces.emplace(key, face).first;
 	}
 	PangoFontDescription* description = pango_font_description_copy(found->second);
 	pango_font_description_set_absolute_size(description,
@@ -126,16 +299,68 @@ void
 TextEngine::_UseFontMap(PangoFontMap* map, PangoContext* context)
 {
 	auto lock = Lock();
-	SetUpContext(context);
-	// Layouts of the old map hold references of their own to it.
-	if (gContext != nullptr) {
-		g_object_unref(gContext);
-		g_object_unref(gFontMap);
-	}
-	gFontMap = map;
-	gContext = context;
+	// What is drawn may need any installed font.
+	if (gContext == nullptr || gFontSet == FontSet::kPlain)
+		LoadFullConfig();
+	DropMap();
+	UseMap(map, context, FontSet::kPainting);
 	gGeneration++;
-	gMetrics.clear();
+}
+
+TextEngine::FontSet
+TextEngine::Fonts()
+{
+	auto lock = Lock();
+	InitEngine();
+	return gFontSet;
+}
+
+void
+TextEngine::UseAllFonts()
+{
+	auto lock = Lock();
+	InitEngine();
+	if (gFontSet != FontSet::kPlain)
+		return;
+	DropMap();
+	LoadFullConfig();
+	UseFreeTypeMap(FontSet::kAll);
+	gGeneration++;
+}
+
+void
+TextEngine::Cover(const std::string& text, const TextFont& font)
+{
+	auto lock = Lock();
+	InitEngine();
+	if (gFontSet != FontSet::kPlain)
+		return;
+	auto charset = KeptOfMap().charsets.find({font.family, font.style});
+	if (charset == KeptOfMap().charsets.end()) {
+		UseAllFonts();
+		return;
+	}
+	for (const char* at = text.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
+		gunichar c = g_utf8_get_char(at);
+		// Line breaks, tabs and other controls are set without a glyph.
+		if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
+			continue;
+		if (!FcCharSetHasChar(charset->second, c)) {
+			UseAllFonts();
+			return;
+		}
+	}
+}
+
+bool
+TextEngine::_Restart()
+{
+	auto lock = Lock();
+	if (gFontSet == FontSet::kPainting)
+		return false;
+	DropMap();
+	gGeneration++;
+	return true;
 }
 
 TextMetrics
@@ -144,8 +369,8 @@ TextEngine::Metrics(const TextFont& font)
 	auto lock = Lock();
 	InitEngine();
 	auto key = std::make_tuple(font.family, font.style, font.size);
-	auto found = gMetrics.find(key);
-	if (found != gMetrics.end())
+	auto found = KeptOfMap().metrics.find(key);
+	if (found != KeptOfMap().metrics.end())
 		return found->second;
 	PangoFontDescription* description = Describe(font);
 	PangoFontMetrics* metrics = pango_context_get_metrics(Context(),
@@ -157,7 +382,7 @@ TextEngine::Metrics(const TextFont& font)
 	result.leading = std::max(0.0f, lineHeight - result.ascent - result.descent);
 	pango_font_metrics_unref(metrics);
 	pango_font_description_free(description);
-	gMetrics.emplace(key, result);
+	KeptOfMap().metrics.emplace(key, result);
 	return result;
 }
 

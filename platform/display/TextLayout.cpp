@@ -46,6 +46,7 @@ void
 TextLayout::_Update()
 {
 	auto lock = TextEngine::Lock();
+	TextEngine::Cover(fText, fFont);
 	if (fLayout != nullptr && fGeneration == TextEngine::Generation())
 		_Apply();
 	else

@@ -46,6 +46,8 @@ std::string
 BestStyle(const char* family, bool bold, bool italic)
 {
 	auto lock = TextEngine::Lock();
+	// The choice is among every installed face of the family.
+	TextEngine::UseAllFonts();
 	PangoFontMap* map = pango_context_get_font_map(TextEngine::Context());
 	PangoFontFamily** families = nullptr;
 	int familyCount = 0;
@@ -236,8 +238,10 @@ BFont::StringWidth(const char* string, int32 length) const
 	if (text.empty())
 		return 0.0f;
 	auto lock = TextEngine::Lock();
+	bekit::TextFont font = bekit::text_font(*this);
+	TextEngine::Cover(text, font);
 	PangoLayout* layout = pango_layout_new(TextEngine::Context());
-	PangoFontDescription* description = TextEngine::Describe(bekit::text_font(*this));
+	PangoFontDescription* description = TextEngine::Describe(font);
 	pango_layout_set_font_description(layout, description);
 	pango_layout_set_text(layout, text.data(), (int)text.size());
 	PangoRectangle logical;

@@ -10,7 +10,13 @@
 //
 // Two font maps, one at a time. Until anything is painted, text is measured
 // on pango's FreeType font map, which needs neither cairo nor a display: a
-// program whose windows are never shown lays its views out on it. The
+// program whose windows are never shown lays its views out on it. That map
+// starts on the plain font set when it can: a fontconfig configuration of
+// the engine's own holding only the files of the global fonts' faces, where
+// the full configuration last found them (PlainFontFiles.h), which spares
+// the parsing of fontconfig's whole configuration. Text in another font, or
+// with a character its face lacks (Cover), moves the engine to all fonts
+// before it is measured, so every measure is the one all fonts give. The
 // painting backend (PaintBackend.h), once loaded, hands over pango's cairo
 // font map, and from then on text is measured and drawn on the very same
 // fonts. Both give the same widths, heights and line breaks for text the
@@ -44,6 +50,19 @@ public:
 	static PangoContext* Context();
 	// Which font map the context is on (counts up from 1).
 	static uint64 Generation();
+
+	// The fonts text is measured with: the global fonts' faces alone, all
+	// installed fonts, or the painting backend's map (all fonts).
+	enum class FontSet { kPlain, kAll, kPainting };
+	static FontSet Fonts();
+	// Makes sure `text` in `font` is measured as it would be on all fonts:
+	// leaves the plain set for all fonts when the font is not one of its
+	// faces or the face lacks a character of the text. Call it (under the
+	// lock) before laying text out.
+	static void Cover(const std::string& text, const TextFont& font);
+	// Leaves the plain set for all fonts (for choices among all installed
+	// faces).
+	static void UseAllFonts();
 	// A new description of the font (free it with
 	// pango_font_description_free).
 	static PangoFontDescription* Describe(const TextFont& font);
@@ -63,6 +82,9 @@ public:
 	// up by its owner (the painting backend's); takes both references and
 	// the lock.
 	static void _UseFontMap(PangoFontMap* map, PangoContext* context);
+	// For tests: starts again as a new process would (false, and nothing
+	// done, once the painting backend's map is in use).
+	static bool _Restart();
 };
 
 }  // namespace bekit

@@ -2,11 +2,13 @@
 #include "PixelTesting.h"
 
 #include <Font.h>
+#include <PlainFontFiles.h>
 #include <TextEngine.h>
 #include <TextLayout.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -327,7 +329,7 @@ MeasureKitFonts()
 {
 	const char* texts[] = {"Send All Now", "application/x-vnd.FifthAce-BeAIM",
 		"Hello, World! WAVy gj 0123456789",
-		"\xc3\x84\xc3\x96\xc3\x9c \xc3\x9f \xe2\x82\xac \xe2\x98\x83 \xef\xbf\xbd",
+		"\xc3\x84\xc3\x96\xc3\x9c \xc3\x9f \xe2\x82\xac \xe2\x98\x83 \xef\xbf\xbd \xe2\x80\xa6",
 		"The quick brown fox jumps over the lazy dog"};
 	Measures measures;
 	for (const BFont* base : {be_plain_font, be_bold_font, be_fixed_font}) {
@@ -352,13 +354,91 @@ MeasureKitFonts()
 
 }  // namespace
 
-// Text is measured on pango's FreeType font map until something is painted,
-// then on the painting backend's cairo font map: the views laid out before
-// must stay right, and a layout made before is drawn as it was measured.
-TEST(TextFontMaps, MeasuringBeforeAndAfterPaintingLoadsAgrees)
+// A cache folder and a user data folder of the test's own, for the plain
+// font set's cache (PlainFontFiles.h); the variables are put back after.
+class PlainFontCache {
+public:
+	PlainFontCache()
+	{
+		char folder[] = "/tmp/bekit-fonts-XXXXXX";
+		if (mkdtemp(folder) != nullptr)
+			fRoot = folder;
+		for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+			const char* value = getenv(name);
+			fSaved.emplace_back(name, value != nullptr ? value : "");
+			fHad.push_back(value != nullptr);
+		}
+		setenv("XDG_CACHE_HOME", (fRoot + "/cache").c_str(), 1);
+		setenv("XDG_DATA_HOME", (fRoot + "/data").c_str(), 1);
+	}
+	~PlainFontCache()
+	{
+		for (size_t i = 0; i < fSaved.size(); i++) {
+			if (fHad[i])
+				setenv(fSaved[i].first.c_str(), fSaved[i].second.c_str(), 1);
+			else
+				unsetenv(fSaved[i].first.c_str());
+		}
+		std::filesystem::remove_all(fRoot);
+	}
+	const std::string& Root() const { return fRoot; }
+
+private:
+	std::string fRoot;
+	std::vector<std::pair<std::string, std::string>> fSaved;
+	std::vector<bool> fHad;
+};
+
+// Text is measured on the plain font set when the cache says where the
+// global fonts' files are, on all fonts otherwise or when the plain set
+// cannot give what all fonts give, and on the painting backend's cairo font
+// map once something is painted: the measures are the same on all three,
+// views laid out before stay right, and a layout made before is drawn as it
+// was measured.
+TEST(TextFontMaps, MeasuresAgreeOnEveryFontSet)
 {
-	if (bekit::TextEngine::Generation() != 1)
+	using Set = bekit::TextEngine::FontSet;
+	PlainFontCache cache;
+	ASSERT_FALSE(cache.Root().empty());
+	if (!bekit::TextEngine::_Restart())
 		GTEST_SKIP() << "something was painted in this process already";
+	// No cache yet: all fonts, and where the global fonts are is kept.
+	ASSERT_EQ(bekit::TextEngine::Fonts(), Set::kAll);
+	EXPECT_TRUE(std::filesystem::exists(bekit::PlainFontFiles::Path()));
+	const char* uncovered = "Send \xe4\xb8\x80 Now";  // U+4E00, in no DejaVu face
+	Measures all = MeasureKitFonts();
+	float uncoveredWidth = be_plain_font->StringWidth(uncovered);
+	BFont oblique(be_plain_font);
+	oblique.SetFace(B_ITALIC_FACE);
+	ASSERT_STRNE(oblique.Style(), be_plain_font->Style());
+
+	// The kept files: the plain set, as long as the text is theirs.
+	ASSERT_TRUE(bekit::TextEngine::_Restart());
+	ASSERT_EQ(bekit::TextEngine::Fonts(), Set::kPlain);
+	Measures plain = MeasureKitFonts();
+	EXPECT_EQ(bekit::TextEngine::Fonts(), Set::kPlain);
+	EXPECT_EQ(plain, all);
+	EXPECT_EQ(be_plain_font->StringWidth(uncovered), uncoveredWidth);
+	EXPECT_EQ(bekit::TextEngine::Fonts(), Set::kAll) << "a character the face lacks";
+	// Faces outside the set are chosen among all fonts.
+	ASSERT_TRUE(bekit::TextEngine::_Restart());
+	ASSERT_EQ(bekit::TextEngine::Fonts(), Set::kPlain);
+	BFont chosen(be_plain_font);
+	chosen.SetFace(B_ITALIC_FACE);
+	EXPECT_STREQ(chosen.Style(), oblique.Style());
+	EXPECT_EQ(bekit::TextEngine::Fonts(), Set::kAll);
+	ASSERT_TRUE(bekit::TextEngine::_Restart());
+	ASSERT_EQ(bekit::TextEngine::Fonts(), Set::kPlain);
+	BFont serif;
+	EXPECT_EQ(serif.SetFamilyAndStyle("DejaVu Serif", "Book"), B_OK);
+	EXPECT_EQ(bekit::TextEngine::Fonts(), Set::kAll);
+	// A user font folder that appeared since makes the cache stale.
+	std::filesystem::create_directories(cache.Root() + "/data/fonts");
+	ASSERT_TRUE(bekit::TextEngine::_Restart());
+	EXPECT_EQ(bekit::TextEngine::Fonts(), Set::kAll);
+	ASSERT_TRUE(bekit::TextEngine::_Restart());
+	ASSERT_EQ(bekit::TextEngine::Fonts(), Set::kPlain) << "kept again, with the folder";
+
 	Measures before = MeasureKitFonts();
 	TextLayout kept(bekit::text_font(*be_plain_font));
 	kept.SetText("Load Icon and Remove Icon");
@@ -369,12 +449,14 @@ TEST(TextFontMaps, MeasuringBeforeAndAfterPaintingLoadsAgrees)
 
 	std::string error;
 	ASSERT_NE(bekit::PaintBackend::Get(&error), nullptr) << error;
-	ASSERT_EQ(bekit::TextEngine::Generation(), 2u);
+	ASSERT_EQ(bekit::TextEngine::Fonts(), Set::kPainting);
 	Measures after = MeasureKitFonts();
 	ASSERT_EQ(before.values.size(), after.values.size());
 	for (size_t i = 0; i < before.values.size(); i++)
 		EXPECT_EQ(before.values[i], after.values[i]) << "measure " << i;
 	EXPECT_EQ(before.offsets, after.offsets);
+	// (The box cairo draws for a character no installed font has is of a
+	// width of its own: not compared.)
 
 	Measures keptAfter;
 	Measure(kept, &keptAfter);

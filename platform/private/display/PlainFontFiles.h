@@ -1,0 +1,46 @@
+// PlainFontFiles: where the layer's own fonts (the faces of be_plain_font,
+// be_bold_font and be_fixed_font) were last found, kept in the user's cache
+// folder ($XDG_CACHE_HOME/bekit/fonts, else ~/.cache/bekit/fonts), so that
+// a later process can measure text in them without loading fontconfig's
+// whole configuration (parsing its XML files is most of the time a short
+// headless run spends on text).
+//
+// The files are found with the full configuration, as pango would pick
+// them, and kept with stamps (modification time and size, or absence) of
+// everything that could make the choice another: the configuration files
+// and folders fontconfig read, the font folders it scanned, the user's own
+// configuration and font folders (whether they exist or not) and the font
+// files themselves. A kept choice is only given back when every stamp still
+// holds and no user configuration or font folder has appeared since. With
+// FONTCONFIG_FILE, FONTCONFIG_PATH or FONTCONFIG_SYSROOT set, nothing is
+// kept or given back. The cache is an optimisation only: any failure to
+// read or write it is silent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+typedef struct _FcConfig FcConfig;
+
+namespace bekit {
+
+class PlainFontFiles {
+public:
+	struct Face {
+		std::string family;
+		std::string style;
+		std::string file;
+
+		bool operator==(const Face& other) const = default;
+	};
+
+	// The faces kept, when every stamp still holds; false otherwise.
+	static bool Read(std::vector<Face>* faces);
+	// Keeps the faces, found with `config`, with the stamps of what they
+	// were found from.
+	static void Write(const std::vector<Face>& faces, FcConfig* config);
+	// The cache file ("" when there is no cache folder).
+	static std::string Path();
+};
+
+}  // namespace bekit
