@@ -1,3 +1,14 @@
+// The SDL backend (SdlDisplay.h says what it does and on which thread).
+//
+// In this file, in order, each part under its "#pragma mark" line: the
+// records of a window and of a pending key; starting and stopping (the
+// display thread's loop, queued and waited-for commands); the X side (the
+// pointer grab a menu holds, X events on or off, the tray taking and
+// losing an icon, a lost connection); the operations the windows call
+// (create, destroy, show, hide, activate, move, resize, title, flags,
+// present, frames, screens, clipboard); on the display thread, frames
+// (blitting a presented image, showing it again) and input (the mouse,
+// the wheel, keys and their text, window events).
 #include "SdlDisplay.h"
 
 #include "ScreenDpi.h"
@@ -122,6 +133,8 @@ write_first_frame_marker()
 }
 
 }  // namespace
+
+// #pragma mark - Starting and stopping
 
 SdlDisplay::SdlDisplay() = default;
 
@@ -317,6 +330,8 @@ SdlDisplay::_IdForSdl(uint32 sdlWindowId) const
 	auto found = fIdsBySdl.find(sdlWindowId);
 	return found == fIdsBySdl.end() ? -1 : found->second;
 }
+
+// #pragma mark - The X side
 
 void
 SdlDisplay::_KeepPointerGrab()
@@ -802,7 +817,7 @@ SdlDisplay::GetClipboardText(std::string* text)
 	});
 }
 
-// #pragma mark - Display thread
+// #pragma mark - Display thread: frames
 
 void
 SdlDisplay::_UpdateFrame(const std::shared_ptr<Window>& window)
@@ -885,6 +900,8 @@ SdlDisplay::_Reshow(const std::shared_ptr<Window>& window)
 	} else
 		_Deliver(window->id, new BMessage(kMsgDisplayUpdate));
 }
+
+// #pragma mark - Display thread: input
 
 void
 SdlDisplay::_RaiseModal()
