@@ -222,7 +222,10 @@ ConnectionFeed::_Read(Port& port, ListenerClient* client, bool wait)
 		if (!Charge(*fCharged, client, client->reader.CapacityFor(kReadChunk)))
 			return kGiveUp;
 		char* room = client->reader.Reserve(kReadChunk);
-		// The wait is the socket's receive timeout (kFeedHotWait).
+		// The wait is the socket's receive timeout (kFeedHotWait); none
+		// once something is queued (frames that were whole already).
+		if (wait && port.HasQueued())
+			wait = false;
 		ssize_t got = recv(client->fd, room, kReadChunk,
 			wait ? 0 : MSG_DONTWAIT);
 		wait = false;
