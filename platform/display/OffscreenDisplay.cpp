@@ -20,6 +20,7 @@ struct OffscreenDisplay::Window : DisplayServer::WindowBase {
 	int32 height = 0;
 	std::vector<uint32> pixels;
 	int64 presents = 0;
+	bool minimized = false;
 };
 
 namespace {
@@ -141,6 +142,36 @@ OffscreenDisplay::ActivateWindow(int32 id)
 	if (!_Get(id))
 		return B_BAD_VALUE;
 	_Activate(id);
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::MinimizeWindow(int32 id, bool minimize)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	bool changed, wasActive = false;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		changed = window->minimized != minimize;
+		window->minimized = minimize;
+		if (minimize && fActive == id) {
+			fActive = -1;
+			wasActive = true;
+		}
+	}
+	if (wasActive) {
+		_NoteActivation(id, false);
+		_Deliver(id, InputBuilder::Activated(false));
+	}
+	if (changed) {
+		BMessage* told = new BMessage(kMsgDisplayMinimized);
+		told->AddBool("minimize", minimize);
+		_Deliver(id, told);
+		if (!minimize)
+			_Activate(id);
+	}
 	return B_OK;
 }
 
@@ -279,6 +310,7 @@ OffscreenDisplay::Snapshot(int32 id, WindowSnapshot* snapshot) const
 	snapshot->spec = window->spec;
 	snapshot->shown = shown;
 	snapshot->active = fActive == id;
+	snapshot->minimized = window->minimized;
 	snapshot->width = window->width;
 	snapshot->height = window->height;
 	snapshot->pixels = window->pixels;

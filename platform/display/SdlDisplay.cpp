@@ -577,6 +577,27 @@ SdlDisplay::ActivateWindow(int32 id)
 }
 
 status_t
+SdlDisplay::MinimizeWindow(int32 id, bool minimize)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	if (window->popup)
+		return B_UNSUPPORTED;
+	_Queue([window, minimize] {
+		// Only a window on the screen: restoring one that is hidden would
+		// show it. The tray places its icons.
+		if (window->sdl == nullptr || !window->visible || window->tray)
+			return;
+		if (minimize)
+			SDL_MinimizeWindow(window->sdl);
+		else
+			SDL_RestoreWindow(window->sdl);
+	});
+	return B_OK;
+}
+
+status_t
 SdlDisplay::MoveWindow(int32 id, int32 left, int32 top)
 {
 	auto window = _Get(id);
@@ -1056,6 +1077,14 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_SHOWN:
 			_Reshow(window);
 			break;
+		case SDL_WINDOWEVENT_MINIMIZED:
+		case SDL_WINDOWEVENT_RESTORED: {
+			BMessage* told = new BMessage(kMsgDisplayMinimized);
+			told->AddBool("minimize",
+				event.window.event == SDL_WINDOWEVENT_MINIMIZED);
+			_Deliver(id, told);
+			break;
+		}
 		case SDL_WINDOWEVENT_ENTER:
 			// SDL lets every pointer grab go when the pointer enters one
 			// of its windows.

@@ -448,6 +448,17 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			if (be_app != nullptr)
 				be_app->PostMessage(B_QUIT_REQUESTED);
 			return;
+		case bekit::kMsgDisplayMinimized:
+		{
+			// The screen's own doing: noted first, so the hook's call of
+			// the base asks nothing more of the display.
+			bool minimize = message->GetBool("minimize", false);
+			if (minimize != fMinimized) {
+				fMinimized = minimize;
+				Minimize(minimize);
+			}
+			return;
+		}
 		case bekit::kMsgDisplayLost:
 			// The screen is gone for good: the window closes as by its
 			// close box, and since nothing can be shown any more the
@@ -513,6 +524,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				}
 				return;
 			}
+			case B_MINIMIZE:
+				Minimize(message->GetBool("minimize", true));
+				return;
 			case B_WINDOW_ACTIVATED:
 			{
 				bool active = message->GetBool("active", true);
@@ -982,6 +996,24 @@ BWindow::IsHidden() const
 	return fHideLevel > 0;
 }
 
+void
+BWindow::Minimize(bool minimize)
+{
+	if (!Lock())
+		return;
+	if (minimize != fMinimized) {
+		fMinimized = minimize;
+		_SyncDisplayMinimized();
+	}
+	Unlock();
+}
+
+bool
+BWindow::IsMinimized() const
+{
+	return fMinimized;
+}
+
 void BWindow::FrameMoved(BPoint) {}
 void BWindow::FrameResized(float, float) {}
 void BWindow::WindowActivated(bool) {}
@@ -1097,6 +1129,18 @@ BWindow::_CloseDisplay()
 }
 
 void
+BWindow::_SyncDisplayMinimized()
+{
+	bekit::WindowDisplayState& state = *fDisplay;
+	if (state.id < 0 || !state.displayShown)
+		return;
+	bool minimize = fMinimized;
+	with_display(&state, [minimize](bekit::DisplayServer* server, int32 id) {
+		return server->MinimizeWindow(id, minimize);
+	});
+}
+
+void
 BWindow::_SyncDisplayVisibility()
 {
 	bekit::WindowDisplayState& state = *fDisplay;
@@ -1108,6 +1152,8 @@ BWindow::_SyncDisplayVisibility()
 		with_display(&state, [](bekit::DisplayServer* server, int32 id) {
 			return server->ShowWindow(id);
 		});
+		if (fMinimized)
+			_SyncDisplayMinimized();
 	} else if (!shown && state.displayShown) {
 		state.displayShown = false;
 		// As when it closes: a window that stood for its parent (the Open

@@ -109,6 +109,14 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const;
+	// Minimising takes the window off the screen into the window manager's
+	// list of minimised windows (it stays shown: IsHidden is false), and
+	// Minimize(false) brings it back. It is also the hook called when the
+	// user minimises the window or brings it back, or when the window is
+	// sent B_MINIMIZE ("minimize": bool, true when absent); a window
+	// minimised while hidden is minimised when it is shown.
+	virtual void Minimize(bool minimize);
+	bool IsMinimized() const;
 
 	// While updates are disabled (each DisableUpdates needs its
 	// EnableUpdates) the window draws nothing; what was invalidated is
@@ -278,6 +286,8 @@ private:
 	void _MoveOnScreen(bekit::DisplayServer* server, uint32 flags);
 	void _CloseDisplay();
 	void _SyncDisplayVisibility();
+	// Tells the display the minimised state, for a window on the screen.
+	void _SyncDisplayMinimized();
 	void _ResizeCanvas();
 	// Asks for an update pass from a thread other than the window's.
 	void _RequestUpdate();
@@ -312,6 +322,7 @@ private:
 	int32 fHideLevel = 1;  // windows start hidden
 	bool fShownOnce = false;
 	bool fActive = false;
+	bool fMinimized = false;
 	// A MoveOnScreen asked for before the display window exists.
 	bool fMoveOnScreenPending = false;
 	uint32 fMoveOnScreenFlags = 0;

@@ -71,6 +71,9 @@ enum {
 	// application is asked to quit. Not input: a modal window does not
 	// hold it back.
 	kMsgDisplayLost = '_DLS',
+	// The window was minimised ("minimize" true) or brought back (false)
+	// on the screen, by the window manager or the user.
+	kMsgDisplayMinimized = '_DMZ',
 	// To a pop-up: the user went elsewhere (a press outside every pop-up,
 	// or the pop-up lost the keyboard focus it had). Close without a
 	// choice.
@@ -199,6 +202,10 @@ public:
 	virtual status_t HideWindow(int32 id) = 0;
 	// Raises the window and gives it the keyboard focus.
 	virtual status_t ActivateWindow(int32 id) = 0;
+	// Minimises a shown window (out of sight, in the window manager's list
+	// of minimised windows) or brings it back. B_UNSUPPORTED where windows
+	// cannot be minimised.
+	virtual status_t MinimizeWindow(int32 id, bool minimize) = 0;
 	virtual status_t MoveWindow(int32 id, int32 left, int32 top) = 0;
 	virtual status_t ResizeWindow(int32 id, int32 width, int32 height) = 0;
 	virtual status_t SetTitle(int32 id, const char* title) = 0;
