@@ -57,6 +57,10 @@ BRINGS = {
                    "B_UTF8_SMILING_FACE", "B_UTF8_HIROSHI"]},
     "String.h": {"types": ["BString"] + COMMON_TYPES, "values": ["B_OK"]},
     "List.h": {"types": ["BList", "int32"], "values": []},
+    "Flattenable.h": {"types": ["BFlattenable", "type_code", "ssize_t"],
+                      "values": ["B_OK"]},
+    "StringList.h": {"types": ["BStringList", "BString", "BFlattenable"],
+                     "values": ["B_STRING_LIST_TYPE"]},
     "ObjectList.h": {"types": ["BObjectList<int>", "BList"], "values": []},
     "Debug.h": {
         "types": ["thread_info"],

@@ -25,6 +25,7 @@
 
 #include <Application.h>
 #include <EntryRef.h>
+#include <Flattenable.h>
 #include <Messenger.h>
 #include <String.h>
 
@@ -2202,4 +2203,89 @@ bool
 BMessage::HasMessenger(const char* name, int32 index) const
 {
 	return HasData(name, B_MESSENGER_TYPE, index);
+}
+
+// #pragma mark - flattenable objects
+
+namespace {
+
+status_t
+flatten_object(const BFlattenable* object, std::vector<char>* bytes)
+{
+	if (object == nullptr)
+		return B_BAD_VALUE;
+	ssize_t size = object->FlattenedSize();
+	if (size < 0)
+		return static_cast<status_t>(size);
+	bytes->resize(static_cast<size_t>(size));
+	return object->Flatten(bytes->data(), size);
+}
+
+}	// namespace
+
+status_t
+BMessage::AddFlat(const char* name, const BFlattenable* object,
+	int32 /*count*/)
+{
+	std::vector<char> bytes;
+	status_t status = flatten_object(object, &bytes);
+	if (status != B_OK)
+		return status;
+	return AddDataAllowingEmpty(name, object->TypeCode(), bytes.data(),
+		static_cast<ssize_t>(bytes.size()), object->IsFixedSize());
+}
+
+status_t
+BMessage::FindFlat(const char* name, BFlattenable* object) const
+{
+	return FindFlat(name, 0, object);
+}
+
+status_t
+BMessage::FindFlat(const char* name, int32 index, BFlattenable* object) const
+{
+	if (object == nullptr)
+		return B_BAD_VALUE;
+	const Field* field = _FindField(name);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (!object->AllowsTypeCode(field->type))
+		return B_BAD_TYPE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, field->type, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	return object->Unflatten(field->type, data, size);
+}
+
+status_t
+BMessage::ReplaceFlat(const char* name, const BFlattenable* object)
+{
+	return ReplaceFlat(name, 0, object);
+}
+
+status_t
+BMessage::ReplaceFlat(const char* name, int32 index,
+	const BFlattenable* object)
+{
+	std::vector<char> bytes;
+	status_t status = flatten_object(object, &bytes);
+	if (status != B_OK)
+		return status;
+	return ReplaceData(name, object->TypeCode(), index, bytes.data(),
+		static_cast<ssize_t>(bytes.size()));
+}
+
+bool
+BMessage::HasFlat(const char* name, const BFlattenable* object) const
+{
+	return HasFlat(name, 0, object);
+}
+
+bool
+BMessage::HasFlat(const char* name, int32 index,
+	const BFlattenable* object) const
+{
+	return object != nullptr && HasData(name, object->TypeCode(), index);
 }

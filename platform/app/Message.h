@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class BFlattenable;
 class BString;
 class BMessenger;
 class BHandler;
@@ -183,6 +184,23 @@ public:
 	status_t ReplaceMessenger(const char* name, int32 index,
 		const BMessenger& messenger);
 	bool HasMessenger(const char* name, int32 index = 0) const;
+
+	// Objects that flatten themselves, kept as a field of their type code
+	// (their bytes are the field's value; an object of 0 bytes too).
+	// FindFlat takes the field's value into an object whose class allows
+	// the field's type (B_BAD_TYPE otherwise) through its Unflatten, and
+	// answers what that answers. `count` is accepted for the API's shape.
+	status_t AddFlat(const char* name, const BFlattenable* object,
+		int32 count = 1);
+	status_t FindFlat(const char* name, BFlattenable* object) const;
+	status_t FindFlat(const char* name, int32 index,
+		BFlattenable* object) const;
+	status_t ReplaceFlat(const char* name, const BFlattenable* object);
+	status_t ReplaceFlat(const char* name, int32 index,
+		const BFlattenable* object);
+	bool HasFlat(const char* name, const BFlattenable* object) const;
+	bool HasFlat(const char* name, int32 index,
+		const BFlattenable* object) const;
 
 	// Index-0 forms of the other Replace* calls.
 	status_t ReplaceData(const char* name, type_code type, const void* data,

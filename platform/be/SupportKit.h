@@ -6,10 +6,12 @@
 #include <Autolock.h>
 #include <Debug.h>
 #include <Errors.h>
+#include <Flattenable.h>
 #include <List.h>
 #include <Locker.h>
 #include <ObjectList.h>
 #include <String.h>
+#include <StringList.h>
 #include <SupportDefs.h>
 #include <TypeConstants.h>
 #include <UTF8.h>

@@ -16,6 +16,7 @@ struct Xlib {
 	decltype(&XGrabPointer) grab = nullptr;
 	decltype(&XUngrabPointer) ungrab = nullptr;
 	decltype(&XFlush) flush = nullptr;
+	decltype(&XSync) sync = nullptr;
 	decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 	decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
 	bool loaded = false;
@@ -37,13 +38,15 @@ xlib()
 			dlsym(library, "XUngrabPointer"));
 		found.flush = reinterpret_cast<decltype(&XFlush)>(
 			dlsym(library, "XFlush"));
+		found.sync = reinterpret_cast<decltype(&XSync)>(
+			dlsym(library, "XSync"));
 		found.setErrorHandler = reinterpret_cast<decltype(&XSetErrorHandler)>(
 			dlsym(library, "XSetErrorHandler"));
 		found.setIOErrorHandler
 			= reinterpret_cast<decltype(&XSetIOErrorHandler)>(
 				dlsym(library, "XSetIOErrorHandler"));
 		found.loaded = found.grab != nullptr && found.ungrab != nullptr
-			&& found.flush != nullptr;
+			&& found.flush != nullptr && found.sync != nullptr;
 		return found;
 	}();
 	return functions;
@@ -124,6 +127,14 @@ HoldPointer(SDL_Window* window)
 		return false;
 	::Display* display = info.info.x11.display;
 	::Window root = DefaultRootWindow(display);
+	// SDL lets the grab go as it reads a focus change or the pointer
+	// entering one of its windows. Showing a window without a window
+	// manager moves the focus to it at once: such changes still on their
+	// way are read first, so that SDL does not drop the new grab right
+	// after it is taken (the display takes it again only once it has seen
+	// the change, and a press in between would be lost).
+	x.sync(display, False);
+	SDL_PumpEvents();
 	int status = x.grab(display, root, True, ButtonPressMask
 		| ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None, None,
 		CurrentTime);

@@ -1,12 +1,23 @@
 // BString: a std::string with the API's operations. A null text counts as
 // the empty string; positions outside the string leave it unchanged.
+//
+// In this file, in order, each part under its "#pragma mark" line (the
+// first has none): the first calls (construction, SetTo, Append, Insert,
+// Remove, the number operators, searching, comparing, case); the rest of
+// the classic API (SetTo/Adopt, the other Append/Prepend/Insert/Remove*
+// forms, CopyInto/MoveInto, searching from offsets, prefixes, escaping,
+// capitals, buffer access); the free comparisons; replacing (Replace*,
+// IReplace*, ReplaceSet); splitting into a BStringList; characters (the
+// UTF-8 walk, CountBytes, CharAt, the *Chars edits and searches).
 #include <String.h>
+#include <StringList.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -944,4 +955,646 @@ BString::CharacterDeescape(char escapeChar)
 	}
 	fData.swap(result);
 	return *this;
+}
+
+// #pragma mark - replacing
+
+namespace {
+
+// Replaces, left to right from byte `from`, up to `maxCount` matches of
+// `needle` (not empty) with `with`; what was put in is not searched again.
+template<typename Equal>
+void
+replace_matches(std::string& data, std::string_view needle,
+	std::string_view with, int32 maxCount, int32 from, Equal equal)
+{
+	if (needle.empty() || maxCount <= 0)
+		return;
+	size_t start = static_cast<size_t>(std::max<int32>(from, 0));
+	if (start > data.size())
+		return;
+	std::string result;
+	size_t copied = 0;
+	int32 replaced = 0;
+	while (replaced < maxCount) {
+		auto found = std::search(data.begin() + start, data.end(),
+			needle.begin(), needle.end(), equal);
+		if (found == data.end())
+			break;
+		size_t at = static_cast<size_t>(found - data.begin());
+		if (replaced == 0)
+			result.reserve(data.size());
+		result.append(data, copied, at - copied);
+		result.append(with);
+		copied = start = at + needle.size();
+		replaced++;
+	}
+	if (replaced == 0)
+		return;
+	result.append(data, copied, std::string::npos);
+	data.swap(result);
+}
+
+std::string_view
+text_or_empty(const char* text)
+{
+	return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+bool
+same_byte(char a, char b)
+{
+	return a == b;
+}
+
+}	// namespace
+
+BString&
+BString::ReplaceFirst(char replaceThis, char withThis)
+{
+	return Replace(replaceThis, withThis, 1, 0);
+}
+
+BString&
+BString::ReplaceLast(char replaceThis, char withThis)
+{
+	size_t found = fData.rfind(replaceThis);
+	if (found != std::string::npos)
+		fData[found] = withThis;
+	return *this;
+}
+
+BString&
+BString::ReplaceAll(char replaceThis, char withThis, int32 fromOffset)
+{
+	return Replace(replaceThis, withThis, INT32_MAX, fromOffset);
+}
+
+BString&
+BString::Replace(char replaceThis, char withThis, int32 maxReplaceCount,
+	int32 fromOffset)
+{
+	for (size_t i = static_cast<size_t>(std::max<int32>(fromOffset, 0));
+			i < fData.size() && maxReplaceCount > 0; i++) {
+		if (fData[i] == replaceThis) {
+			fData[i] = withThis;
+			maxReplaceCount--;
+		}
+	}
+	return *this;
+}
+
+BString&
+BString::ReplaceFirst(const char* replaceThis, const char* withThis)
+{
+	return Replace(replaceThis, withThis, 1, 0);
+}
+
+BString&
+BString::ReplaceLast(const char* replaceThis, const char* withThis)
+{
+	if (replaceThis == nullptr || replaceThis[0] == '\0')
+		return *this;
+	int32 found = FindLast(replaceThis);
+	if (found >= 0) {
+		fData.replace(static_cast<size_t>(found), strlen(replaceThis),
+			text_or_empty(withThis));
+	}
+	return *this;
+}
+
+BString&
+BString::ReplaceAll(const char* replaceThis, const char* withThis,
+	int32 fromOffset)
+{
+	return Replace(replaceThis, withThis, INT32_MAX, fromOffset);
+}
+
+BString&
+BString::Replace(const char* replaceThis, const char* withThis,
+	int32 maxReplaceCount, int32 fromOffset)
+{
+	// Copied first: either may point into this string.
+	std::string needle(text_or_empty(replaceThis));
+	std::string with(text_or_empty(withThis));
+	replace_matches(fData, needle, with, maxReplaceCount, fromOffset,
+		same_byte);
+	return *this;
+}
+
+BString&
+BString::ReplaceAllChars(const char* replaceThis, const char* withThis,
+	int32 fromCharOffset)
+{
+	return ReplaceChars(replaceThis, withThis, INT32_MAX, fromCharOffset);
+}
+
+BString&
+BString::ReplaceChars(const char* replaceThis, const char* withThis,
+	int32 maxReplaceCount, int32 fromCharOffset)
+{
+	return Replace(replaceThis, withThis, maxReplaceCount,
+		CountBytes(0, fromCharOffset));
+}
+
+BString&
+BString::IReplaceFirst(char replaceThis, char withThis)
+{
+	return IReplace(replaceThis, withThis, 1, 0);
+}
+
+BString&
+BString::IReplaceLast(char replaceThis, char withThis)
+{
+	for (size_t i = fData.size(); i-- > 0;) {
+		if (equal_ignoring_case(fData[i], replaceThis)) {
+			fData[i] = withThis;
+			break;
+		}
+	}
+	return *this;
+}
+
+BString&
+BString::IReplaceAll(char replaceThis, char withThis, int32 fromOffset)
+{
+	return IReplace(replaceThis, withThis, INT32_MAX, fromOffset);
+}
+
+BString&
+BString::IReplace(char replaceThis, char withThis, int32 maxReplaceCount,
+	int32 fromOffset)
+{
+	for (size_t i = static_cast<size_t>(std::max<int32>(fromOffset, 0));
+			i < fData.size() && maxReplaceCount > 0; i++) {
+		if (equal_ignoring_case(fData[i], replaceThis)) {
+			fData[i] = withThis;
+			maxReplaceCount--;
+		}
+	}
+	return *this;
+}
+
+BString&
+BString::IReplaceFirst(const char* replaceThis, const char* withThis)
+{
+	return IReplace(replaceThis, withThis, 1, 0);
+}
+
+BString&
+BString::IReplaceLast(const char* replaceThis, const char* withThis)
+{
+	if (replaceThis == nullptr || replaceThis[0] == '\0')
+		return *this;
+	int32 found = IFindLast(replaceThis);
+	if (found >= 0) {
+		fData.replace(static_cast<size_t>(found), strlen(replaceThis),
+			text_or_empty(withThis));
+	}
+	return *this;
+}
+
+BString&
+BString::IReplaceAll(const char* replaceThis, const char* withThis,
+	int32 fromOffset)
+{
+	return IReplace(replaceThis, withThis, INT32_MAX, fromOffset);
+}
+
+BString&
+BString::IReplace(const char* replaceThis, const char* withThis,
+	int32 maxReplaceCount, int32 fromOffset)
+{
+	std::string needle(text_or_empty(replaceThis));
+	std::string with(text_or_empty(withThis));
+	replace_matches(fData, needle, with, maxReplaceCount, fromOffset,
+		equal_ignoring_case);
+	return *this;
+}
+
+BString&
+BString::ReplaceSet(const char* setOfBytes, char with)
+{
+	if (setOfBytes == nullptr)
+		return *this;
+	for (char& c : fData) {
+		if (c != '\0' && strchr(setOfBytes, c) != nullptr)
+			c = with;
+	}
+	return *this;
+}
+
+BString&
+BString::ReplaceSet(const char* setOfBytes, const char* with)
+{
+	if (setOfBytes == nullptr || setOfBytes[0] == '\0')
+		return *this;
+	std::string set(setOfBytes);
+	std::string replacement(text_or_empty(with));
+	std::string result;
+	result.reserve(fData.size());
+	for (char c : fData) {
+		if (set.find(c) != std::string::npos)
+			result += replacement;
+		else
+			result += c;
+	}
+	fData.swap(result);
+	return *this;
+}
+
+// #pragma mark - splitting
+
+bool
+BString::Split(const char* separator, bool noEmptyStrings,
+	BStringList& list) const
+{
+	std::string_view sep = text_or_empty(separator);
+	if (sep.empty() || sep.size() > fData.size()) {
+		if (fData.empty() && noEmptyStrings)
+			return true;
+		return list.Add(*this);
+	}
+	size_t start = 0;
+	for (;;) {
+		size_t end = fData.find(sep, start);
+		if (end == std::string::npos)
+			end = fData.size();
+		if (end > start || !noEmptyStrings) {
+			BString part(fData.data() + start,
+				static_cast<int32>(end - start));
+			if (!list.Add(part))
+				return false;
+		}
+		if (end == fData.size())
+			return true;
+		start = end + sep.size();
+	}
+}
+
+// #pragma mark - characters
+
+namespace {
+
+bool
+is_continuation(char c)
+{
+	return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The byte `count` characters on from byte `at` (which starts one, or is
+// 0), or the end.
+size_t
+skip_chars(std::string_view text, size_t at, int32 count)
+{
+	for (; count > 0 && at < text.size(); count--) {
+		// Continuation bytes at the very start belong to the first
+		// character, as CountChars counts them.
+		while (at < text.size() && is_continuation(text[at]))
+			at++;
+		if (at < text.size())
+			at++;
+		while (at < text.size() && is_continuation(text[at]))
+			at++;
+	}
+	return at;
+}
+
+// The bytes [*start, *start + *length) of the characters [from, from +
+// count), clipped to the text as the byte forms clip.
+void
+char_range(std::string_view text, int32 from, int32 count, size_t* start,
+	size_t* length)
+{
+	if (from < 0) {
+		count += from;
+		from = 0;
+	}
+	*start = skip_chars(text, 0, from);
+	*length = count > 0 ? skip_chars(text, *start, count) - *start : 0;
+}
+
+// The bytes of the first `count` characters of the text; all of them for
+// a negative count, as the byte forms take a negative length.
+size_t
+prefix_bytes(std::string_view text, int32 count)
+{
+	return count < 0 ? text.size() : skip_chars(text, 0, count);
+}
+
+// The characters in the first `bytes` bytes of the text.
+int32
+chars_before(std::string_view text, size_t bytes)
+{
+	int32 count = 0;
+	for (size_t at = 0; at < bytes && at < text.size(); count++)
+		at = skip_chars(text, at, 1);
+	return count;
+}
+
+// The UTF-8 characters of `set`, each as its bytes.
+std::vector<std::string_view>
+chars_of(std::string_view set)
+{
+	std::vector<std::string_view> chars;
+	for (size_t at = 0; at < set.size();) {
+		size_t next = skip_chars(set, at, 1);
+		chars.push_back(set.substr(at, next - at));
+		at = next;
+	}
+	return chars;
+}
+
+// Calls `each` with the byte offset and size of every character of the
+// text that is one of `set`.
+template<typename Each>
+void
+for_each_char_of_set(std::string_view text, const char* set, Each each)
+{
+	std::vector<std::string_view> wanted = chars_of(text_or_empty(set));
+	for (size_t at = 0; at < text.size();) {
+		size_t next = skip_chars(text, at, 1);
+		std::string_view c = text.substr(at, next - at);
+		if (std::find(wanted.begin(), wanted.end(), c) != wanted.end())
+			each(at, next - at);
+		at = next;
+	}
+}
+
+}	// namespace
+
+int32
+BString::CountBytes(int32 fromCharOffset, int32 charCount) const
+{
+	size_t start, length;
+	char_range(fData, fromCharOffset, charCount, &start, &length);
+	return static_cast<int32>(length);
+}
+
+const char*
+BString::CharAt(int32 charIndex, int32* bytes) const
+{
+	size_t start, length;
+	char_range(fData, charIndex, 1, &start, &length);
+	if (charIndex < 0 || length == 0)
+		return nullptr;
+	if (bytes != nullptr)
+		*bytes = static_cast<int32>(length);
+	return fData.data() + start;
+}
+
+bool
+BString::CharAt(int32 charIndex, char* buffer, int32* bytes) const
+{
+	int32 size;
+	const char* found = CharAt(charIndex, &size);
+	if (found == nullptr || buffer == nullptr || bytes == nullptr
+		|| *bytes < size)
+		return false;
+	memcpy(buffer, found, static_cast<size_t>(size));
+	*bytes = size;
+	return true;
+}
+
+BString&
+BString::SetToChars(const char* text, int32 charCount)
+{
+	return SetTo(text, static_cast<int32>(
+		prefix_bytes(text_or_empty(text), charCount)));
+}
+
+BString&
+BString::SetToChars(const BString& from, int32 charCount)
+{
+	return SetTo(from, static_cast<int32>(prefix_bytes(from.fData, charCount)));
+}
+
+BString&
+BString::AdoptChars(BString& from, int32 charCount)
+{
+	from.TruncateChars(charCount);
+	return Adopt(from);
+}
+
+BString&
+BString::AppendChars(const char* text, int32 charCount)
+{
+	return Append(text, static_cast<int32>(
+		prefix_bytes(text_or_empty(text), charCount)));
+}
+
+BString&
+BString::AppendChars(const BString& text, int32 charCount)
+{
+	return Append(text, static_cast<int32>(prefix_bytes(text.fData, charCount)));
+}
+
+BString&
+BString::PrependChars(const char* text, int32 charCount)
+{
+	return Prepend(text, static_cast<int32>(
+		prefix_bytes(text_or_empty(text), charCount)));
+}
+
+BString&
+BString::PrependChars(const BString& text, int32 charCount)
+{
+	return Prepend(text, static_cast<int32>(prefix_bytes(text.fData, charCount)));
+}
+
+BString&
+BString::InsertChars(const char* text, int32 charPosition)
+{
+	return InsertChars(text, 0, -1, charPosition);
+}
+
+BString&
+BString::InsertChars(const char* text, int32 charCount, int32 charPosition)
+{
+	return InsertChars(text, 0, charCount, charPosition);
+}
+
+BString&
+BString::InsertChars(const char* text, int32 fromCharOffset, int32 charCount,
+	int32 charPosition)
+{
+	if (text == nullptr || charPosition > CountChars())
+		return *this;
+	std::string_view source = text_or_empty(text);
+	if (charCount < 0)
+		charCount = INT32_MAX;
+	// A negative position drops that many characters of the text.
+	fromCharOffset = std::max<int32>(fromCharOffset, 0);
+	if (charPosition < 0) {
+		int32 dropped = std::min<int64>(-static_cast<int64>(charPosition),
+			charCount);
+		charCount -= dropped;
+		fromCharOffset += dropped;
+		charPosition = 0;
+	}
+	size_t start, length;
+	char_range(source, fromCharOffset, charCount, &start, &length);
+	// text may point into our own buffer: copy it first.
+	std::string piece(source.substr(start, length));
+	fData.insert(skip_chars(fData, 0, charPosition), piece);
+	return *this;
+}
+
+BString&
+BString::InsertChars(const BString& text, int32 charPosition)
+{
+	return InsertChars(std::string(text.fData).c_str(), charPosition);
+}
+
+BString&
+BString::InsertChars(const BString& text, int32 charCount, int32 charPosition)
+{
+	return InsertChars(std::string(text.fData).c_str(), charCount,
+		charPosition);
+}
+
+BString&
+BString::InsertChars(const BString& text, int32 fromCharOffset,
+	int32 charCount, int32 charPosition)
+{
+	return InsertChars(std::string(text.fData).c_str(), fromCharOffset,
+		charCount, charPosition);
+}
+
+BString&
+BString::TruncateChars(int32 newCharCount, bool lazy)
+{
+	return Truncate(static_cast<int32>(
+		skip_chars(fData, 0, std::max<int32>(newCharCount, 0))), lazy);
+}
+
+BString&
+BString::RemoveChars(int32 fromCharOffset, int32 charCount)
+{
+	size_t start, length;
+	char_range(fData, fromCharOffset, charCount, &start, &length);
+	fData.erase(start, length);
+	return *this;
+}
+
+BString&
+BString::RemoveCharsSet(const char* setOfCharsToRemove)
+{
+	return ReplaceCharsSet(setOfCharsToRemove, "");
+}
+
+BString&
+BString::ReplaceCharsSet(const char* setOfChars, const char* with)
+{
+	std::string replacement(text_or_empty(with));
+	std::string result;
+	size_t copied = 0;
+	bool any = false;
+	for_each_char_of_set(fData, setOfChars, [&](size_t at, size_t size) {
+		result.append(fData, copied, at - copied);
+		result += replacement;
+		copied = at + size;
+		any = true;
+	});
+	if (!any)
+		return *this;
+	result.append(fData, copied, std::string::npos);
+	fData.swap(result);
+	return *this;
+}
+
+BString&
+BString::CopyCharsInto(BString& into, int32 fromCharOffset,
+	int32 charCount) const
+{
+	size_t start, length;
+	char_range(fData, fromCharOffset, charCount, &start, &length);
+	return CopyInto(into, static_cast<int32>(start),
+		static_cast<int32>(length));
+}
+
+bool
+BString::CopyCharsInto(char* into, int32* intoLength, int32 fromCharOffset,
+	int32 charCount) const
+{
+	if (into == nullptr || intoLength == nullptr)
+		return false;
+	size_t start, length;
+	char_range(fData, fromCharOffset, charCount, &start, &length);
+	if (*intoLength < 0 || length > static_cast<size_t>(*intoLength))
+		return false;
+	memcpy(into, fData.data() + start, length);
+	*intoLength = static_cast<int32>(length);
+	return true;
+}
+
+BString&
+BString::MoveCharsInto(BString& into, int32 fromCharOffset, int32 charCount)
+{
+	size_t start, length;
+	char_range(fData, fromCharOffset, charCount, &start, &length);
+	return MoveInto(into, static_cast<int32>(start),
+		static_cast<int32>(length));
+}
+
+bool
+BString::MoveCharsInto(char* into, int32* intoLength, int32 fromCharOffset,
+	int32 charCount)
+{
+	if (!CopyCharsInto(into, intoLength, fromCharOffset, charCount))
+		return false;
+	RemoveChars(fromCharOffset, charCount);
+	return true;
+}
+
+int32
+BString::FindFirstChars(const char* text, int32 fromCharOffset) const
+{
+	int32 found = FindFirst(text, CountBytes(0, fromCharOffset));
+	return found < 0 ? found : chars_before(fData, static_cast<size_t>(found));
+}
+
+int32
+BString::FindFirstChars(const BString& text, int32 fromCharOffset) const
+{
+	return FindFirstChars(text.String(), fromCharOffset);
+}
+
+int32
+BString::FindLastChars(const char* text, int32 beforeCharOffset) const
+{
+	int32 found = FindLast(text, CountBytes(0, beforeCharOffset));
+	return found < 0 ? found : chars_before(fData, static_cast<size_t>(found));
+}
+
+int32
+BString::FindLastChars(const BString& text, int32 beforeCharOffset) const
+{
+	return FindLastChars(text.String(), beforeCharOffset);
+}
+
+int32
+BString::IFindFirstChars(const char* text, int32 fromCharOffset) const
+{
+	int32 found = IFindFirst(text, CountBytes(0, fromCharOffset));
+	return found < 0 ? found : chars_before(fData, static_cast<size_t>(found));
+}
+
+int32
+BString::IFindFirstChars(const BString& text, int32 fromCharOffset) const
+{
+	return IFindFirstChars(text.String(), fromCharOffset);
+}
+
+int32
+BString::IFindLastChars(const char* text, int32 beforeCharOffset) const
+{
+	int32 found = IFindLast(text, CountBytes(0, beforeCharOffset));
+	return found < 0 ? found : chars_before(fData, static_cast<size_t>(found));
+}
+
+int32
+BString::IFindLastChars(const BString& text, int32 beforeCharOffset) const
+{
+	return IFindLastChars(text.String(), beforeCharOffset);
 }

@@ -1,9 +1,15 @@
-// BString: an owned, NUL-terminated byte string. Lengths are in bytes.
+// BString: an owned, NUL-terminated byte string. Lengths and offsets are in
+// bytes, except in the *Chars calls, which count UTF-8 characters: a
+// character is a byte that is not a continuation byte (10xxxxxx) with the
+// continuation bytes after it, so a broken sequence is never split further
+// and every character offset falls on a byte that starts one.
 #pragma once
 
 #include <SupportDefs.h>
 
 #include <string>
+
+class BStringList;
 
 class BString {
 public:
@@ -135,6 +141,102 @@ public:
 	BString& CharacterEscape(const char* setOfCharsToEscape, char escapeWith);
 	BString& CharacterDeescape(const char* original, char escapeChar);
 	BString& CharacterDeescape(char escapeChar);
+
+	// Replacing: matches are found left to right from `fromOffset` on
+	// (bytes; characters in the *Chars forms) and never overlap; text put
+	// in is not searched again. Replace changes at most maxReplaceCount
+	// matches. A null or empty text to replace changes nothing; a null
+	// replacement counts as empty. The I forms match ASCII letters in
+	// either case.
+	BString& ReplaceFirst(char replaceThis, char withThis);
+	BString& ReplaceLast(char replaceThis, char withThis);
+	BString& ReplaceAll(char replaceThis, char withThis, int32 fromOffset = 0);
+	BString& Replace(char replaceThis, char withThis, int32 maxReplaceCount,
+		int32 fromOffset = 0);
+	BString& ReplaceFirst(const char* replaceThis, const char* withThis);
+	BString& ReplaceLast(const char* replaceThis, const char* withThis);
+	BString& ReplaceAll(const char* replaceThis, const char* withThis,
+		int32 fromOffset = 0);
+	BString& Replace(const char* replaceThis, const char* withThis,
+		int32 maxReplaceCount, int32 fromOffset = 0);
+	BString& ReplaceAllChars(const char* replaceThis, const char* withThis,
+		int32 fromCharOffset);
+	BString& ReplaceChars(const char* replaceThis, const char* withThis,
+		int32 maxReplaceCount, int32 fromCharOffset);
+	BString& IReplaceFirst(char replaceThis, char withThis);
+	BString& IReplaceLast(char replaceThis, char withThis);
+	BString& IReplaceAll(char replaceThis, char withThis, int32 fromOffset = 0);
+	BString& IReplace(char replaceThis, char withThis, int32 maxReplaceCount,
+		int32 fromOffset = 0);
+	BString& IReplaceFirst(const char* replaceThis, const char* withThis);
+	BString& IReplaceLast(const char* replaceThis, const char* withThis);
+	BString& IReplaceAll(const char* replaceThis, const char* withThis,
+		int32 fromOffset = 0);
+	BString& IReplace(const char* replaceThis, const char* withThis,
+		int32 maxReplaceCount, int32 fromOffset = 0);
+	// Every byte of the set (every character of it, in the Chars form)
+	// replaced by `with`.
+	BString& ReplaceSet(const char* setOfBytes, char with);
+	BString& ReplaceSet(const char* setOfBytes, const char* with);
+	BString& ReplaceCharsSet(const char* setOfChars, const char* with);
+
+	// Splitting: the parts between the separators, added to the end of
+	// `list` in order (empty ones too unless noEmptyStrings). A null or
+	// empty separator, or one longer than the string, gives the whole
+	// string as the one part. False when the list could not take them.
+	bool Split(const char* separator, bool noEmptyStrings,
+		BStringList& list) const;
+
+	// Characters. Offsets and counts past the end are clipped to it; a
+	// negative offset counts as 0 (and shortens the count as the byte
+	// forms do). CountBytes gives the bytes the characters take. CharAt
+	// gives the character's first byte (and its size), nullptr for an
+	// index outside the string; the buffer form copies it without a NUL
+	// and fails when it is outside or does not fit *bytes.
+	int32 CountBytes(int32 fromCharOffset, int32 charCount) const;
+	const char* CharAt(int32 charIndex, int32* bytes = nullptr) const;
+	bool CharAt(int32 charIndex, char* buffer, int32* bytes) const;
+	BString& SetToChars(const char* text, int32 charCount);
+	BString& SetToChars(const BString& from, int32 charCount);
+	BString& AdoptChars(BString& from, int32 charCount);
+	BString& AppendChars(const char* text, int32 charCount);
+	BString& AppendChars(const BString& text, int32 charCount);
+	BString& PrependChars(const char* text, int32 charCount);
+	BString& PrependChars(const BString& text, int32 charCount);
+	// A character position past the end does nothing; a negative one
+	// drops the characters of the text that would fall before the start.
+	BString& InsertChars(const char* text, int32 charPosition);
+	BString& InsertChars(const char* text, int32 charCount,
+		int32 charPosition);
+	BString& InsertChars(const char* text, int32 fromCharOffset,
+		int32 charCount, int32 charPosition);
+	BString& InsertChars(const BString& text, int32 charPosition);
+	BString& InsertChars(const BString& text, int32 charCount,
+		int32 charPosition);
+	BString& InsertChars(const BString& text, int32 fromCharOffset,
+		int32 charCount, int32 charPosition);
+	BString& TruncateChars(int32 newCharCount, bool lazy = true);
+	BString& RemoveChars(int32 fromCharOffset, int32 charCount);
+	BString& RemoveCharsSet(const char* setOfCharsToRemove);
+	BString& CopyCharsInto(BString& into, int32 fromCharOffset,
+		int32 charCount) const;
+	// *intoLength: the buffer's size on the way in, the bytes written
+	// (no NUL) on the way out; false when they do not fit.
+	bool CopyCharsInto(char* into, int32* intoLength, int32 fromCharOffset,
+		int32 charCount) const;
+	BString& MoveCharsInto(BString& into, int32 fromCharOffset,
+		int32 charCount);
+	bool MoveCharsInto(char* into, int32* intoLength, int32 fromCharOffset,
+		int32 charCount);
+	// As FindFirst and FindLast, in characters.
+	int32 FindFirstChars(const char* text, int32 fromCharOffset) const;
+	int32 FindFirstChars(const BString& text, int32 fromCharOffset) const;
+	int32 FindLastChars(const char* text, int32 beforeCharOffset) const;
+	int32 FindLastChars(const BString& text, int32 beforeCharOffset) const;
+	int32 IFindFirstChars(const char* text, int32 fromCharOffset) const;
+	int32 IFindFirstChars(const BString& text, int32 fromCharOffset) const;
+	int32 IFindLastChars(const char* text, int32 beforeCharOffset) const;
+	int32 IFindLastChars(const BString& text, int32 beforeCharOffset) const;
 
 	// ASCII letters only; other bytes are left alone.
 	BString& ToLower();

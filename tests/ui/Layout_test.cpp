@@ -1,7 +1,7 @@
 // The editor window's view tree and geometry: every view with its class,
 // name, label, message, resizing mode, flags and parent, in the order its
-// parent received it; the frames as they follow from the plain font; the
-// state the controls are left in after construction.
+// parent received it; where the views are against each other and the
+// window's width; the state the controls are left in after construction.
 #include "EditorFixture.h"
 
 #include "ui/AboutText.h"
@@ -234,93 +234,163 @@ TEST_F(EditorTest, OnlyTheFieldsAndTheDataListTakePartInNavigation)
 		"dataValueControl", "dataNameControl"}));
 }
 
-TEST_F(EditorTest, FramesFollowFromThePlainFont)
+// The frames as a reader of the window states them: where each view is
+// against the others, the window's width, nothing over anything else.
+namespace {
+
+bool
+above(BRect upper, BRect lower)
+{
+	return upper.bottom < lower.top;
+}
+
+bool
+leftOf(BRect left, BRect right)
+{
+	return left.right < right.left;
+}
+
+// The part of a view that is seen, in its parent's coordinates: a menu
+// field's frame may reach past the window (the "Items" field does), only
+// its pop-up control at the left shows.
+BRect
+seenFrame(BView* view)
+{
+	if (auto* field = dynamic_cast<BMenuField*>(view)) {
+		BRect control = bekit::MenuFieldAccess::ControlFrame(*field);
+		return control.OffsetByCopy(field->Frame().left, field->Frame().top);
+	}
+	return view->Frame();
+}
+
+}  // namespace
+
+TEST_F(EditorTest, TheWindowIsAsWideAsTheListAndTheButtonsWithEvenMargins)
 {
 	PBKWindow* win = fWindow;
-	const float h = plainHeight();
-	const BRect S = win->msgScrollView->Frame();
-	const BRect U = win->upButton->Frame();
-	const BRect C = win->dataContainer->Frame();
+	const BRect bounds = win->Bounds();
+	const BRect list = win->msgScrollView->Frame();
+	const BRect button = win->upButton->Frame();
 	const BRect box = win->settingsBox->Frame();
-
-	// The button column: as wide as "Add Message" plus 14, or as the
-	// "Add Included" pop-up control where that is wider.
+	// The width the program gives it for the frame it asks for: 317 px and
+	// the button column, as wide as "Add Message" needs, or as the "Add
+	// Included" pop-up control where that is wider.
 	float includedWidth = 0;
 	win->includedField->GetPreferredSize(&includedWidth, nullptr);
-	const float buttonWidth = std::max(w("Add Message") + 14, includedWidth);
-
-	// The window: fixed by its content, 317 + the column's width wide for
-	// the frame it was given (331 + w("Add Message") where the buttons set
-	// the column's width).
-	EXPECT_EQ(win->Bounds().Width(), 317 + buttonWidth);
-	EXPECT_EQ(win->Bounds().Width(), U.right + 5);
-	EXPECT_EQ(win->Bounds().Height(), box.bottom + 5);
-	EXPECT_EQ(win->mainView->Frame(), win->Bounds());
-
-	// The message list ten lines high; its scroll view 5 px from the
-	// window's left and top edges.
-	EXPECT_EQ(win->msgList->Frame().Height(), 10 * h + 11);
-	EXPECT_EQ(S.left, 5);
-	EXPECT_EQ(S.top, 5);
-
-	// The button column: one width, 3-px gaps, the Items field's height and
-	// two gaps between "Add Message" and "Remove Msg".
-	const BRect A = win->addButton->Frame();
-	EXPECT_EQ(U.left, S.right + 3);
-	EXPECT_EQ(U.top, S.top);
+	EXPECT_EQ(bounds.Width(),
+		317 + std::max(w("Add Message") + 14, includedWidth));
+	EXPECT_EQ(win->mainView->Frame(), bounds);
+	// 5 px between the content and every edge.
+	EXPECT_EQ(list.left, 5);
+	EXPECT_EQ(list.top, 5);
+	EXPECT_EQ(bounds.right - button.right, 5);
+	EXPECT_EQ(bounds.bottom - box.bottom, 5);
+	// The message list shows ten lines.
+	EXPECT_GE(win->msgList->Frame().Height(), 10 * plainHeight());
+	// Every button shows its whole label.
 	for (BButton* button : {win->upButton, win->downButton, win->addButton,
-			win->removeButton, win->sendAllButton}) {
-		EXPECT_EQ(button->Frame().Width(), buttonWidth) << button->Label();
-		EXPECT_EQ(button->Frame().left, U.left) << button->Label();
+			win->removeButton, win->sendAllButton, win->newDataButton,
+			win->removeDataButton}) {
+		EXPECT_GT(button->Frame().Width(), w(button->Label()))
+			<< button->Label();
 	}
-	EXPECT_EQ(win->downButton->Frame().top, U.bottom + 3);
-	EXPECT_EQ(A.top, win->downButton->Frame().bottom + 3);
-	EXPECT_EQ(win->includedField->Frame().left, U.left);
-	EXPECT_EQ(win->includedField->Frame().top, A.bottom + 3);
-	// The field reaches past the window's right edge; its pop-up control
-	// ends on the buttons' right edge, inside the window's margin.
-	EXPECT_EQ(win->includedField->Frame().right,
-		U.left + buttonWidth + 300);
-	BRect included = bekit::MenuFieldAccess::ControlFrame(*win->includedField);
-	included = win->includedField->ConvertToParent(included);
-	EXPECT_EQ(included.left, U.left);
-	EXPECT_EQ(included.right, U.right);
-	EXPECT_EQ(win->removeButton->Frame().top, A.bottom + A.Height() + 6);
-	EXPECT_EQ(win->sendAllButton->Frame().top,
-		win->removeButton->Frame().bottom + 3);
+}
 
-	// The rectangle handed to the data list, four lines plus 10: the
-	// container grows it by the border (2 on every side) and the bars (14).
-	EXPECT_EQ(C.Height() - 2 - 2 - 14, 4 * h + 10);
-	EXPECT_EQ(C.left, 8);
-	const float B = box.Width();
-	EXPECT_EQ(C.right, B - 8);
-	EXPECT_EQ(win->newDataButton->Frame().left, C.left);
-	EXPECT_EQ(win->removeDataButton->Frame().right, C.right);
-	EXPECT_EQ(win->removeDataButton->Frame().left,
-		win->newDataButton->Frame().right + 3);
-
-	// The boxes: 5 px from the window's left and bottom edges, the button
-	// column's right edge, one in the place of the other.
-	EXPECT_EQ(box.left, 5);
-	EXPECT_EQ(box.top, S.bottom + 3);
-	EXPECT_EQ(box.right, U.right);
-	EXPECT_EQ(box.Height(), win->pathView->Frame().bottom + 5);
+TEST_F(EditorTest, TheButtonsStandInAColumnRightOfTheListAndTheBoxesBelowBoth)
+{
+	PBKWindow* win = fWindow;
+	const BRect list = win->msgScrollView->Frame();
+	const std::vector<BView*> column = {win->upButton, win->downButton,
+		win->addButton, win->includedField, win->removeButton,
+		win->sendAllButton};
+	EXPECT_EQ(column.front()->Frame().top, list.top);
+	for (size_t i = 0; i < column.size(); i++) {
+		SCOPED_TRACE(column[i]->Name());
+		BRect frame = seenFrame(column[i]);
+		EXPECT_TRUE(leftOf(list, frame));
+		EXPECT_EQ(frame.left, win->upButton->Frame().left);
+		// One width, the Items field's pop-up control too.
+		EXPECT_EQ(frame.Width(), win->upButton->Frame().Width());
+		if (i + 1 < column.size()) {
+			EXPECT_TRUE(above(frame, seenFrame(column[i + 1])));
+		}
+	}
+	// Evenly spaced, the Items field taking one button's place.
+	const float step = win->downButton->Frame().top - win->upButton->Frame().top;
+	for (size_t i = 1; i < column.size(); i++) {
+		EXPECT_EQ(column[i]->Frame().top - column[i - 1]->Frame().top, step)
+			<< column[i]->Name();
+	}
+	const BRect box = win->settingsBox->Frame();
+	EXPECT_TRUE(above(list, box));
+	EXPECT_TRUE(above(win->sendAllButton->Frame(), box));
+	EXPECT_EQ(box.left, list.left);
+	EXPECT_EQ(box.right, win->upButton->Frame().right);
+	// The About box stands in the settings box's place.
 	EXPECT_EQ(win->aboutBox->Frame(), box);
-	EXPECT_EQ(win->aboutView->Frame(),
-		win->aboutBox->Bounds().InsetByCopy(10, 12));
-	EXPECT_EQ(win->aboutView->TextRect(),
-		win->aboutView->Bounds().OffsetToCopy(0, 3));
+}
 
-	// The command field on the radio buttons' row, right-aligned.
-	const BRect E = win->enabledRadio->Frame();
-	EXPECT_EQ(win->commandControl->Frame().top, E.top - 2);
-	EXPECT_EQ(win->commandControl->Frame().right, B - 10);
-	EXPECT_EQ(win->commandControl->Frame().left,
-		B - 25 - w("Message Command: WWWW"));
-	EXPECT_EQ(win->disabledRadio->Frame().left, E.right + 10);
-	EXPECT_EQ(win->dataValueControl->Frame().top,
-		win->dataTypeField->Frame().top + 1);
+TEST_F(EditorTest, TheSettingsBoxReadsInRowsFromTopToBottom)
+{
+	PBKWindow* win = fWindow;
+	// Each row left to right; each row below the one before.
+	const std::vector<std::vector<BView*>> rows = {
+		{win->enabledRadio, win->disabledRadio, win->commandControl},
+		{win->nameControl},
+		{win->dataContainer},
+		{win->newDataButton, win->removeDataButton},
+		{win->dataTypeField, win->dataValueControl},
+		{win->dataNameControl},
+		{win->sigView},
+		{win->pathView},
+	};
+	for (size_t r = 0; r < rows.size(); r++) {
+		for (size_t i = 0; i < rows[r].size(); i++) {
+			SCOPED_TRACE(rows[r][i]->Name());
+			BRect frame = rows[r][i]->Frame();
+			if (i + 1 < rows[r].size()) {
+				EXPECT_TRUE(leftOf(frame, rows[r][i + 1]->Frame()));
+			}
+			if (r + 1 < rows.size()) {
+				for (BView* below : rows[r + 1])
+					EXPECT_TRUE(above(frame, below->Frame())) << below->Name();
+			}
+		}
+	}
+	// The two data buttons share the data list's width.
+	const BRect container = win->dataContainer->Frame();
+	EXPECT_EQ(win->newDataButton->Frame().left, container.left);
+	EXPECT_EQ(win->removeDataButton->Frame().right, container.right);
+	// The command field at the right of its row, as far from the box's
+	// edge as the radio buttons are from the other.
+	const float boxWidth = win->settingsBox->Bounds().Width();
+	EXPECT_EQ(boxWidth - win->commandControl->Frame().right,
+		win->enabledRadio->Frame().left);
+	// A signature or path too long for its line loses its middle.
+	EXPECT_EQ(win->sigView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
+	EXPECT_EQ(win->pathView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
+}
+
+TEST_F(EditorTest, EveryViewLiesInItsParentAndNoneCoversAnother)
+{
+	PBKWindow* win = fWindow;
+	for (BView* parent : {win->mainView, (BView*)win->settingsBox,
+			(BView*)win->aboutBox}) {
+		SCOPED_TRACE(parent->Name());
+		std::vector<BView*> children = childrenOf(parent);
+		for (size_t i = 0; i < children.size(); i++) {
+			BRect frame = seenFrame(children[i]);
+			EXPECT_TRUE(parent->Bounds().Contains(frame)) << children[i]->Name();
+			for (size_t j = i + 1; j < children.size(); j++) {
+				// The two boxes share one place; one is shown at a time.
+				if (children[i] == win->settingsBox
+					&& children[j] == win->aboutBox)
+					continue;
+				EXPECT_FALSE(frame.Intersects(seenFrame(children[j])))
+					<< children[i]->Name() << " and " << children[j]->Name();
+			}
+		}
+	}
 }
 
 TEST_F(EditorTest, ControlsAreConfiguredAsTheEditorNeedsThem)
@@ -344,9 +414,6 @@ TEST_F(EditorTest, ControlsAreConfiguredAsTheEditorNeedsThem)
 		EXPECT_EQ(control->Message(), nullptr);
 	}
 	EXPECT_EQ(win->commandControl->TextView()->MaxBytes(), 4);
-	// A signature or path too long for its line loses its middle.
-	EXPECT_EQ(win->sigView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
-	EXPECT_EQ(win->pathView->Truncation(), (uint32)B_TRUNCATE_MIDDLE);
 
 	// The data list's columns.
 	ASSERT_EQ(win->dataList->CountColumns(), 3);

@@ -27,6 +27,8 @@ namespace bekit {
 
 // Grabs the pointer on the root window of `window`'s X display (again);
 // with nullptr, lets it go. True when the grab is held (or was let go).
+// Grabbing reads the X events that have come in first (SDL_PumpEvents):
+// the SDL events they make are queued for the display thread's loop.
 bool HoldPointer(SDL_Window* window);
 // Whether the event is a press of a button (not the wheel) outside the
 // application's windows while the grab is held; then the screen point.
