@@ -57,6 +57,9 @@ BRINGS = {
                    "B_UTF8_SMILING_FACE", "B_UTF8_HIROSHI"]},
     "String.h": {"types": ["BString"] + COMMON_TYPES, "values": ["B_OK"]},
     "List.h": {"types": ["BList", "int32"], "values": []},
+    "DataIO.h": {"types": ["BDataIO", "BPositionIO", "BMemoryIO",
+                           "BMallocIO", "off_t"],
+                 "values": ["SEEK_SET", "SEEK_END", "B_PARTIAL_READ"]},
     "Flattenable.h": {"types": ["BFlattenable", "type_code", "ssize_t"],
                       "values": ["B_OK"]},
     "StringList.h": {"types": ["BStringList", "BString", "BFlattenable"],
@@ -192,7 +195,7 @@ BRINGS = {
     "Node.h": {"types": ["BNode", "BEntry", "entry_ref", "BStatable"],
                "values": []},
     "File.h": {
-        "types": ["BFile", "BNode", "BEntry", "entry_ref"],
+        "types": ["BFile", "BNode", "BEntry", "entry_ref", "BPositionIO"],
         "values": ["B_READ_ONLY", "B_READ_WRITE", "B_CREATE_FILE",
                    "B_ERASE_FILE"]},
     "Directory.h": {"types": ["BDirectory", "BNode", "BEntry", "entry_ref"],

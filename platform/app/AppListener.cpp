@@ -17,10 +17,18 @@
 // senders) until the looper takes messages again: that is how delivery
 // "blocks until the target's queue accepts".
 //
+// While its looper's queue has a feed (ConnectionFeed.h), the listener hands
+// each connection it accepts to it, up to the feed's limit, and serves only
+// the others, and those the feed hands back (which it serves as its own from
+// where the feed left them). A poke eventfd tells it of those, and of memory
+// the feed gave back while a paused connection waits for room.
+//
 // The destructor removes the registration first, so no new sender finds the
-// application, then stops the thread and removes the socket.
+// application, then takes the connections back from the feed, stops the
+// thread and removes the socket.
 #include <AppListener.h>
 
+#include "ConnectionFeed.h"
 #include "Frame.h"
 #include "Registration.h"
 #include "RemoteTarget.h"
@@ -167,13 +175,7 @@ public:
 	void Sync(bigtime_t timeout);
 
 private:
-	struct Client {
-		int fd;
-		pid_t pid;
-		FrameReader reader;
-		size_t charged = 0;		// of kHeldTotal: its buffer's memory
-		bool paused = false;	// not read until there is room again
-	};
+	using Client = ListenerClient;
 	struct Frame {
 		const char* data;
 		size_t size;
@@ -191,6 +193,8 @@ private:
 	void _ServeHot(Client* client);
 	void _Drain();
 	void _Deliver(pid_t source);
+	bool _PushWaiting(Port& port, Port::Entry* entries, size_t count);
+	void _TakeBack();
 	bool _Unpack(const Frame& frame, pid_t source, Ready* ready);
 	void _CloseClient(int fd);
 	bool _Charge(Client* client, size_t bytes);
@@ -214,6 +218,8 @@ private:
 	int fEpollFd = -1;
 	int fWakeFd = -1;
 	int fSyncFd = -1;
+	int fPokeFd = -1;
+	std::shared_ptr<ConnectionFeed> fFeed;
 	std::mutex fSyncLock;
 	std::condition_variable fSynced;
 	uint64 fSyncRequested = 0;
@@ -224,9 +230,11 @@ private:
 	std::atomic<bool> fStopping{false};
 	std::thread fThread;
 	std::unordered_map<int, std::unique_ptr<Client>> fClients;
-	size_t fCharged = 0;
+	// What every connection's buffer holds, the feed's too.
+	std::atomic<size_t> fCharged{0};
 	size_t fReleased = 0;	// given back since the last trim
 	std::deque<int> fPaused;
+	std::atomic<bool> fWantsRoom{false};	// fPaused holds connections
 	// The frames of the last read and their messages, kept to reuse memory.
 	std::vector<Frame> fFrames;
 	std::vector<Ready> fMessages;
@@ -277,7 +285,8 @@ Listener::Init(const char* signature, std::string* why)
 	fEpollFd = epoll_create1(EPOLL_CLOEXEC);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	fSyncFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-	if (fEpollFd < 0 || fWakeFd < 0 || fSyncFd < 0)
+	fPokeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fEpollFd < 0 || fWakeFd < 0 || fSyncFd < 0 || fPokeFd < 0)
 		return status_from_errno(errno);
 	struct epoll_event event = {};
 	event.events = EPOLLIN;
@@ -290,6 +299,17 @@ Listener::Init(const char* signature, std::string* why)
 	event.data.fd = fSyncFd;
 	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fSyncFd, &event) != 0)
 		return status_from_errno(errno);
+	event.data.fd = fPokeFd;
+	if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fPokeFd, &event) != 0)
+		return status_from_errno(errno);
+	if (fPort) {
+		// Without the feed (no eventfd for its wait) this thread serves
+		// every connection.
+		fFeed = std::make_shared<ConnectionFeed>(fTargetToken, &fCharged,
+			&fWantsRoom, fPokeFd);
+		if (fPort->SetFeed(fFeed) != B_OK)
+			fFeed.reset();
+	}
 
 	if (fTarget != nullptr) {
 		std::lock_guard<std::mutex> guard(sLocalLock);
@@ -343,6 +363,14 @@ Listener::_Shutdown()
 		}
 		fLocal = false;
 	}
+	// The looper reads no connection from here on; those it had are closed
+	// with the others.
+	std::vector<std::unique_ptr<Client>> fed;
+	if (fFeed) {
+		fPort->SetFeed(nullptr);
+		fFeed->Detach(&fed);
+		fFeed.reset();
+	}
 	if (fThread.joinable()) {
 		fStopping = true;
 		uint64 one = 1;
@@ -353,6 +381,8 @@ Listener::_Shutdown()
 	for (auto& [fd, client] : fClients)
 		close(fd);
 	fClients.clear();
+	for (const auto& client : fed)
+		close(client->fd);
 	if (fListenFd >= 0)
 		close(fListenFd);
 	if (fBound)
@@ -363,7 +393,9 @@ Listener::_Shutdown()
 		close(fWakeFd);
 	if (fSyncFd >= 0)
 		close(fSyncFd);
-	fListenFd = fEpollFd = fWakeFd = fSyncFd = -1;
+	if (fPokeFd >= 0)
+		close(fPokeFd);
+	fListenFd = fEpollFd = fWakeFd = fSyncFd = fPokeFd = -1;
 	{
 		std::lock_guard<std::mutex> guard(fSyncLock);
 		fSynced.notify_all();
@@ -433,6 +465,10 @@ Listener::_Run()
 				return;
 			if (fd == fSyncFd) {
 				_Drain();
+				continue;
+			}
+			if (fd == fPokeFd) {
+				_TakeBack();
 				continue;
 			}
 			if (fd == fListenFd) {
@@ -516,18 +552,32 @@ Listener::_Accept()
 			close(fd);
 			continue;
 		}
-		struct epoll_event event = {};
-		event.events = EPOLLIN | EPOLLRDHUP;
-		event.data.fd = fd;
 		struct timeval wait = {0, suseconds_t(kHotWait)};
-		if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) != 0
-			|| epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+		if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) != 0) {
 			close(fd);
 			continue;
 		}
 		auto client = std::make_unique<Client>();
 		client->fd = fd;
 		client->pid = peerPid;
+		struct timeval hot = {0, suseconds_t(kFeedHotWait)};
+		if (fFeed && fPort->HasReader()
+			&& setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hot,
+				sizeof(hot)) == 0) {
+			if (fFeed->Take(client)) {
+				// The looper reads it from now on.
+				fPort->WakeReader();
+				continue;
+			}
+			setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+		}
+		struct epoll_event event = {};
+		event.events = EPOLLIN | EPOLLRDHUP;
+		event.data.fd = fd;
+		if (epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+			close(fd);
+			continue;
+		}
 		fClients[fd] = std::move(client);
 	}
 }
@@ -688,16 +738,7 @@ Listener::_Deliver(pid_t source)
 					entry.bytes = fFrames[ready.frame].size;
 					fEntries.push_back(std::move(entry));
 				}
-				size_t queued = 0;
-				while (queued < fEntries.size()) {
-					size_t pushed;
-					status_t status = port->TryPushAll(fEntries.data() + queued,
-						fEntries.size() - queued, &pushed, kPushSlice);
-					queued += pushed;
-					// Still full: keep waiting, but look whether to stop.
-					if (status != B_TIMED_OUT || fStopping)
-						break;
-				}
+				_PushWaiting(*port, fEntries.data(), fEntries.size());
 				// What a closed queue refused goes (a waiting sender hears
 				// B_NO_REPLY).
 				fEntries.clear();
@@ -707,6 +748,60 @@ Listener::_Deliver(pid_t source)
 			at = run;
 		}
 	}
+}
+
+bool
+Listener::_PushWaiting(Port& port, Port::Entry* entries, size_t count)
+{
+	// Waits for room as long as it takes, but looks whether to stop at
+	// every slice; false when not all were queued.
+	size_t queued = 0;
+	while (queued < count) {
+		size_t pushed;
+		status_t status = port.TryPushAll(entries + queued, count - queued,
+			&pushed, kPushSlice);
+		queued += pushed;
+		if (status != B_TIMED_OUT || fStopping)
+			break;
+	}
+	return queued == count;
+}
+
+void
+Listener::_TakeBack()
+{
+	uint64 count;
+	ssize_t ignored = read(fPokeFd, &count, sizeof(count));
+	(void)ignored;
+	std::vector<std::unique_ptr<Client>> back;
+	if (fFeed)
+		fFeed->TakeBack(&back);
+	for (std::unique_ptr<Client>& taken : back) {
+		// Served from where the feed left it: the frames whole in its
+		// buffer, then its socket.
+		int fd = taken->fd;
+		Client* client = taken.get();
+		struct timeval wait = {0, suseconds_t(kHotWait)};
+		setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+		fClients[fd] = std::move(taken);
+		fFrames.clear();
+		Frame frame;
+		FrameReader::Result result;
+		while ((result = client->reader.Next(&frame.data, &frame.size))
+				== FrameReader::kFrame)
+			fFrames.push_back(frame);
+		_Deliver(client->pid);
+		if (fStopping)
+			return;
+		struct epoll_event event = {};
+		event.events = EPOLLIN | EPOLLRDHUP;
+		event.data.fd = fd;
+		if (result == FrameReader::kTooLarge
+			|| epoll_ctl(fEpollFd, EPOLL_CTL_ADD, fd, &event) != 0)
+			_CloseClient(fd);
+	}
+	// Memory the feed gave back lets paused connections go on.
+	_ResumePaused();
 }
 
 void
@@ -740,13 +835,7 @@ Listener::_Charge(Client* client, size_t bytes)
 {
 	// Sets the client's charge for holding `bytes` of memory; false when
 	// that does not fit the total (the charge is then left as it was).
-	size_t charge = bytes;
-	if (charge > client->charged
-		&& fCharged - client->charged + charge > kHeldTotal)
-		return false;
-	fCharged = fCharged - client->charged + charge;
-	client->charged = charge;
-	return true;
+	return ConnectionFeed::Charge(fCharged, client, bytes);
 }
 
 bool
@@ -770,6 +859,7 @@ Listener::_Pause(Client* client)
 	_Watch(client->fd, &event);
 	client->paused = true;
 	fPaused.push_back(client->fd);
+	fWantsRoom = true;
 }
 
 void
@@ -778,7 +868,7 @@ Listener::_ResumePaused()
 	// In the order they were paused, as many as the room given back lets
 	// read their next chunk (each is paused again if it still finds none);
 	// the others wait for more room.
-	size_t room = kHeldTotal - std::min(kHeldTotal, fCharged);
+	size_t room = kHeldTotal - std::min(kHeldTotal, fCharged.load());
 	while (!fPaused.empty()) {
 		int fd = fPaused.front();
 		auto found = fClients.find(fd);
@@ -800,6 +890,7 @@ Listener::_ResumePaused()
 		fPaused.pop_front();
 		room -= need;
 	}
+	fWantsRoom = !fPaused.empty();
 }
 
 void

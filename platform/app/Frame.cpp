@@ -213,6 +213,12 @@ FrameReader::Commit(size_t size)
 	fEnd += size;
 }
 
+void
+FrameReader::PutBack(size_t size)
+{
+	fStart -= kFrameHeaderSize + size;
+}
+
 FrameReader::Result
 FrameReader::Next(const char** data, size_t* size)
 {

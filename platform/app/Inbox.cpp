@@ -8,6 +8,7 @@
 #include "RuntimeFolder.h"
 
 #include <Message.h>
+#include <Port.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,15 +122,17 @@ Inbox::Serve(const struct pollfd* ready, size_t count)
 	// The clients there were before accepting: only they can be in `ready`.
 	size_t known = fClients.size();
 	while (accept && fClients.size() < kInboxClients) {
-		int fd = accept4(fListenFd, nullptr, nullptr,
-			SOCK_NONBLOCK | SOCK_CLOEXEC);
+		// Blocking, for ServeFrom's wait; every other read does not wait.
+		int fd = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
 		if (fd < 0) {
 			if (errno == EINTR || errno == ECONNABORTED)
 				continue;
 			break;
 		}
 		pid_t peerPid;
-		if (!peer_is_own_user(fd, &peerPid)) {
+		struct timeval wait = {0, suseconds_t(kInboxHotWait)};
+		if (!peer_is_own_user(fd, &peerPid)
+			|| setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) != 0) {
 			close(fd);
 			continue;
 		}
@@ -161,15 +164,45 @@ Inbox::Serve(const struct pollfd* ready, size_t count)
 	}
 }
 
+int
+Inbox::ServeFrom(pid_t pid)
+{
+	if (fListenFd < 0 || fOwner != OwnPid())
+		return -1;
+	for (size_t i = 0; i < fClients.size(); i++) {
+		Client* client = fClients[i].get();
+		if (client->pid != pid)
+			continue;
+		size_t held = 0;
+		for (const auto& other : fClients) {
+			if (other.get() != client)
+				held += other->reader.Pending();
+		}
+		bool came = false;
+		bool open = _Read(client, &held, true, &came);
+		if (!open) {
+			close(client->fd);
+			fClients.erase(fClients.begin() + i);
+			return 1;
+		}
+		return came ? 1 : 0;
+	}
+	return -1;
+}
+
 bool
-Inbox::_Read(Client* client, size_t* held)
+Inbox::_Read(Client* client, size_t* held, bool wait, bool* came)
 {
 	// False when the connection is to be closed. `held` counts the
-	// unfinished bytes of the other connections.
+	// unfinished bytes of the other connections. With `wait`, the first
+	// read waits up to the receive timeout; *came tells whether bytes came.
 	size_t budget = kTurnBudget;
 	while (budget > 0) {
 		char* room = client->reader.Reserve(kReadChunk);
-		ssize_t got = recv(client->fd, room, kReadChunk, MSG_DONTWAIT);
+		ssize_t got = recv(client->fd, room, kReadChunk, wait ? 0 : MSG_DONTWAIT);
+		wait = false;
+		if (got > 0 && came != nullptr)
+			*came = true;
 		if (got < 0) {
 			if (errno == EINTR)
 				continue;
@@ -219,6 +252,12 @@ void
 ServeThreadReplies(const struct pollfd* ready, size_t count)
 {
 	tInbox.Serve(ready, count);
+}
+
+int
+ServeThreadRepliesFrom(pid_t pid)
+{
+	return tInbox.ServeFrom(pid);
 }
 
 }  // namespace bekit

@@ -24,6 +24,7 @@
 #include <Messenger.h>
 
 #include <Application.h>
+#include <DataIO.h>
 #include <EntryRef.h>
 #include <Flattenable.h>
 #include <Messenger.h>
@@ -1139,6 +1140,57 @@ BMessage::Unflatten(const char* buffer)
 		return B_BAD_VALUE;
 	}
 	return Unflatten(buffer, static_cast<ssize_t>(total));
+}
+
+status_t
+BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+{
+	if (size != nullptr)
+		*size = 0;
+	if (stream == nullptr)
+		return B_BAD_VALUE;
+	std::vector<char> bytes = Flatten();
+	size_t written = 0;
+	status_t status = stream->WriteExactly(bytes.data(), bytes.size(),
+		&written);
+	if (size != nullptr)
+		*size = static_cast<ssize_t>(written);
+	return status;
+}
+
+status_t
+BMessage::Unflatten(BDataIO* stream)
+{
+	// The header gives the size. The rest is read as it comes, in pieces,
+	// so a header claiming more than the stream holds costs no more
+	// memory than what the stream gave.
+	constexpr size_t kPiece = 64 * 1024;
+	if (stream == nullptr)
+		return B_BAD_VALUE;
+	std::vector<char> bytes(bekit::kMessageHeaderSize);
+	size_t got = 0;
+	status_t status = stream->ReadExactly(bytes.data(), bytes.size(), &got);
+	uint32 total = 0;
+	if (status == B_OK) {
+		const uint8* header = reinterpret_cast<const uint8*>(bytes.data());
+		total = bekit::read_le32(header + 8);
+		if (memcmp(header, bekit::kMessageMagic, sizeof(bekit::kMessageMagic))
+				!= 0 || total < bekit::kMessageHeaderSize
+			|| total > static_cast<uint32>(INT32_MAX))
+			status = B_BAD_VALUE;
+	}
+	while (status == B_OK && bytes.size() < total) {
+		size_t at = bytes.size();
+		bytes.resize(at + std::min<size_t>(kPiece, total - at));
+		status = stream->ReadExactly(bytes.data() + at, bytes.size() - at);
+	}
+	if (status == B_PARTIAL_READ)
+		status = B_BAD_VALUE;
+	if (status != B_OK) {
+		Unflatten(bytes.data(), 0);  // empty, as a refused message is
+		return status;
+	}
+	return Unflatten(bytes.data(), static_cast<ssize_t>(bytes.size()));
 }
 
 status_t

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class BDataIO;
 class BFlattenable;
 class BString;
 class BMessenger;
@@ -62,6 +63,12 @@ public:
 	// (as Flatten wrote it), whose header gives the size read. A buffer not
 	// starting with a message's magic bytes is refused after reading them.
 	status_t Unflatten(const char* buffer);
+	// Through a stream: Flatten writes the whole message (*size: the
+	// bytes written, also when the stream failed part way); Unflatten
+	// reads one message and no byte after it, and refuses a stream that
+	// ends before the message does (B_BAD_VALUE) or fails (its error).
+	status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
+	status_t Unflatten(BDataIO* stream);
 	// Convenience forms used by the layer itself.
 	std::vector<char> Flatten() const;
 

@@ -289,6 +289,20 @@ status_t
 Connection::Send(const char* data, size_t size, bigtime_t timeout,
 	bool* wroteAny)
 {
+	return _Send(data, size, timeout, wroteAny, true);
+}
+
+status_t
+Connection::SendIfOpen(const char* data, size_t size, bigtime_t timeout,
+	bool* wroteAny)
+{
+	return _Send(data, size, timeout, wroteAny, false);
+}
+
+status_t
+Connection::_Send(const char* data, size_t size, bigtime_t timeout,
+	bool* wroteAny, bool connect)
+{
 	*wroteAny = false;
 	fLastUse.store(system_time(), std::memory_order_relaxed);
 	bigtime_t deadline = DeadlineFor(timeout);
@@ -301,6 +315,8 @@ Connection::Send(const char* data, size_t size, bigtime_t timeout,
 
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())
 		_Close();
+	if (fFd < 0 && !connect)
+		return B_NO_INIT;
 	if (fFd < 0) {
 		status_t status = _Connect(deadline);
 		if (status != B_OK)

@@ -6,6 +6,7 @@
 // then found.
 #include "Reply.h"
 
+#include "Inbox.h"
 #include "Registration.h"
 #include "RemoteTarget.h"
 #include "RuntimeFolder.h"
@@ -175,20 +176,27 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 	owner.socketName = to.socketName;
 	if (to.socketName.find('/') != std::string::npos || !OwnsSocketName(owner))
 		return B_BAD_PORT_ID;
-	std::string folder;
-	status_t status = OpenRuntimeFolder(false, &folder);
-	if (status != B_OK)
-		return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
-	std::shared_ptr<Connection> connection = SharedConnection(folder,
-		to.socketName, to.pid, to.startTime);
 	thread_local std::vector<char> frame;
-	status = EncodeFrame(message, frame, &envelope);
+	status_t status = EncodeFrame(message, frame, &envelope);
 	if (status != B_OK)
 		return status;
+	// A connection open already was checked when it was made (its peer is
+	// that process of our user); the folder is checked before a new one.
+	std::string folder = RuntimeFolderPath();
+	std::shared_ptr<Connection> connection = SharedConnection(folder,
+		to.socketName, to.pid, to.startTime);
 	bool wroteAny;
-	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
-	if (status == B_BUSTED_PIPE && !wroteAny) {
-		// A cached connection the peer had closed: once more, afresh.
+	status = connection->SendIfOpen(frame.data(), frame.size(), timeout,
+		&wroteAny);
+	if (status == B_NO_INIT || (status == B_BUSTED_PIPE && !wroteAny)) {
+		// None open, or a cached one its peer had closed: a new one.
+		std::string checked;
+		status = OpenRuntimeFolder(false, &checked);
+		if (status != B_OK)
+			return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
+		if (checked != folder)
+			connection = SharedConnection(checked, to.socketName, to.pid,
+				to.startTime);
 		status = connection->Send(frame.data(), frame.size(), timeout,
 			&wroteAny);
 	}
@@ -346,6 +354,20 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 			moment = std::min(moment, deadline);
 		bool ignored = false;
 		while (system_time() < moment) {
+			// The reply most likely comes on the connection its process
+			// made for an earlier one: a read of it is the quickest wait.
+			// Whatever else may bring it is looked at after each.
+			if (ownSocket && moment - system_time() >= kInboxHotWait) {
+				int served = ServeThreadRepliesFrom(from.pid);
+				if (take())
+					return B_OK;
+				if (served >= 0) {
+					if (served == 0 && waitOnce(-1, system_time(), &ignored) > 0
+						&& take())
+						return B_OK;
+					continue;
+				}
+			}
 			if (waitOnce(-1, moment, &ignored) <= 0)
 				break;
 			if (take())

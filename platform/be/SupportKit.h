@@ -4,6 +4,7 @@
 
 #include <Archivable.h>
 #include <Autolock.h>
+#include <DataIO.h>
 #include <Debug.h>
 #include <Errors.h>
 #include <Flattenable.h>

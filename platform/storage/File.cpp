@@ -268,6 +268,11 @@ status_t BFile::SetSize(off_t size)
 	return ftruncate(fFD, size) == 0 ? B_OK : status_from_errno(errno);
 }
 
+status_t BFile::GetSize(off_t* size) const
+{
+	return BStatable::GetSize(size);
+}
+
 status_t BFile::GetStat(struct stat* st) const
 {
 	if (st == nullptr)

@@ -1,15 +1,17 @@
 // BFile: a regular file opened for reading and/or writing. Opening follows
 // links (the file is what the path finally leads to), and the node's
-// attributes are then those of that file.
+// attributes are then those of that file. A file is a BPositionIO: what
+// reads or writes a stream (BMessage::Flatten, Unflatten) takes one.
 #pragma once
 
+#include <DataIO.h>
 #include <Entry.h>
 #include <Node.h>
 #include <StorageDefs.h>
 
 class BDirectory;
 
-class BFile : public BNode {
+class BFile : public BNode, public BPositionIO {
 public:
 	BFile();
 	BFile(const char* path, uint32 openMode);
@@ -32,14 +34,16 @@ public:
 	bool IsWritable() const;
 
 	// Byte counts, or an error. Read stops early only at the end of the file.
-	ssize_t Read(void* buffer, size_t size);
-	ssize_t Write(const void* buffer, size_t size);
-	ssize_t ReadAt(off_t position, void* buffer, size_t size);
-	ssize_t WriteAt(off_t position, const void* buffer, size_t size);
+	ssize_t Read(void* buffer, size_t size) override;
+	ssize_t Write(const void* buffer, size_t size) override;
+	ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
+	ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
 	// seekMode: SEEK_SET, SEEK_CUR or SEEK_END. The new position, or an error.
-	off_t Seek(off_t position, uint32 seekMode);
-	off_t Position() const;
-	status_t SetSize(off_t size);
+	off_t Seek(off_t position, uint32 seekMode) override;
+	off_t Position() const override;
+	status_t SetSize(off_t size) override;
+	// The file's size (as BStatable gives it).
+	status_t GetSize(off_t* size) const override;
 
 	status_t GetStat(struct stat* st) const override;
 

@@ -75,6 +75,9 @@ strerror_status(int status)
 		case B_NOT_ALLOWED: return "Operation not allowed";
 		case B_BAD_DATA: return "Bad data";
 		case B_DONT_DO_THAT: return "Invalid operation";
+		case B_NOT_SUPPORTED: return "Not supported";
+		case B_PARTIAL_READ: return "Partial read";
+		case B_PARTIAL_WRITE: return "Partial write";
 		case B_BAD_PORT_ID: return "Bad port ID";
 		case B_BAD_THREAD_ID: return "Bad thread ID";
 		case B_BAD_TEAM_ID: return "Bad team ID";

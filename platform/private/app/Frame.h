@@ -90,6 +90,10 @@ public:
 	// The next whole frame. The payloads of all frames returned stay valid
 	// until the next Reserve().
 	Result Next(const char** data, size_t* size);
+	// Takes back the frame the last Next returned (its payload of `size`
+	// bytes), so that the next Next returns it again. Only before the next
+	// Reserve.
+	void PutBack(size_t size);
 
 	// Bytes held that do not yet form a frame.
 	size_t Pending() const { return fEnd - fStart; }

@@ -25,6 +25,9 @@ struct pollfd;
 namespace bekit {
 
 inline constexpr size_t kInboxClients = 64;
+// Every connection's receive timeout: how long a wait in a read of the
+// connection a reply is expected on lasts (ServeFrom).
+inline constexpr bigtime_t kInboxHotWait = 1000;
 
 class Inbox {
 public:
@@ -37,6 +40,12 @@ public:
 	// Reads what has come: on the descriptors `ready` (ppoll's results for
 	// the entries AddPollEntries gave) says are ready, or on all of them.
 	void Serve(const struct pollfd* ready, size_t count);
+	// Waits for the connection from process `pid` and takes what came: a
+	// reply from a process that answered before comes on the connection it
+	// made then. It reads awake for Port::SpinTime(), then asleep in a read
+	// of it (kInboxHotWait at most), which wakes sooner than a poll. -1
+	// when there is no connection from `pid`, 0 when nothing came, else 1.
+	int ServeFrom(pid_t pid);
 
 private:
 	struct Client {
@@ -45,7 +54,8 @@ private:
 		FrameReader reader;
 	};
 
-	bool _Read(Client* client, size_t* held);
+	bool _Read(Client* client, size_t* held, bool wait = false,
+		bool* came = nullptr);
 	void _Close(bool own);
 
 	pid_t fOwner = -1;

@@ -7,6 +7,12 @@
 // Pop waits for a message up to its timeout. Close refuses every later Push
 // and wakes every waiter; what was queued before can still be popped, after
 // which Pop fails at once.
+//
+// A queue may have a Feed: sockets whose frames its reader reads into the
+// queue itself whenever the queue is empty. A reader with a feed waits in
+// poll on the feed's descriptors and on an eventfd that every Push (and
+// Close) signals while it waits there, so a message from another process
+// reaches it without a thread that reads the socket and wakes it.
 #pragma once
 
 #include <SupportDefs.h>
@@ -17,7 +23,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+struct pollfd;
 class BHandler;
 class BMessage;
 
@@ -67,7 +75,30 @@ public:
 	// waits too (but a message always fits an empty queue).
 	static constexpr size_t kDefaultByteCapacity = 64 * 1024 * 1024;
 
+	// What a reader serves itself while its queue is empty. Called only
+	// from the thread that pops, never with the queue's mutex held.
+	class Feed {
+	public:
+		virtual ~Feed() = default;
+		// Adds the descriptors to wait on while the queue is empty.
+		virtual void AddPollEntries(std::vector<struct pollfd>* entries) = 0;
+		// Whether a descriptor may hold more than its last read took, so
+		// that Serve(nullptr) is worth a try before a wait.
+		virtual bool MayHaveMore() const = 0;
+		// Reads what has come on the descriptors `ready` (poll's results
+		// for the entries AddPollEntries gave) says are ready, or with
+		// nullptr on those that may hold more, and queues it in `port`
+		// without waiting for room (what does not fit stays unread).
+		virtual void Serve(Port& port, const struct pollfd* ready,
+			size_t count) = 0;
+		// A short wait in a read of the descriptor that is likely to bring
+		// the next message, before the poll of all of them; false when
+		// there is none such now.
+		virtual bool WaitHot(Port& port) = 0;
+	};
+
 	explicit Port(int32 capacity = 200);
+	~Port();
 	Port(const Port&) = delete;
 	Port& operator=(const Port&) = delete;
 
@@ -99,11 +130,40 @@ public:
 
 	void Close();
 	bool IsClosed() const;
+
+	// Gives the queue a feed (nullptr: none any more). B_OK, or the error
+	// of making the eventfd the reader's wait needs.
+	status_t SetFeed(std::shared_ptr<Feed> feed);
+	// Ends a wait of the reader in its feed's poll, so that it looks at
+	// the feed's descriptors afresh.
+	void WakeReader();
+	// Whether `count` more messages of `bytes` in all would fit now.
+	bool HasRoom(int32 count, size_t bytes) const;
+	// Whether a thread is in Pop now (waiting for a message, or about to
+	// take one).
+	bool HasReader() const
+		{ return fReaders.load(std::memory_order_relaxed) > 0; }
+	// Whether a message is queued (or the queue closed), without the
+	// mutex: for a reader that waits awake.
+	bool HasQueued() const { return fReady.load(std::memory_order_acquire); }
+
+	// How long a reader waits awake for the next message before it
+	// sleeps: 0 on a single processor, where it would only keep the writer
+	// from running.
+	static bigtime_t SpinTime();
+	// Tells the processor that the caller waits awake.
+	static void RelaxCpu();
 	int32 Count() const;
 	int32 Capacity() const { return fCapacity; }
 	size_t Bytes() const;
 
 private:
+	status_t _Pop(Entry* entry, bigtime_t timeout);
+	bool _Fits(size_t bytes) const;
+	void _SignalPoller();
+	status_t _PopFed(Entry* entry, bigtime_t timeout,
+		std::unique_lock<std::mutex>& lock);
+
 	mutable std::mutex fMutex;
 	std::condition_variable fNotEmpty;
 	std::condition_variable fNotFull;
@@ -115,10 +175,14 @@ private:
 	// same one does not wait awake, which would only keep that writer off
 	// it.
 	std::atomic<int> fWriterCpu{-1};
+	std::atomic<int> fReaders{0};
 	int32 fCapacity;
 	size_t fBytes = 0;
 	size_t fByteCapacity = kDefaultByteCapacity;
 	bool fClosed = false;
+	std::shared_ptr<Feed> fFeed;
+	int fWakeFd = -1;			// signalled while the reader polls
+	bool fPolling = false;
 };
 
 }  // namespace bekit

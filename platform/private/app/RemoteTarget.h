@@ -76,6 +76,10 @@ public:
 	// any byte went out (only then may the peer have seen a part of it).
 	status_t Send(const char* data, size_t size, bigtime_t timeout,
 		bool* wroteAny);
+	// The same on a connection that is open, without connecting: B_NO_INIT
+	// (nothing written) when it is not.
+	status_t SendIfOpen(const char* data, size_t size, bigtime_t timeout,
+		bool* wroteAny);
 
 	// Closes the descriptor unless a sender is using the connection; true
 	// when one was closed.
@@ -84,6 +88,8 @@ public:
 	bigtime_t LastUse() const { return fLastUse.load(std::memory_order_relaxed); }
 
 private:
+	status_t _Send(const char* data, size_t size, bigtime_t timeout,
+		bool* wroteAny, bool connect);
 	status_t _Connect(bigtime_t deadline);
 	bool _PeerClosed();
 	void _Close();

@@ -107,5 +107,9 @@ status_t ThreadReplySocketName(std::string* name);
 void AddThreadReplyPollEntries(std::vector<struct pollfd>* entries);
 void ServeThreadReplies(const struct pollfd* ready = nullptr,
 	size_t count = 0);
+// A wait of up to kInboxHotWait (Inbox.h) in a read of the thread's reply
+// connection from process `pid`, handing what came to its waiters: -1 when
+// there is no such connection, 0 when nothing came, else 1.
+int ServeThreadRepliesFrom(pid_t pid);
 
 }  // namespace bekit

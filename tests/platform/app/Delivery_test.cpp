@@ -7,7 +7,12 @@
 #include <Looper.h>
 #include <Roster.h>
 
+#include "Frame.h"
 #include "Registration.h"
+
+#include <LooperAccess.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -473,6 +478,9 @@ namespace {
 
 class Collector : public BLooper {
 public:
+	explicit Collector(int32 capacity = 200)
+		: BLooper("collector", 10, capacity) {}
+
 	void MessageReceived(BMessage* message) override
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -529,4 +537,61 @@ TEST_F(IpcTest, OwnSignatureIsDeliveredLocally)
 	EXPECT_EQ(status, B_NAME_NOT_FOUND);
 	looper->Lock();
 	looper->Quit();
+}
+
+// Frames on one connection for another looper of the process whose queue
+// is full wait for its room, and come in their order, however the
+// connection is read; a message for the listener's own looper sent after
+// them comes too.
+TEST_F(IpcTest, FramesForAFullLooperWaitForItsRoomInOrder)
+{
+	Collector* target = new Collector;
+	target->Run();
+	Collector* other = new Collector(2);
+	status_t status;
+	auto listener = bekit::AppListener::Start(kSignature, target, &status);
+	ASSERT_TRUE(listener) << status;
+	std::vector<bekit::Instance> found
+		= bekit::FindInstances(Folder().string(), kSignature, getpid());
+	ASSERT_EQ(found.size(), 1u);
+	std::string path = (Folder() / found[0].registration.socketName).string();
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	ASSERT_LT(path.size(), sizeof(address.sun_path));
+	memcpy(address.sun_path, path.c_str(), path.size() + 1);
+	ASSERT_EQ(connect(fd, reinterpret_cast<struct sockaddr*>(&address),
+		sizeof(address)), 0);
+
+	constexpr int kCount = 10;
+	bekit::Envelope toOther;
+	toOther.looperToken = bekit::LooperAccess::Token(*other);
+	std::string bytes;
+	std::vector<char> frame;
+	for (int i = 0; i < kCount; i++) {
+		ASSERT_EQ(bekit::EncodeFrame(Numbered(i), frame, &toOther), B_OK);
+		bytes.append(frame.begin(), frame.end());
+	}
+	ASSERT_EQ(bekit::EncodeFrame(Numbered(100), frame), B_OK);
+	bytes.append(frame.begin(), frame.end());
+	ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+		ssize_t(bytes.size()));
+
+	other->Run();
+	EXPECT_TRUE(other->WaitFor(kCount));
+	EXPECT_TRUE(target->WaitFor(1));
+	std::vector<BMessage> taken = other->Received();
+	ASSERT_EQ(taken.size(), size_t(kCount));
+	for (int i = 0; i < kCount; i++)
+		EXPECT_EQ(ipc::Describe(taken[i]), ipc::Describe(Numbered(i))) << i;
+	ASSERT_EQ(target->Received().size(), 1u);
+	EXPECT_EQ(ipc::Describe(target->Received()[0]),
+		ipc::Describe(Numbered(100)));
+
+	close(fd);
+	listener.reset();
+	for (Collector* looper : {target, other}) {
+		looper->Lock();
+		looper->Quit();
+	}
 }

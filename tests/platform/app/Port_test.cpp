@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using bekit::HandlerAccess;
@@ -256,4 +259,81 @@ TEST(Port, PushAllOfMoreThanFitsWakesTheReaderToMakeRoom)
 	EXPECT_EQ(pushed, entries.size());
 	reader.join();
 	EXPECT_EQ(seen, (std::vector<int32>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// #pragma mark - a queue with a feed
+
+namespace {
+
+// A feed whose socket brings one byte per message: the byte is the
+// message's number.
+class ByteFeed : public bekit::Port::Feed {
+public:
+	explicit ByteFeed(int fd) : fFd(fd) {}
+
+	void AddPollEntries(std::vector<struct pollfd>* entries) override
+	{
+		entries->push_back({fFd, POLLIN, 0});
+	}
+
+	bool MayHaveMore() const override { return false; }
+
+	void Serve(bekit::Port& port, const struct pollfd*, size_t) override
+	{
+		unsigned char byte;
+		while (recv(fFd, &byte, 1, MSG_DONTWAIT) == 1)
+			port.Push(numbered(byte), nullptr, 0);
+		served++;
+	}
+
+	bool WaitHot(bekit::Port&) override { return false; }
+
+	std::atomic<int> served{0};
+
+private:
+	int fFd;
+};
+
+}  // namespace
+
+// A reader whose queue has a feed takes what the feed's socket brings and
+// what is pushed in the process, whichever comes while it sleeps; once the
+// feed is gone it waits on the queue alone, and a close still ends it.
+TEST(Port, AReaderWithAFeedTakesBothTheFeedAndPushes)
+{
+	int sockets[2];
+	ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+	bekit::Port port(8);
+	auto feed = std::make_shared<ByteFeed>(sockets[0]);
+	ASSERT_EQ(port.SetFeed(feed), B_OK);
+
+	Watchdog watch;
+	std::vector<int32> taken;
+	std::thread reader([&] {
+		bekit::Port::Entry entry;
+		while (port.Pop(&entry) == B_OK) {
+			int32 n = entry.message->GetInt32("n", -1);
+			watch.Update([&] { taken.push_back(n); });
+		}
+	});
+	auto took = [&](size_t count) {
+		return watch.WaitUntil([&] { return taken.size() >= count; });
+	};
+
+	// Each only once the one before was taken, so the reader sleeps in its
+	// poll every time: a byte on the socket, a push, a byte; then, without
+	// its feed, a push still wakes it.
+	unsigned char one = 1, three = 3;
+	bool all = send(sockets[1], &one, 1, 0) == 1 && took(1)
+		&& port.Push(numbered(2)) == B_OK && took(2)
+		&& send(sockets[1], &three, 1, 0) == 1 && took(3)
+		&& port.SetFeed(nullptr) == B_OK
+		&& port.Push(numbered(4)) == B_OK && took(4);
+	port.Close();
+	reader.join();
+	EXPECT_TRUE(all);
+	EXPECT_EQ((std::vector<int32>{1, 2, 3, 4}), taken);
+	EXPECT_GE(feed->served.load(), 2);
+	close(sockets[0]);
+	close(sockets[1]);
 }
