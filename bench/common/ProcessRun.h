@@ -1,6 +1,7 @@
 // Timing whole processes for the benchmarks: a program run to its end, its
-// wall time from fork to exit and its largest resident size (from wait4),
-// and the median of a set of figures.
+// wall time from fork to exit, the processor time it used (user and
+// system, all its threads) and its largest resident size (from wait4), and
+// the median of a set of figures.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,7 @@ NowMs()
 struct ProcessRun {
 	int status = -1;  // the exit status; -1 when it did not exit normally
 	double ms = 0;
+	double cpuMs = 0;  // less disturbed than wall time by a loaded machine
 	long peakKb = 0;
 };
 
@@ -64,6 +66,8 @@ RunProcess(const std::vector<std::string>& args,
 		return run;
 	run.ms = NowMs() - start;
 	run.peakKb = usage.ru_maxrss;
+	auto toMs = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+	run.cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
 	run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 	return run;
 }

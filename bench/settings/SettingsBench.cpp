@@ -300,13 +300,14 @@ Headless(World& world, Child& receiver, const std::string& config,
 		std::vector<std::string> args;
 		std::string display;
 		std::vector<double> ms;
+		std::vector<double> cpu;
 		std::vector<double> kb;
 	};
 	Side sides[] = {
-		{"Pelbrook -r, no DISPLAY", PELBROOK_PATH, {"-r"}, "", {}, {}},
-		{"Pelbrook -r, DISPLAY set", PELBROOK_PATH, {"-r"}, display, {}, {}},
-		{"floor, no DISPLAY", HEADLESS_FLOOR, {}, "", {}, {}},
-		{"floor, DISPLAY set", HEADLESS_FLOOR, {}, display, {}, {}},
+		{"Pelbrook -r, no DISPLAY", PELBROOK_PATH, {"-r"}, "", {}, {}, {}},
+		{"Pelbrook -r, DISPLAY set", PELBROOK_PATH, {"-r"}, display, {}, {}, {}},
+		{"floor, no DISPLAY", HEADLESS_FLOOR, {}, "", {}, {}, {}},
+		{"floor, DISPLAY set", HEADLESS_FLOOR, {}, display, {}, {}, {}},
 	};
 	for (int round = -1; round < rounds; round++) {
 		for (Side& side : sides) {
@@ -321,17 +322,18 @@ Headless(World& world, Child& receiver, const std::string& config,
 			}
 			if (round >= 0) {
 				side.ms.push_back(run.ms);
+				side.cpu.push_back(run.cpuMs);
 				side.kb.push_back(static_cast<double>(run.peakKb));
 			}
 		}
 	}
-	printf("%d enabled entries, %d rounds after one warm-up; ms median "
-		"(min .. max), peak kB median:\n", entries, rounds);
+	printf("%d enabled entries, %d rounds after one warm-up; wall ms median "
+		"(min .. max), processor ms median, peak kB median:\n", entries, rounds);
 	for (const Side& side : sides) {
-		printf("  %-28s %7.1f  (%.1f .. %.1f)  %8.0f kB\n", side.label,
+		printf("  %-28s %7.1f  (%.1f .. %.1f)  cpu %5.1f  %8.0f kB\n", side.label,
 			Median(side.ms), *std::min_element(side.ms.begin(), side.ms.end()),
 			*std::max_element(side.ms.begin(), side.ms.end()),
-			Median(side.kb));
+			Median(side.cpu), Median(side.kb));
 	}
 	double without = Median(sides[0].ms) / Median(sides[2].ms);
 	double with = Median(sides[1].ms) / Median(sides[3].ms);
@@ -340,6 +342,9 @@ Headless(World& world, Child& receiver, const std::string& config,
 		without <= 2.0 ? "met" : "missed");
 	printf("  Pelbrook / floor, DISPLAY set %.2fx, goal 2.00x: %s\n", with,
 		with <= 2.0 ? "met" : "missed");
+	printf("  processor time, Pelbrook / floor: %.2fx without DISPLAY, %.2fx "
+		"with\n", Median(sides[0].cpu) / Median(sides[2].cpu),
+		Median(sides[1].cpu) / Median(sides[3].cpu));
 	printf("  Pelbrook with DISPLAY against without: %+.1f%%, goal within "
 		"10%%: %s\n", 100 * display_cost,
 		std::abs(display_cost) <= 0.10 ? "met" : "missed");

@@ -1,19 +1,28 @@
-// BMessage stores each field as one byte buffer: numbers and bools packed
-// back to back in host order, every other type (strings, refs, nested
-// messages, raw data) as concatenated values with one start offset each.
-// A string or ref value keeps its terminating NUL, so Find* can hand out
-// pointers into the buffer; a nested message is kept in its flattened form
-// and unflattened when it is asked for.
+// BMessage: the fields (MessageField.h) and the calls on them. The
+// flattened format is read and written in MessageFormat.cpp
+// (docs/message-format.md): Unflatten parses into a fresh field list and
+// only replaces the message's content when the whole input, nested
+// messages included, has been checked. Add* and Replace* apply the same
+// per-value rules as Unflatten (check_value), so whatever a message holds
+// flattens into bytes that unflatten again.
 //
-// Flatten writes the format of docs/message-format.md. Unflatten parses
-// into a fresh field list and only replaces the message's content when the
-// whole input, nested messages included, has been checked: every length
-// and count is compared with the bytes that remain before anything is
-// read or allocated, and nesting is bounded by kMaxMessageDepth. Add* and
-// Replace* apply the same per-value rules as Unflatten, so whatever a
-// message holds flattens into bytes that unflatten again.
+// In this file, in order, each part under its "#pragma mark" line:
+//   construction (copies, assignment, the delivery details);
+//   replies (SendReply, IsSourceWaiting, ReturnAddress);
+//   field information (the name index, GetInfo ... Rename, PrintToStream);
+//   flattening (FlattenedSize, Flatten, Unflatten: buffers and streams);
+//   adding (AddDataAllowingEmpty, strings, refs, messages);
+//   removing (RemoveData, RemoveName);
+//   finding (FindData, strings, refs, messages);
+//   replacing (ReplaceData, strings, refs, messages);
+//   the other forms (AddData, index-0 Replace*, Has*, GetString);
+//   typed values (one table of types: Add/Find/Replace/Has/Get of bools,
+//     integers, floats, doubles, points, rects and pointers);
+//   messengers (the field's value is BMessenger's: Messenger.cpp);
+//   flattenable objects (AddFlat ... HasFlat).
 #include <Message.h>
 
+#include "MessageField.h"
 #include "MessageFormat.h"
 #include "Reply.h"
 
@@ -37,6 +46,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -46,566 +56,17 @@
 using bekit::TypeInfo;
 using bekit::ValueKind;
 
-namespace {
-
-// A buffer of trivially copyable values that holds up to N of them in
-// place and only goes to the heap beyond: most fields hold one number or a
-// short string, and a message read from bytes then costs no allocation per
-// field.
-template<typename T, size_t N>
-class SmallBuffer {
-public:
-	SmallBuffer() = default;
-	SmallBuffer(const SmallBuffer& other) { append(other.data(), other.fSize); }
-	SmallBuffer(SmallBuffer&& other) noexcept { _Take(other); }
-	~SmallBuffer() { std::free(fHeap); }
-
-	SmallBuffer& operator=(const SmallBuffer& other)
-	{
-		if (this != &other) {
-			fSize = 0;
-			append(other.data(), other.fSize);
-		}
-		return *this;
-	}
-
-	SmallBuffer& operator=(SmallBuffer&& other) noexcept
-	{
-		if (this != &other) {
-			std::free(fHeap);
-			_Take(other);
-		}
-		return *this;
-	}
-
-	T* data() { return fHeap != nullptr ? fHeap : fLocal; }
-	const T* data() const { return fHeap != nullptr ? fHeap : fLocal; }
-	size_t size() const { return fSize; }
-	bool empty() const { return fSize == 0; }
-	const T& operator[](size_t index) const { return data()[index]; }
-	T& operator[](size_t index) { return data()[index]; }
-
-	void reserve(size_t count)
-	{
-		if (count > _Capacity())
-			_Grow(count);
-	}
-
-	// New values are left as they are; the caller fills them.
-	void resize(size_t count)
-	{
-		reserve(count);
-		fSize = count;
-	}
-
-	// `values` must not point into this buffer.
-	void append(const T* values, size_t count)
-	{
-		if (fSize + count > _Capacity())
-			_Grow(std::max(fSize + count, 2 * _Capacity()));
-		if (count > 0)
-			memcpy(data() + fSize, values, count * sizeof(T));
-		fSize += count;
-	}
-
-	void push_back(T value) { append(&value, 1); }
-
-	void erase(size_t position, size_t count)
-	{
-		T* base = data();
-		memmove(base + position, base + position + count,
-			(fSize - position - count) * sizeof(T));
-		fSize -= count;
-	}
-
-	// `values` must not point into this buffer.
-	void insert(size_t position, const T* values, size_t count)
-	{
-		if (fSize + count > _Capacity())
-			_Grow(std::max(fSize + count, 2 * _Capacity()));
-		T* base = data();
-		memmove(base + position + count, base + position,
-			(fSize - position) * sizeof(T));
-		if (count > 0)
-			memcpy(base + position, values, count * sizeof(T));
-		fSize += count;
-	}
-
-private:
-	size_t _Capacity() const { return fHeap != nullptr ? fCapacity : N; }
-
-	void _Grow(size_t capacity)
-	{
-		T* heap = static_cast<T*>(std::malloc(capacity * sizeof(T)));
-		if (heap == nullptr)
-			throw std::bad_alloc();
-		if (fSize > 0)
-			memcpy(heap, data(), fSize * sizeof(T));
-		std::free(fHeap);
-		fHeap = heap;
-		fCapacity = capacity;
-	}
-
-	void _Take(SmallBuffer& other)
-	{
-		fHeap = other.fHeap;
-		fSize = other.fSize;
-		fCapacity = other.fCapacity;
-		if (fHeap == nullptr && fSize > 0)
-			memcpy(fLocal, other.fLocal, fSize * sizeof(T));
-		other.fHeap = nullptr;
-		other.fSize = 0;
-		other.fCapacity = 0;
-	}
-
-	T* fHeap = nullptr;
-	size_t fSize = 0;
-	size_t fCapacity = 0;
-	T fLocal[N];
+struct BMessage::NameIndex : bekit::IndexTable {
 };
 
-// An open-addressing table of entry indices, keyed by the name of each
-// entry as `nameOf(index)` gives it, so it holds no copy of the names and
-// survives the entries moving in memory.
-class IndexTable {
-public:
-	static constexpr uint32 kNone = UINT32_MAX;
-
-	template<typename NameOf>
-	uint32 Find(std::string_view name, NameOf nameOf) const
-	{
-		if (fSlots.empty())
-			return kNone;
-		size_t mask = fSlots.size() - 1;
-		for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
-			uint32 slot = fSlots[i];
-			if (slot == kNone || nameOf(slot) == name)
-				return slot;
-		}
-	}
-
-	// Adds entry `index`, the last of `count`; rebuilds from entries
-	// 0..count-1 when the table grows.
-	template<typename NameOf>
-	void Add(uint32 index, size_t count, NameOf nameOf)
-	{
-		if (2 * count > fSlots.size()) {
-			Build(count, nameOf);
-			return;
-		}
-		_Put(index, nameOf);
-	}
-
-	template<typename NameOf>
-	void Build(size_t count, NameOf nameOf)
-	{
-		// At most a quarter full when built, at most half before it grows.
-		size_t size = 16;
-		while (size < 4 * count)
-			size *= 2;
-		fSlots.assign(size, kNone);
-		for (size_t i = 0; i < count; i++)
-			_Put(static_cast<uint32>(i), nameOf);
-	}
-
-	static size_t Hash(std::string_view name)
-	{
-		return std::hash<std::string_view>()(name);
-	}
-
-private:
-	template<typename NameOf>
-	void _Put(uint32 index, NameOf nameOf)
-	{
-		size_t mask = fSlots.size() - 1;
-		size_t i = Hash(nameOf(index)) & mask;
-		while (fSlots[i] != kNone)
-			i = (i + 1) & mask;
-		fSlots[i] = index;
-	}
-
-	std::vector<uint32> fSlots;
-};
-
-// Below this many fields a scan of the names is faster than a table.
-constexpr size_t kIndexedFields = 12;
-
-}	// namespace
-
-struct BMessage::Field {
-	std::string name;
-	type_code type = 0;
-	const TypeInfo* info = nullptr;
-	bool fixedSize = false;
-	uint32 itemSize = 0;		// bytes of each value when fixedSize
-	SmallBuffer<uint8, 16> data;
-	SmallBuffer<uint32, 2> offsets;	// start of each value unless packed
-
-	bool Packed() const { return info->kind == ValueKind::kFixed; }
-
-	int32 Count() const
-	{
-		if (Packed())
-			return static_cast<int32>(data.size() / info->size);
-		return static_cast<int32>(offsets.size());
-	}
-
-	void ValueAt(int32 index, const uint8** value, size_t* size) const
-	{
-		static const uint8 kEmpty = 0;
-		size_t start;
-		size_t end;
-		if (Packed()) {
-			start = static_cast<size_t>(index) * info->size;
-			end = start + info->size;
-		} else {
-			start = offsets[index];
-			end = static_cast<size_t>(index) + 1 < offsets.size()
-				? offsets[index + 1] : data.size();
-		}
-		*value = end > start ? data.data() + start : &kEmpty;
-		*size = end - start;
-	}
-
-	bool Overlaps(const void* value) const
-	{
-		const uint8* p = static_cast<const uint8*>(value);
-		return !data.empty() && p >= data.data() && p < data.data() + data.size();
-	}
-
-	// Values may point into this field's own buffer.
-	void Append(const uint8* value, size_t size)
-	{
-		std::vector<uint8> copy;
-		if (Overlaps(value)) {
-			copy.assign(value, value + size);
-			value = copy.data();
-		}
-		if (!Packed())
-			offsets.push_back(static_cast<uint32>(data.size()));
-		data.append(value, size);
-	}
-
-	void Replace(int32 index, const uint8* value, size_t size)
-	{
-		std::vector<uint8> copy;
-		if (Overlaps(value)) {
-			copy.assign(value, value + size);
-			value = copy.data();
-		}
-		const uint8* old;
-		size_t oldSize;
-		ValueAt(index, &old, &oldSize);
-		size_t start = Packed() ? static_cast<size_t>(index) * info->size
-			: offsets[index];
-		if (oldSize == size) {
-			if (size > 0)
-				memcpy(data.data() + start, value, size);
-			return;
-		}
-		data.erase(start, oldSize);
-		data.insert(start, value, size);
-		int64 delta = static_cast<int64>(size) - static_cast<int64>(oldSize);
-		for (size_t i = static_cast<size_t>(index) + 1; i < offsets.size(); i++)
-			offsets[i] = static_cast<uint32>(offsets[i] + delta);
-	}
-
-	void Remove(int32 index)
-	{
-		const uint8* old;
-		size_t oldSize;
-		ValueAt(index, &old, &oldSize);
-		size_t start = Packed() ? static_cast<size_t>(index) * info->size
-			: offsets[index];
-		data.erase(start, oldSize);
-		if (!Packed()) {
-			offsets.erase(static_cast<size_t>(index), 1);
-			for (size_t i = static_cast<size_t>(index); i < offsets.size(); i++)
-				offsets[i] = static_cast<uint32>(offsets[i] - oldSize);
-		}
-	}
-
-	// Bytes of this field in the flattened form.
-	uint64 FlattenedSize() const
-	{
-		uint64 size = bekit::kFieldHeaderSize + name.size() + data.size();
-		if (!Packed())
-			size += 4 * static_cast<uint64>(offsets.size());
-		return size;
-	}
-};
-
-struct BMessage::NameIndex : IndexTable {
-};
-
-namespace {
-
-typedef std::vector<BMessage::Field> FieldList;
-
-// The largest flattened message: its total size is a 32-bit field.
-const uint64 kMaxFlattenedSize = UINT32_MAX;
-
-status_t parse_message(const uint8* buffer, size_t size, int depth,
-	uint32* whatOut, FieldList* fieldsOut);
-
-// Checks one value against the rules of its type. `depth` is the depth of
-// the message that holds the value.
-status_t
-check_value(const TypeInfo& info, const uint8* value, size_t size, int depth)
-{
-	switch (info.kind) {
-		case ValueKind::kFixed:
-			if (size != info.size)
-				return B_BAD_VALUE;
-			if (info.code == B_BOOL_TYPE && value[0] > 1)
-				return B_BAD_VALUE;
-			return B_OK;
-		case ValueKind::kString:
-		case ValueKind::kRef:
-			if (size == 0 || value[size - 1] != '\0'
-				|| memchr(value, '\0', size - 1) != nullptr)
-				return B_BAD_VALUE;
-			// An empty path is the default entry_ref.
-			if (info.kind == ValueKind::kRef && size > 1 && value[0] != '/')
-				return B_BAD_VALUE;
-			return B_OK;
-		case ValueKind::kMessage:
-			return parse_message(value, size, depth + 1, nullptr, nullptr);
-		case ValueKind::kRaw:
-			return B_OK;
-		case ValueKind::kMessenger:
-			if (size <= bekit::kMessengerFixedSize || value[size - 1] != '\0'
-				|| memchr(value + bekit::kMessengerFixedSize, '\0',
-					size - bekit::kMessengerFixedSize - 1) != nullptr)
-				return B_BAD_VALUE;
-			return B_OK;
-	}
-	return B_BAD_TYPE;
-}
-
-// Reads forward through a buffer; every read is checked against what is
-// left.
-struct Reader {
-	const uint8* pos;
-	size_t left;
-
-	bool Take(size_t count, const uint8** out)
-	{
-		if (count > left)
-			return false;
-		*out = pos;
-		pos += count;
-		left -= count;
-		return true;
-	}
-
-	bool U32(uint32* value)
-	{
-		const uint8* p;
-		if (!Take(4, &p))
-			return false;
-		*value = bekit::read_le32(p);
-		return true;
-	}
-};
-
-// Parses (fieldsOut != nullptr) or only checks one flattened message of
-// exactly `size` bytes.
-status_t
-parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
-	FieldList* fieldsOut)
-{
-	using namespace bekit;
-
-	if (depth > kMaxMessageDepth)
-		return B_BAD_DATA;
-	if (buffer == nullptr || size < kMessageHeaderSize + kMessageChecksumSize)
-		return B_BAD_DATA;
-	if (memcmp(buffer, kMessageMagic, sizeof(kMessageMagic)) != 0)
-		return B_BAD_DATA;
-	if (read_le16(buffer + 4) != kMessageFormatVersion)
-		return B_BAD_DATA;
-	if (read_le16(buffer + 6) != 0)
-		return B_BAD_DATA;
-	if (read_le32(buffer + 8) != size)
-		return B_BAD_DATA;
-	if (crc32(buffer, size - kMessageChecksumSize)
-			!= read_le32(buffer + size - kMessageChecksumSize))
-		return B_BAD_DATA;
-
-	uint32 what = read_le32(buffer + 12);
-	uint32 fieldCount = read_le32(buffer + 16);
-	Reader reader{buffer + kMessageHeaderSize,
-		size - kMessageHeaderSize - kMessageChecksumSize};
-	if (fieldCount > reader.left / kMinFieldSize)
-		return B_BAD_DATA;
-
-	FieldList fields;
-	if (fieldsOut != nullptr)
-		fields.reserve(fieldCount);
-	// Names are views into the buffer; a table finds a repeated one when
-	// there are many.
-	std::vector<std::string_view> names;
-	names.reserve(fieldCount);
-	IndexTable table;
-	auto nameOf = [&names](uint32 index) { return names[index]; };
-
-	for (uint32 i = 0; i < fieldCount; i++) {
-		uint32 nameLength;
-		const uint8* name;
-		uint32 type;
-		uint32 flags;
-		uint32 count;
-		if (!reader.U32(&nameLength) || !reader.Take(nameLength, &name)
-			|| !reader.U32(&type) || !reader.U32(&flags)
-			|| !reader.U32(&count))
-			return B_BAD_DATA;
-		if (memchr(name, '\0', nameLength) != nullptr)
-			return B_BAD_DATA;
-		std::string_view nameView(reinterpret_cast<const char*>(name),
-			nameLength);
-		if (fieldCount > kIndexedFields) {
-			if (table.Find(nameView, nameOf) != IndexTable::kNone)
-				return B_BAD_DATA;
-			names.push_back(nameView);
-			table.Add(i, names.size(), nameOf);
-		} else {
-			for (std::string_view seen : names) {
-				if (seen == nameView)
-					return B_BAD_DATA;
-			}
-			names.push_back(nameView);
-		}
-
-		const TypeInfo* info = find_type_info(type);
-		if (info == nullptr)
-			return B_BAD_TYPE;
-		if ((flags & ~kFieldFixedSize) != 0)
-			return B_BAD_DATA;
-		bool fixedSize = (flags & kFieldFixedSize) != 0;
-		if (info->kind == ValueKind::kFixed ? !fixedSize
-				: (fixedSize && info->kind != ValueKind::kRaw))
-			return B_BAD_DATA;
-		if (count == 0 || count > static_cast<uint32>(INT32_MAX))
-			return B_BAD_DATA;
-
-		// Room for every field was reserved: the pointer stays valid.
-		BMessage::Field* field = nullptr;
-		if (fieldsOut != nullptr) {
-			field = &fields.emplace_back();
-			field->name.assign(nameView);
-			field->type = type;
-			field->info = info;
-			field->fixedSize = fixedSize;
-		}
-
-		if (info->kind == ValueKind::kFixed) {
-			const uint8* values;
-			if (static_cast<uint64>(count) * info->size > reader.left
-				|| !reader.Take(static_cast<size_t>(count) * info->size, &values))
-				return B_BAD_DATA;
-			if (info->code == B_BOOL_TYPE) {
-				for (uint32 v = 0; v < count; v++) {
-					if (values[v] > 1)
-						return B_BAD_DATA;
-				}
-			}
-			if (field) {
-				field->itemSize = info->size;
-				field->data.resize(static_cast<size_t>(count) * info->size);
-				copy_swapped_to_le(field->data.data(), values, count,
-					*info);
-			}
-		} else {
-			// Each value costs at least its 4-byte size.
-			if (count > reader.left / 4)
-				return B_BAD_DATA;
-			if (field)
-				field->offsets.reserve(count);
-			uint32 firstSize = 0;
-			for (uint32 v = 0; v < count; v++) {
-				uint32 valueSize;
-				const uint8* value;
-				if (!reader.U32(&valueSize) || !reader.Take(valueSize, &value))
-					return B_BAD_DATA;
-				// A fixed-size raw field: every value as long as the first.
-				if (v == 0)
-					firstSize = valueSize;
-				else if (fixedSize && valueSize != firstSize)
-					return B_BAD_DATA;
-				if (v == 0 && field)
-					field->itemSize = valueSize;
-				status_t status = check_value(*info, value, valueSize, depth);
-				if (status != B_OK)
-					return B_BAD_DATA;
-				if (field)
-					field->Append(value, valueSize);
-			}
-		}
-	}
-	if (reader.left != 0)
-		return B_BAD_DATA;
-
-	if (whatOut != nullptr)
-		*whatOut = what;
-	if (fieldsOut != nullptr)
-		fieldsOut->swap(fields);
-	return B_OK;
-}
-
-uint64
-flattened_size(const FieldList& fields)
-{
-	uint64 size = bekit::kMessageHeaderSize + bekit::kMessageChecksumSize;
-	for (const BMessage::Field& field : fields)
-		size += field.FlattenedSize();
-	return size;
-}
-
-void
-write_message(uint8* out, uint32 what, const FieldList& fields, uint32 total)
-{
-	using namespace bekit;
-
-	memcpy(out, kMessageMagic, sizeof(kMessageMagic));
-	write_le16(out + 4, kMessageFormatVersion);
-	write_le16(out + 6, 0);
-	write_le32(out + 8, total);
-	write_le32(out + 12, what);
-	write_le32(out + 16, static_cast<uint32>(fields.size()));
-	uint8* p = out + kMessageHeaderSize;
-	for (const BMessage::Field& entry : fields) {
-		const BMessage::Field* field = &entry;
-		write_le32(p, static_cast<uint32>(field->name.size()));
-		p += 4;
-		if (!field->name.empty())
-			memcpy(p, field->name.data(), field->name.size());
-		p += field->name.size();
-		write_le32(p, field->type);
-		write_le32(p + 4, field->fixedSize ? kFieldFixedSize : 0);
-		write_le32(p + 8, static_cast<uint32>(field->Count()));
-		p += 12;
-		if (field->Packed()) {
-			copy_swapped_to_le(p, field->data.data(), field->Count(),
-				*field->info);
-			p += field->data.size();
-		} else {
-			for (int32 i = 0; i < field->Count(); i++) {
-				const uint8* value;
-				size_t size;
-				field->ValueAt(i, &value, &size);
-				write_le32(p, static_cast<uint32>(size));
-				p += 4;
-				if (size > 0)
-					memcpy(p, value, size);
-				p += size;
-			}
-		}
-	}
-	write_le32(p, crc32(out, static_cast<size_t>(p - out)));
-}
-
-}	// namespace
+using bekit::FieldList;
+using bekit::IndexTable;
+using bekit::kIndexedFields;
+using bekit::check_value;
+using bekit::flattened_size;
+using bekit::kMaxFlattenedSize;
+using bekit::parse_message;
+using bekit::write_message;
 
 // #pragma mark - construction
 
@@ -1283,49 +744,6 @@ BMessage::AddDataAllowingEmpty(const char* name, type_code type,
 }
 
 status_t
-BMessage::AddBool(const char* name, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return AddData(name, B_BOOL_TYPE, &byte, 1);
-}
-
-status_t
-BMessage::AddInt8(const char* name, int8 value)
-{
-	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddInt16(const char* name, int16 value)
-{
-	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddInt32(const char* name, int32 value)
-{
-	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddInt64(const char* name, int64 value)
-{
-	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddFloat(const char* name, float value)
-{
-	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
-}
-
-status_t
-BMessage::AddDouble(const char* name, double value)
-{
-	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
-}
-
-status_t
 BMessage::AddString(const char* name, const char* value)
 {
 	if (value == nullptr)
@@ -1439,117 +857,6 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 			*numBytes = 0;
 	}
 	return status;
-}
-
-namespace {
-
-template<typename T>
-status_t
-find_fixed(const BMessage& message, const char* name, type_code type,
-	int32 index, T* value)
-{
-	if (value == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = message.FindData(name, type, index, &data, &size);
-	if (status != B_OK) {
-		*value = T();
-		return status;
-	}
-	memcpy(value, data, sizeof(T));
-	return B_OK;
-}
-
-}	// namespace
-
-status_t
-BMessage::FindBool(const char* name, bool* value) const
-{
-	return FindBool(name, 0, value);
-}
-
-status_t
-BMessage::FindBool(const char* name, int32 index, bool* value) const
-{
-	uint8 byte;
-	if (value == nullptr)
-		return B_BAD_VALUE;
-	status_t status = find_fixed(*this, name, B_BOOL_TYPE, index, &byte);
-	*value = status == B_OK && byte != 0;
-	return status;
-}
-
-status_t
-BMessage::FindInt8(const char* name, int8* value) const
-{
-	return find_fixed(*this, name, B_INT8_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt8(const char* name, int32 index, int8* value) const
-{
-	return find_fixed(*this, name, B_INT8_TYPE, index, value);
-}
-
-status_t
-BMessage::FindInt16(const char* name, int16* value) const
-{
-	return find_fixed(*this, name, B_INT16_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt16(const char* name, int32 index, int16* value) const
-{
-	return find_fixed(*this, name, B_INT16_TYPE, index, value);
-}
-
-status_t
-BMessage::FindInt32(const char* name, int32* value) const
-{
-	return find_fixed(*this, name, B_INT32_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt32(const char* name, int32 index, int32* value) const
-{
-	return find_fixed(*this, name, B_INT32_TYPE, index, value);
-}
-
-status_t
-BMessage::FindInt64(const char* name, int64* value) const
-{
-	return find_fixed(*this, name, B_INT64_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindInt64(const char* name, int32 index, int64* value) const
-{
-	return find_fixed(*this, name, B_INT64_TYPE, index, value);
-}
-
-status_t
-BMessage::FindFloat(const char* name, float* value) const
-{
-	return find_fixed(*this, name, B_FLOAT_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindFloat(const char* name, int32 index, float* value) const
-{
-	return find_fixed(*this, name, B_FLOAT_TYPE, index, value);
-}
-
-status_t
-BMessage::FindDouble(const char* name, double* value) const
-{
-	return find_fixed(*this, name, B_DOUBLE_TYPE, 0, value);
-}
-
-status_t
-BMessage::FindDouble(const char* name, int32 index, double* value) const
-{
-	return find_fixed(*this, name, B_DOUBLE_TYPE, index, value);
 }
 
 status_t
@@ -1667,49 +974,6 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index,
 }
 
 status_t
-BMessage::ReplaceBool(const char* name, int32 index, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return ReplaceData(name, B_BOOL_TYPE, index, &byte, 1);
-}
-
-status_t
-BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
-{
-	return ReplaceData(name, B_INT8_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
-{
-	return ReplaceData(name, B_INT16_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
-{
-	return ReplaceData(name, B_INT32_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
-{
-	return ReplaceData(name, B_INT64_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceFloat(const char* name, int32 index, float value)
-{
-	return ReplaceData(name, B_FLOAT_TYPE, index, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceDouble(const char* name, int32 index, double value)
-{
-	return ReplaceData(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
-}
-
-status_t
 BMessage::ReplaceString(const char* name, int32 index, const char* value)
 {
 	if (value == nullptr)
@@ -1739,21 +1003,7 @@ BMessage::ReplaceMessage(const char* name, int32 index,
 	return ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), size);
 }
 
-// #pragma mark - getters with defaults
-
-bool
-BMessage::GetBool(const char* name, bool defaultValue) const
-{
-	bool value;
-	return FindBool(name, &value) == B_OK ? value : defaultValue;
-}
-
-int32
-BMessage::GetInt32(const char* name, int32 defaultValue) const
-{
-	int32 value;
-	return FindInt32(name, &value) == B_OK ? value : defaultValue;
-}
+// #pragma mark - the other forms
 
 const char*
 BMessage::GetString(const char* name, const char* defaultValue) const
@@ -1761,8 +1011,6 @@ BMessage::GetString(const char* name, const char* defaultValue) const
 	const char* value;
 	return FindString(name, &value) == B_OK ? value : defaultValue;
 }
-
-// #pragma mark - the rest of the classic API
 
 status_t
 BMessage::AddData(const char* name, type_code type, const void* data,
@@ -1773,160 +1021,6 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 	return AddDataAllowingEmpty(name, type, data, numBytes, isFixedSize);
 }
 
-namespace {
-
-// Points and rects are kept as floats in field order: x, y and left, top,
-// right, bottom.
-void
-point_to_floats(BPoint point, float out[2])
-{
-	out[0] = point.x;
-	out[1] = point.y;
-}
-
-void
-rect_to_floats(BRect rect, float out[4])
-{
-	out[0] = rect.left;
-	out[1] = rect.top;
-	out[2] = rect.right;
-	out[3] = rect.bottom;
-}
-
-uint64
-pointer_to_number(const void* pointer)
-{
-	return static_cast<uint64>(reinterpret_cast<uintptr_t>(pointer));
-}
-
-}	// namespace
-
-status_t
-BMessage::AddPoint(const char* name, BPoint point)
-{
-	float values[2];
-	point_to_floats(point, values);
-	return AddData(name, B_POINT_TYPE, values, sizeof(values));
-}
-
-status_t
-BMessage::AddRect(const char* name, BRect rect)
-{
-	float values[4];
-	rect_to_floats(rect, values);
-	return AddData(name, B_RECT_TYPE, values, sizeof(values));
-}
-
-status_t
-BMessage::AddPointer(const char* name, const void* pointer)
-{
-	uint64 number = pointer_to_number(pointer);
-	return AddData(name, B_POINTER_TYPE, &number, sizeof(number));
-}
-
-status_t
-BMessage::FindPoint(const char* name, BPoint* point) const
-{
-	return FindPoint(name, 0, point);
-}
-
-status_t
-BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
-{
-	if (point == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_POINT_TYPE, index, &data, &size);
-	float values[2] = {0.0f, 0.0f};
-	if (status == B_OK)
-		memcpy(values, data, sizeof(values));
-	point->Set(values[0], values[1]);
-	return status;
-}
-
-status_t
-BMessage::FindRect(const char* name, BRect* rect) const
-{
-	return FindRect(name, 0, rect);
-}
-
-status_t
-BMessage::FindRect(const char* name, int32 index, BRect* rect) const
-{
-	if (rect == nullptr)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_RECT_TYPE, index, &data, &size);
-	if (status != B_OK) {
-		*rect = BRect();
-		return status;
-	}
-	float values[4];
-	memcpy(values, data, sizeof(values));
-	rect->Set(values[0], values[1], values[2], values[3]);
-	return B_OK;
-}
-
-status_t
-BMessage::FindPointer(const char* name, void** pointer) const
-{
-	return FindPointer(name, 0, pointer);
-}
-
-status_t
-BMessage::FindPointer(const char* name, int32 index, void** pointer) const
-{
-	if (pointer == nullptr)
-		return B_BAD_VALUE;
-	uint64 number;
-	status_t status = find_fixed(*this, name, B_POINTER_TYPE, index, &number);
-	*pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(number));
-	return status;
-}
-
-status_t
-BMessage::ReplacePoint(const char* name, BPoint point)
-{
-	return ReplacePoint(name, 0, point);
-}
-
-status_t
-BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
-{
-	float values[2];
-	point_to_floats(point, values);
-	return ReplaceData(name, B_POINT_TYPE, index, values, sizeof(values));
-}
-
-status_t
-BMessage::ReplaceRect(const char* name, BRect rect)
-{
-	return ReplaceRect(name, 0, rect);
-}
-
-status_t
-BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
-{
-	float values[4];
-	rect_to_floats(rect, values);
-	return ReplaceData(name, B_RECT_TYPE, index, values, sizeof(values));
-}
-
-status_t
-BMessage::ReplacePointer(const char* name, const void* pointer)
-{
-	return ReplacePointer(name, 0, pointer);
-}
-
-status_t
-BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
-{
-	uint64 number = pointer_to_number(pointer);
-	return ReplaceData(name, B_POINTER_TYPE, index, &number, sizeof(number));
-}
-
 status_t
 BMessage::ReplaceData(const char* name, type_code type, const void* data,
 	ssize_t numBytes)
@@ -1935,33 +1029,9 @@ BMessage::ReplaceData(const char* name, type_code type, const void* data,
 }
 
 status_t
-BMessage::ReplaceInt8(const char* name, int8 value)
+BMessage::ReplaceString(const char* name, const char* value)
 {
-	return ReplaceInt8(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceInt16(const char* name, int16 value)
-{
-	return ReplaceInt16(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceInt64(const char* name, int64 value)
-{
-	return ReplaceInt64(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceFloat(const char* name, float value)
-{
-	return ReplaceFloat(name, 0, value);
-}
-
-status_t
-BMessage::ReplaceDouble(const char* name, double value)
-{
-	return ReplaceDouble(name, 0, value);
+	return ReplaceString(name, 0, value);
 }
 
 status_t
@@ -1989,48 +1059,6 @@ BMessage::ReplaceMessage(const char* name, const BMessage* message)
 }
 
 bool
-BMessage::HasBool(const char* name, int32 index) const
-{
-	return HasData(name, B_BOOL_TYPE, index);
-}
-
-bool
-BMessage::HasInt8(const char* name, int32 index) const
-{
-	return HasData(name, B_INT8_TYPE, index);
-}
-
-bool
-BMessage::HasInt16(const char* name, int32 index) const
-{
-	return HasData(name, B_INT16_TYPE, index);
-}
-
-bool
-BMessage::HasInt32(const char* name, int32 index) const
-{
-	return HasData(name, B_INT32_TYPE, index);
-}
-
-bool
-BMessage::HasInt64(const char* name, int32 index) const
-{
-	return HasData(name, B_INT64_TYPE, index);
-}
-
-bool
-BMessage::HasFloat(const char* name, int32 index) const
-{
-	return HasData(name, B_FLOAT_TYPE, index);
-}
-
-bool
-BMessage::HasDouble(const char* name, int32 index) const
-{
-	return HasData(name, B_DOUBLE_TYPE, index);
-}
-
-bool
 BMessage::HasString(const char* name, int32 index) const
 {
 	return HasData(name, B_STRING_TYPE, index);
@@ -2048,103 +1076,6 @@ BMessage::HasMessage(const char* name, int32 index) const
 	return HasData(name, B_MESSAGE_TYPE, index);
 }
 
-bool
-BMessage::HasPoint(const char* name, int32 index) const
-{
-	return HasData(name, B_POINT_TYPE, index);
-}
-
-bool
-BMessage::HasRect(const char* name, int32 index) const
-{
-	return HasData(name, B_RECT_TYPE, index);
-}
-
-bool
-BMessage::HasPointer(const char* name, int32 index) const
-{
-	return HasData(name, B_POINTER_TYPE, index);
-}
-
-bool
-BMessage::GetBool(const char* name, int32 index, bool defaultValue) const
-{
-	bool value;
-	return FindBool(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int8
-BMessage::GetInt8(const char* name, int8 defaultValue) const
-{
-	return GetInt8(name, 0, defaultValue);
-}
-
-int8
-BMessage::GetInt8(const char* name, int32 index, int8 defaultValue) const
-{
-	int8 value;
-	return FindInt8(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int16
-BMessage::GetInt16(const char* name, int16 defaultValue) const
-{
-	return GetInt16(name, 0, defaultValue);
-}
-
-int16
-BMessage::GetInt16(const char* name, int32 index, int16 defaultValue) const
-{
-	int16 value;
-	return FindInt16(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int32
-BMessage::GetInt32(const char* name, int32 index, int32 defaultValue) const
-{
-	int32 value;
-	return FindInt32(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-int64
-BMessage::GetInt64(const char* name, int64 defaultValue) const
-{
-	return GetInt64(name, 0, defaultValue);
-}
-
-int64
-BMessage::GetInt64(const char* name, int32 index, int64 defaultValue) const
-{
-	int64 value;
-	return FindInt64(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-float
-BMessage::GetFloat(const char* name, float defaultValue) const
-{
-	return GetFloat(name, 0, defaultValue);
-}
-
-float
-BMessage::GetFloat(const char* name, int32 index, float defaultValue) const
-{
-	float value;
-	return FindFloat(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-double
-BMessage::GetDouble(const char* name, double defaultValue) const
-{
-	return GetDouble(name, 0, defaultValue);
-}
-
-double
-BMessage::GetDouble(const char* name, int32 index, double defaultValue) const
-{
-	double value;
-	return FindDouble(name, index, &value) == B_OK ? value : defaultValue;
-}
-
 const char*
 BMessage::GetString(const char* name, int32 index,
 	const char* defaultValue) const
@@ -2153,48 +1084,187 @@ BMessage::GetString(const char* name, int32 index,
 	return FindString(name, index, &value) == B_OK ? value : defaultValue;
 }
 
-BPoint
-BMessage::GetPoint(const char* name, const BPoint& defaultValue) const
+// #pragma mark - typed values
+
+namespace {
+
+// How a value of each type is kept in a field: numbers as their bytes in
+// host order, a bool as one byte 0 or 1, points and rects as their floats
+// in field order (x, y; left, top, right, bottom), a pointer as its
+// address in 64 bits.
+template<typename T>
+struct Codec {
+	typedef T Stored;
+	static Stored Encode(T value) { return value; }
+	static T Decode(const Stored& stored) { return stored; }
+};
+
+template<>
+struct Codec<bool> {
+	typedef uint8 Stored;
+	static Stored Encode(bool value) { return value ? 1 : 0; }
+	static bool Decode(Stored stored) { return stored != 0; }
+};
+
+template<>
+struct Codec<BPoint> {
+	struct Stored {
+		float v[2];
+	};
+	static Stored Encode(BPoint point) { return {{point.x, point.y}}; }
+	static BPoint Decode(const Stored& s) { return BPoint(s.v[0], s.v[1]); }
+};
+
+template<>
+struct Codec<BRect> {
+	struct Stored {
+		float v[4];
+	};
+	static Stored Encode(BRect rect)
+	{
+		return {{rect.left, rect.top, rect.right, rect.bottom}};
+	}
+	static BRect Decode(const Stored& s)
+	{
+		return BRect(s.v[0], s.v[1], s.v[2], s.v[3]);
+	}
+};
+
+template<>
+struct Codec<void*> {
+	typedef uint64 Stored;
+	static Stored Encode(const void* pointer)
+	{
+		return static_cast<uint64>(reinterpret_cast<uintptr_t>(pointer));
+	}
+	static void* Decode(Stored stored)
+	{
+		return reinterpret_cast<void*>(static_cast<uintptr_t>(stored));
+	}
+};
+
+template<typename T, typename In>
+status_t
+add_value(BMessage& message, const char* name, type_code type, In value)
 {
-	return GetPoint(name, 0, defaultValue);
+	typename Codec<T>::Stored stored = Codec<T>::Encode(value);
+	return message.AddData(name, type, &stored, sizeof(stored));
 }
 
-BPoint
-BMessage::GetPoint(const char* name, int32 index,
-	const BPoint& defaultValue) const
+template<typename T, typename In>
+status_t
+replace_value(BMessage& message, const char* name, type_code type,
+	int32 index, In value)
 {
-	BPoint value;
-	return FindPoint(name, index, &value) == B_OK ? value : defaultValue;
+	typename Codec<T>::Stored stored = Codec<T>::Encode(value);
+	return message.ReplaceData(name, type, index, &stored, sizeof(stored));
 }
 
-BRect
-BMessage::GetRect(const char* name, const BRect& defaultValue) const
+// On failure the output is cleared: 0, false, (0, 0), the default rect,
+// nullptr.
+template<typename T>
+status_t
+find_value(const BMessage& message, const char* name, type_code type,
+	int32 index, T* value)
 {
-	return GetRect(name, 0, defaultValue);
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message.FindData(name, type, index, &data, &size);
+	if (status != B_OK) {
+		*value = T();
+		return status;
+	}
+	typename Codec<T>::Stored stored;
+	memcpy(&stored, data, sizeof(stored));
+	*value = Codec<T>::Decode(stored);
+	return B_OK;
 }
 
-BRect
-BMessage::GetRect(const char* name, int32 index,
-	const BRect& defaultValue) const
+// The value found, else the default (a pointer's given as const void*).
+template<typename T, typename Default>
+T
+or_default(status_t status, T value, const Default& defaultValue)
 {
-	BRect value;
-	return FindRect(name, index, &value) == B_OK ? value : defaultValue;
+	if (status == B_OK)
+		return value;
+	if constexpr (std::is_pointer_v<T>)
+		return const_cast<T>(defaultValue);
+	else
+		return T(defaultValue);
 }
 
-void*
-BMessage::GetPointer(const char* name, const void* defaultValue) const
-{
-	return GetPointer(name, 0, defaultValue);
-}
+}	// namespace
 
-void*
-BMessage::GetPointer(const char* name, int32 index,
-	const void* defaultValue) const
-{
-	void* value;
-	return FindPointer(name, index, &value) == B_OK
-		? value : const_cast<void*>(defaultValue);
-}
+// Every typed value's calls, one line of the table per type: the name in
+// the calls, the type Add and Replace take, the type Find gives, the type
+// of Get's default, and the type code.
+#define BEKIT_MESSAGE_VALUES(X) \
+	X(Bool, bool, bool, bool, B_BOOL_TYPE) \
+	X(Int8, int8, int8, int8, B_INT8_TYPE) \
+	X(UInt8, uint8, uint8, uint8, B_UINT8_TYPE) \
+	X(Int16, int16, int16, int16, B_INT16_TYPE) \
+	X(UInt16, uint16, uint16, uint16, B_UINT16_TYPE) \
+	X(Int32, int32, int32, int32, B_INT32_TYPE) \
+	X(UInt32, uint32, uint32, uint32, B_UINT32_TYPE) \
+	X(Int64, int64, int64, int64, B_INT64_TYPE) \
+	X(UInt64, uint64, uint64, uint64, B_UINT64_TYPE) \
+	X(Float, float, float, float, B_FLOAT_TYPE) \
+	X(Double, double, double, double, B_DOUBLE_TYPE) \
+	X(Point, BPoint, BPoint, const BPoint&, B_POINT_TYPE) \
+	X(Rect, BRect, BRect, const BRect&, B_RECT_TYPE) \
+	X(Pointer, const void*, void*, const void*, B_POINTER_TYPE)
+
+#define BEKIT_DEFINE_VALUE_CALLS(Name, In, Out, Default, code) \
+	status_t \
+	BMessage::Add##Name(const char* name, In value) \
+	{ \
+		return add_value<Out>(*this, name, code, value); \
+	} \
+	status_t \
+	BMessage::Find##Name(const char* name, Out* value) const \
+	{ \
+		return find_value(*this, name, code, 0, value); \
+	} \
+	status_t \
+	BMessage::Find##Name(const char* name, int32 index, Out* value) const \
+	{ \
+		return find_value(*this, name, code, index, value); \
+	} \
+	status_t \
+	BMessage::Replace##Name(const char* name, In value) \
+	{ \
+		return replace_value<Out>(*this, name, code, 0, value); \
+	} \
+	status_t \
+	BMessage::Replace##Name(const char* name, int32 index, In value) \
+	{ \
+		return replace_value<Out>(*this, name, code, index, value); \
+	} \
+	bool \
+	BMessage::Has##Name(const char* name, int32 index) const \
+	{ \
+		return HasData(name, code, index); \
+	} \
+	Out \
+	BMessage::Get##Name(const char* name, Default defaultValue) const \
+	{ \
+		return Get##Name(name, 0, defaultValue); \
+	} \
+	Out \
+	BMessage::Get##Name(const char* name, int32 index, \
+		Default defaultValue) const \
+	{ \
+		Out value; \
+		status_t status = find_value(*this, name, code, index, &value); \
+		return or_default(status, value, defaultValue); \
+	}
+
+BEKIT_MESSAGE_VALUES(BEKIT_DEFINE_VALUE_CALLS)
+
+#undef BEKIT_DEFINE_VALUE_CALLS
+#undef BEKIT_MESSAGE_VALUES
 
 // #pragma mark - messengers
 

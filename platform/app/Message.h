@@ -78,6 +78,18 @@ public:
 	// code of the application's own (kept as raw bytes), but not
 	// B_ANY_TYPE; it refuses a size of 0 (B_BAD_VALUE). AddRef takes the
 	// default entry_ref too.
+	//
+	// Finding. A missing name, an index past the field's end or a field of
+	// another type fails (B_NAME_NOT_FOUND, B_BAD_INDEX, B_BAD_TYPE) and
+	// clears the output: numbers and bools to 0, pointers to nullptr
+	// (FindData's size to 0), a BString to empty, a BPoint to (0, 0), a
+	// BRect to the default one, a BMessenger to an invalid one. FindRef and
+	// FindMessage leave theirs untouched.
+	//
+	// Replacing changes an existing value at an index (0 when none is
+	// given), of the field's own type. Has* tells whether the field holds
+	// a value of that type at that index; Get* gives the value there, or
+	// the default when there is none of that type.
 	status_t AddData(const char* name, type_code type, const void* data,
 		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
 	// bekit: AddData that also takes a value of 0 bytes (an empty raw
@@ -87,95 +99,178 @@ public:
 	// checks; `data` may be nullptr only for 0 bytes.
 	status_t AddDataAllowingEmpty(const char* name, type_code type,
 		const void* data, ssize_t numBytes, bool isFixedSize = true);
-	status_t AddBool(const char* name, bool value);
-	status_t AddInt8(const char* name, int8 value);
-	status_t AddInt16(const char* name, int16 value);
-	status_t AddInt32(const char* name, int32 value);
-	status_t AddInt64(const char* name, int64 value);
-	status_t AddFloat(const char* name, float value);
-	status_t AddDouble(const char* name, double value);
-	status_t AddString(const char* name, const char* value);
-	status_t AddString(const char* name, const BString& value);
-	status_t AddRef(const char* name, const entry_ref* ref);
-	status_t AddMessage(const char* name, const BMessage* message);
+	status_t FindData(const char* name, type_code type, const void** data,
+		ssize_t* numBytes) const;
+	status_t FindData(const char* name, type_code type, int32 index,
+		const void** data, ssize_t* numBytes) const;
+	status_t ReplaceData(const char* name, type_code type, const void* data,
+		ssize_t numBytes);
+	status_t ReplaceData(const char* name, type_code type, int32 index,
+		const void* data, ssize_t numBytes);
 
 	// Removing.
 	status_t RemoveData(const char* name, int32 index = 0);
 	status_t RemoveName(const char* name);
 
-	// Finding. A missing name, an index past the field's end or a field of
-	// another type fails (B_NAME_NOT_FOUND, B_BAD_INDEX, B_BAD_TYPE) and
-	// clears the output: numbers and bools to 0, pointers to nullptr
-	// (FindData's size to 0), a BString to empty, a BPoint to (0, 0), a
-	// BRect to the default one, a BMessenger to an invalid one. FindRef and
-	// FindMessage leave theirs untouched.
-	status_t FindData(const char* name, type_code type, const void** data,
-		ssize_t* numBytes) const;
-	status_t FindData(const char* name, type_code type, int32 index,
-		const void** data, ssize_t* numBytes) const;
+	// Values of fixed size, every type with the same calls. A pointer is
+	// stored as its address and means nothing to another process.
+	status_t AddBool(const char* name, bool value);
 	status_t FindBool(const char* name, bool* value) const;
 	status_t FindBool(const char* name, int32 index, bool* value) const;
+	status_t ReplaceBool(const char* name, bool value);
+	status_t ReplaceBool(const char* name, int32 index, bool value);
+	bool HasBool(const char* name, int32 index = 0) const;
+	bool GetBool(const char* name, bool defaultValue) const;
+	bool GetBool(const char* name, int32 index, bool defaultValue) const;
+
+	status_t AddInt8(const char* name, int8 value);
 	status_t FindInt8(const char* name, int8* value) const;
 	status_t FindInt8(const char* name, int32 index, int8* value) const;
+	status_t ReplaceInt8(const char* name, int8 value);
+	status_t ReplaceInt8(const char* name, int32 index, int8 value);
+	bool HasInt8(const char* name, int32 index = 0) const;
+	int8 GetInt8(const char* name, int8 defaultValue) const;
+	int8 GetInt8(const char* name, int32 index, int8 defaultValue) const;
+
+	status_t AddUInt8(const char* name, uint8 value);
+	status_t FindUInt8(const char* name, uint8* value) const;
+	status_t FindUInt8(const char* name, int32 index, uint8* value) const;
+	status_t ReplaceUInt8(const char* name, uint8 value);
+	status_t ReplaceUInt8(const char* name, int32 index, uint8 value);
+	bool HasUInt8(const char* name, int32 index = 0) const;
+	uint8 GetUInt8(const char* name, uint8 defaultValue) const;
+	uint8 GetUInt8(const char* name, int32 index, uint8 defaultValue) const;
+
+	status_t AddInt16(const char* name, int16 value);
 	status_t FindInt16(const char* name, int16* value) const;
 	status_t FindInt16(const char* name, int32 index, int16* value) const;
+	status_t ReplaceInt16(const char* name, int16 value);
+	status_t ReplaceInt16(const char* name, int32 index, int16 value);
+	bool HasInt16(const char* name, int32 index = 0) const;
+	int16 GetInt16(const char* name, int16 defaultValue) const;
+	int16 GetInt16(const char* name, int32 index, int16 defaultValue) const;
+
+	status_t AddUInt16(const char* name, uint16 value);
+	status_t FindUInt16(const char* name, uint16* value) const;
+	status_t FindUInt16(const char* name, int32 index, uint16* value) const;
+	status_t ReplaceUInt16(const char* name, uint16 value);
+	status_t ReplaceUInt16(const char* name, int32 index, uint16 value);
+	bool HasUInt16(const char* name, int32 index = 0) const;
+	uint16 GetUInt16(const char* name, uint16 defaultValue) const;
+	uint16 GetUInt16(const char* name, int32 index, uint16 defaultValue) const;
+
+	status_t AddInt32(const char* name, int32 value);
 	status_t FindInt32(const char* name, int32* value) const;
 	status_t FindInt32(const char* name, int32 index, int32* value) const;
+	status_t ReplaceInt32(const char* name, int32 value);
+	status_t ReplaceInt32(const char* name, int32 index, int32 value);
+	bool HasInt32(const char* name, int32 index = 0) const;
+	int32 GetInt32(const char* name, int32 defaultValue) const;
+	int32 GetInt32(const char* name, int32 index, int32 defaultValue) const;
+
+	status_t AddUInt32(const char* name, uint32 value);
+	status_t FindUInt32(const char* name, uint32* value) const;
+	status_t FindUInt32(const char* name, int32 index, uint32* value) const;
+	status_t ReplaceUInt32(const char* name, uint32 value);
+	status_t ReplaceUInt32(const char* name, int32 index, uint32 value);
+	bool HasUInt32(const char* name, int32 index = 0) const;
+	uint32 GetUInt32(const char* name, uint32 defaultValue) const;
+	uint32 GetUInt32(const char* name, int32 index, uint32 defaultValue) const;
+
+	status_t AddInt64(const char* name, int64 value);
 	status_t FindInt64(const char* name, int64* value) const;
 	status_t FindInt64(const char* name, int32 index, int64* value) const;
+	status_t ReplaceInt64(const char* name, int64 value);
+	status_t ReplaceInt64(const char* name, int32 index, int64 value);
+	bool HasInt64(const char* name, int32 index = 0) const;
+	int64 GetInt64(const char* name, int64 defaultValue) const;
+	int64 GetInt64(const char* name, int32 index, int64 defaultValue) const;
+
+	status_t AddUInt64(const char* name, uint64 value);
+	status_t FindUInt64(const char* name, uint64* value) const;
+	status_t FindUInt64(const char* name, int32 index, uint64* value) const;
+	status_t ReplaceUInt64(const char* name, uint64 value);
+	status_t ReplaceUInt64(const char* name, int32 index, uint64 value);
+	bool HasUInt64(const char* name, int32 index = 0) const;
+	uint64 GetUInt64(const char* name, uint64 defaultValue) const;
+	uint64 GetUInt64(const char* name, int32 index, uint64 defaultValue) const;
+
+	status_t AddFloat(const char* name, float value);
 	status_t FindFloat(const char* name, float* value) const;
 	status_t FindFloat(const char* name, int32 index, float* value) const;
+	status_t ReplaceFloat(const char* name, float value);
+	status_t ReplaceFloat(const char* name, int32 index, float value);
+	bool HasFloat(const char* name, int32 index = 0) const;
+	float GetFloat(const char* name, float defaultValue) const;
+	float GetFloat(const char* name, int32 index, float defaultValue) const;
+
+	status_t AddDouble(const char* name, double value);
 	status_t FindDouble(const char* name, double* value) const;
 	status_t FindDouble(const char* name, int32 index, double* value) const;
+	status_t ReplaceDouble(const char* name, double value);
+	status_t ReplaceDouble(const char* name, int32 index, double value);
+	bool HasDouble(const char* name, int32 index = 0) const;
+	double GetDouble(const char* name, double defaultValue) const;
+	double GetDouble(const char* name, int32 index, double defaultValue) const;
+
+	status_t AddPoint(const char* name, BPoint value);
+	status_t FindPoint(const char* name, BPoint* value) const;
+	status_t FindPoint(const char* name, int32 index, BPoint* value) const;
+	status_t ReplacePoint(const char* name, BPoint value);
+	status_t ReplacePoint(const char* name, int32 index, BPoint value);
+	bool HasPoint(const char* name, int32 index = 0) const;
+	BPoint GetPoint(const char* name, const BPoint&defaultValue) const;
+	BPoint GetPoint(const char* name, int32 index, const BPoint&defaultValue) const;
+
+	status_t AddRect(const char* name, BRect value);
+	status_t FindRect(const char* name, BRect* value) const;
+	status_t FindRect(const char* name, int32 index, BRect* value) const;
+	status_t ReplaceRect(const char* name, BRect value);
+	status_t ReplaceRect(const char* name, int32 index, BRect value);
+	bool HasRect(const char* name, int32 index = 0) const;
+	BRect GetRect(const char* name, const BRect&defaultValue) const;
+	BRect GetRect(const char* name, int32 index, const BRect&defaultValue) const;
+
+	status_t AddPointer(const char* name, const void*value);
+	status_t FindPointer(const char* name, void**value) const;
+	status_t FindPointer(const char* name, int32 index, void**value) const;
+	status_t ReplacePointer(const char* name, const void*value);
+	status_t ReplacePointer(const char* name, int32 index, const void*value);
+	bool HasPointer(const char* name, int32 index = 0) const;
+	void*GetPointer(const char* name, const void*defaultValue = nullptr) const;
+	void*GetPointer(const char* name, int32 index, const void*defaultValue) const;
+
+	// Strings, refs and nested messages.
+	status_t AddString(const char* name, const char* value);
+	status_t AddString(const char* name, const BString& value);
 	status_t FindString(const char* name, const char** value) const;
 	status_t FindString(const char* name, int32 index, const char** value) const;
 	status_t FindString(const char* name, BString* value) const;
 	status_t FindString(const char* name, int32 index, BString* value) const;
+	status_t ReplaceString(const char* name, const char* value);
+	status_t ReplaceString(const char* name, int32 index, const char* value);
+	status_t ReplaceString(const char* name, const BString& value);
+	status_t ReplaceString(const char* name, int32 index,
+		const BString& value);
+	bool HasString(const char* name, int32 index = 0) const;
+	const char* GetString(const char* name, const char* defaultValue) const;
+	const char* GetString(const char* name, int32 index,
+		const char* defaultValue) const;
+
+	status_t AddRef(const char* name, const entry_ref* ref);
 	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
+	status_t ReplaceRef(const char* name, const entry_ref* ref);
+	status_t ReplaceRef(const char* name, int32 index, const entry_ref* ref);
+	bool HasRef(const char* name, int32 index = 0) const;
+
+	status_t AddMessage(const char* name, const BMessage* message);
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
-
-	// Replacing an existing value at an index, of the field's own type.
-	status_t ReplaceData(const char* name, type_code type, int32 index,
-		const void* data, ssize_t numBytes);
-	status_t ReplaceBool(const char* name, int32 index, bool value);
-	status_t ReplaceInt8(const char* name, int32 index, int8 value);
-	status_t ReplaceInt16(const char* name, int32 index, int16 value);
-	status_t ReplaceInt32(const char* name, int32 index, int32 value);
-	status_t ReplaceInt64(const char* name, int32 index, int64 value);
-	status_t ReplaceFloat(const char* name, int32 index, float value);
-	status_t ReplaceDouble(const char* name, int32 index, double value);
-	status_t ReplaceString(const char* name, int32 index, const char* value);
-	status_t ReplaceRef(const char* name, int32 index, const entry_ref* ref);
+	status_t ReplaceMessage(const char* name, const BMessage* message);
 	status_t ReplaceMessage(const char* name, int32 index,
 		const BMessage* message);
-
-	// Index-0 forms of Replace*.
-	status_t ReplaceBool(const char* name, bool value) { return ReplaceBool(name, 0, value); }
-	status_t ReplaceInt32(const char* name, int32 value) { return ReplaceInt32(name, 0, value); }
-	status_t ReplaceString(const char* name, const char* value) { return ReplaceString(name, 0, value); }
-
-	// #pragma mark - the rest of the classic API
-
-	// Points, rects and pointers. A pointer is stored as its address and
-	// means nothing to another process.
-	status_t AddPoint(const char* name, BPoint point);
-	status_t AddRect(const char* name, BRect rect);
-	status_t AddPointer(const char* name, const void* pointer);
-	status_t FindPoint(const char* name, BPoint* point) const;
-	status_t FindPoint(const char* name, int32 index, BPoint* point) const;
-	status_t FindRect(const char* name, BRect* rect) const;
-	status_t FindRect(const char* name, int32 index, BRect* rect) const;
-	status_t FindPointer(const char* name, void** pointer) const;
-	status_t FindPointer(const char* name, int32 index, void** pointer) const;
-	status_t ReplacePoint(const char* name, BPoint point);
-	status_t ReplacePoint(const char* name, int32 index, BPoint point);
-	status_t ReplaceRect(const char* name, BRect rect);
-	status_t ReplaceRect(const char* name, int32 index, BRect rect);
-	status_t ReplacePointer(const char* name, const void* pointer);
-	status_t ReplacePointer(const char* name, int32 index,
-		const void* pointer);
+	bool HasMessage(const char* name, int32 index = 0) const;
 
 	// Messengers. A messenger found targets what the one added targeted:
 	// the same looper and handler, in this process or in another one (as
@@ -208,66 +303,6 @@ public:
 	bool HasFlat(const char* name, const BFlattenable* object) const;
 	bool HasFlat(const char* name, int32 index,
 		const BFlattenable* object) const;
-
-	// Index-0 forms of the other Replace* calls.
-	status_t ReplaceData(const char* name, type_code type, const void* data,
-		ssize_t numBytes);
-	status_t ReplaceInt8(const char* name, int8 value);
-	status_t ReplaceInt16(const char* name, int16 value);
-	status_t ReplaceInt64(const char* name, int64 value);
-	status_t ReplaceFloat(const char* name, float value);
-	status_t ReplaceDouble(const char* name, double value);
-	status_t ReplaceString(const char* name, const BString& value);
-	status_t ReplaceString(const char* name, int32 index,
-		const BString& value);
-	status_t ReplaceRef(const char* name, const entry_ref* ref);
-	status_t ReplaceMessage(const char* name, const BMessage* message);
-
-	// Whether the field holds a value of that type at that index.
-	bool HasBool(const char* name, int32 index = 0) const;
-	bool HasInt8(const char* name, int32 index = 0) const;
-	bool HasInt16(const char* name, int32 index = 0) const;
-	bool HasInt32(const char* name, int32 index = 0) const;
-	bool HasInt64(const char* name, int32 index = 0) const;
-	bool HasFloat(const char* name, int32 index = 0) const;
-	bool HasDouble(const char* name, int32 index = 0) const;
-	bool HasString(const char* name, int32 index = 0) const;
-	bool HasRef(const char* name, int32 index = 0) const;
-	bool HasMessage(const char* name, int32 index = 0) const;
-	bool HasPoint(const char* name, int32 index = 0) const;
-	bool HasRect(const char* name, int32 index = 0) const;
-	bool HasPointer(const char* name, int32 index = 0) const;
-
-	// The value at the index, or the default when there is none of that
-	// type there.
-	bool GetBool(const char* name, int32 index, bool defaultValue) const;
-	int8 GetInt8(const char* name, int8 defaultValue) const;
-	int8 GetInt8(const char* name, int32 index, int8 defaultValue) const;
-	int16 GetInt16(const char* name, int16 defaultValue) const;
-	int16 GetInt16(const char* name, int32 index, int16 defaultValue) const;
-	int32 GetInt32(const char* name, int32 index, int32 defaultValue) const;
-	int64 GetInt64(const char* name, int64 defaultValue) const;
-	int64 GetInt64(const char* name, int32 index, int64 defaultValue) const;
-	float GetFloat(const char* name, float defaultValue) const;
-	float GetFloat(const char* name, int32 index, float defaultValue) const;
-	double GetDouble(const char* name, double defaultValue) const;
-	double GetDouble(const char* name, int32 index, double defaultValue) const;
-	const char* GetString(const char* name, int32 index,
-		const char* defaultValue) const;
-	BPoint GetPoint(const char* name, const BPoint& defaultValue) const;
-	BPoint GetPoint(const char* name, int32 index,
-		const BPoint& defaultValue) const;
-	BRect GetRect(const char* name, const BRect& defaultValue) const;
-	BRect GetRect(const char* name, int32 index,
-		const BRect& defaultValue) const;
-	void* GetPointer(const char* name, const void* defaultValue = nullptr) const;
-	void* GetPointer(const char* name, int32 index,
-		const void* defaultValue) const;
-
-	// Getters with a default for a missing value.
-	bool GetBool(const char* name, bool defaultValue) const;
-	int32 GetInt32(const char* name, int32 defaultValue) const;
-	const char* GetString(const char* name, const char* defaultValue) const;
 
 	// Delivery details, set by the looper that dispatches the message.
 	bool WasDelivered() const { return fDelivered; }

@@ -1,4 +1,11 @@
+// The flattened message format (docs/message-format.md): the table of type
+// codes, the checksum (CRC-32, by tables or by carry-less multiplication
+// where the processor has it), byte order, and the reader and writer of
+// whole messages. The reader checks every length and count against the
+// bytes that remain before anything is read or allocated, and bounds
+// nesting by kMaxMessageDepth.
 #include "MessageFormat.h"
+#include "MessageField.h"
 
 #include <array>
 #include <bit>
@@ -228,6 +235,267 @@ copy_swapped_to_le(uint8* out, const uint8* in, size_t count,
 {
 	size_t unit = info.SwapUnit();
 	copy_swapped_to_le(out, in, count * (info.size / unit), unit);
+}
+
+}	// namespace bekit
+
+// #pragma mark - reading and writing messages
+
+namespace bekit {
+
+status_t
+check_value(const TypeInfo& info, const uint8* value, size_t size, int depth)
+{
+	switch (info.kind) {
+		case ValueKind::kFixed:
+			if (size != info.size)
+				return B_BAD_VALUE;
+			if (info.code == B_BOOL_TYPE && value[0] > 1)
+				return B_BAD_VALUE;
+			return B_OK;
+		case ValueKind::kString:
+		case ValueKind::kRef:
+			if (size == 0 || value[size - 1] != '\0'
+				|| memchr(value, '\0', size - 1) != nullptr)
+				return B_BAD_VALUE;
+			// An empty path is the default entry_ref.
+			if (info.kind == ValueKind::kRef && size > 1 && value[0] != '/')
+				return B_BAD_VALUE;
+			return B_OK;
+		case ValueKind::kMessage:
+			return parse_message(value, size, depth + 1, nullptr, nullptr);
+		case ValueKind::kRaw:
+			return B_OK;
+		case ValueKind::kMessenger:
+			if (size <= bekit::kMessengerFixedSize || value[size - 1] != '\0'
+				|| memchr(value + bekit::kMessengerFixedSize, '\0',
+					size - bekit::kMessengerFixedSize - 1) != nullptr)
+				return B_BAD_VALUE;
+			return B_OK;
+	}
+	return B_BAD_TYPE;
+}
+
+// Reads forward through a buffer; every read is checked against what is
+// left.
+struct Reader {
+	const uint8* pos;
+	size_t left;
+
+	bool Take(size_t count, const uint8** out)
+	{
+		if (count > left)
+			return false;
+		*out = pos;
+		pos += count;
+		left -= count;
+		return true;
+	}
+
+	bool U32(uint32* value)
+	{
+		const uint8* p;
+		if (!Take(4, &p))
+			return false;
+		*value = bekit::read_le32(p);
+		return true;
+	}
+};
+
+// Parses (fieldsOut != nullptr) or only checks one flattened message of
+// exactly `size` bytes.
+status_t
+parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
+	FieldList* fieldsOut)
+{
+	using namespace bekit;
+
+	if (depth > kMaxMessageDepth)
+		return B_BAD_DATA;
+	if (buffer == nullptr || size < kMessageHeaderSize + kMessageChecksumSize)
+		return B_BAD_DATA;
+	if (memcmp(buffer, kMessageMagic, sizeof(kMessageMagic)) != 0)
+		return B_BAD_DATA;
+	if (read_le16(buffer + 4) != kMessageFormatVersion)
+		return B_BAD_DATA;
+	if (read_le16(buffer + 6) != 0)
+		return B_BAD_DATA;
+	if (read_le32(buffer + 8) != size)
+		return B_BAD_DATA;
+	if (crc32(buffer, size - kMessageChecksumSize)
+			!= read_le32(buffer + size - kMessageChecksumSize))
+		return B_BAD_DATA;
+
+	uint32 what = read_le32(buffer + 12);
+	uint32 fieldCount = read_le32(buffer + 16);
+	Reader reader{buffer + kMessageHeaderSize,
+		size - kMessageHeaderSize - kMessageChecksumSize};
+	if (fieldCount > reader.left / kMinFieldSize)
+		return B_BAD_DATA;
+
+	FieldList fields;
+	if (fieldsOut != nullptr)
+		fields.reserve(fieldCount);
+	// Names are views into the buffer; a table finds a repeated one when
+	// there are many.
+	std::vector<std::string_view> names;
+	names.reserve(fieldCount);
+	IndexTable table;
+	auto nameOf = [&names](uint32 index) { return names[index]; };
+
+	for (uint32 i = 0; i < fieldCount; i++) {
+		uint32 nameLength;
+		const uint8* name;
+		uint32 type;
+		uint32 flags;
+		uint32 count;
+		if (!reader.U32(&nameLength) || !reader.Take(nameLength, &name)
+			|| !reader.U32(&type) || !reader.U32(&flags)
+			|| !reader.U32(&count))
+			return B_BAD_DATA;
+		if (memchr(name, '\0', nameLength) != nullptr)
+			return B_BAD_DATA;
+		std::string_view nameView(reinterpret_cast<const char*>(name),
+			nameLength);
+		if (fieldCount > kIndexedFields) {
+			if (table.Find(nameView, nameOf) != IndexTable::kNone)
+				return B_BAD_DATA;
+			names.push_back(nameView);
+			table.Add(i, names.size(), nameOf);
+		} else {
+			for (std::string_view seen : names) {
+				if (seen == nameView)
+					return B_BAD_DATA;
+			}
+			names.push_back(nameView);
+		}
+
+		const TypeInfo* info = find_type_info(type);
+		if (info == nullptr)
+			return B_BAD_TYPE;
+		if ((flags & ~kFieldFixedSize) != 0)
+			return B_BAD_DATA;
+		bool fixedSize = (flags & kFieldFixedSize) != 0;
+		if (info->kind == ValueKind::kFixed ? !fixedSize
+				: (fixedSize && info->kind != ValueKind::kRaw))
+			return B_BAD_DATA;
+		if (count == 0 || count > static_cast<uint32>(INT32_MAX))
+			return B_BAD_DATA;
+
+		// Room for every field was reserved: the pointer stays valid.
+		BMessage::Field* field = nullptr;
+		if (fieldsOut != nullptr) {
+			field = &fields.emplace_back();
+			field->name.assign(nameView);
+			field->type = type;
+			field->info = info;
+			field->fixedSize = fixedSize;
+		}
+
+		if (info->kind == ValueKind::kFixed) {
+			const uint8* values;
+			if (static_cast<uint64>(count) * info->size > reader.left
+				|| !reader.Take(static_cast<size_t>(count) * info->size, &values))
+				return B_BAD_DATA;
+			if (info->code == B_BOOL_TYPE) {
+				for (uint32 v = 0; v < count; v++) {
+					if (values[v] > 1)
+						return B_BAD_DATA;
+				}
+			}
+			if (field) {
+				field->itemSize = info->size;
+				field->data.resize(static_cast<size_t>(count) * info->size);
+				copy_swapped_to_le(field->data.data(), values, count,
+					*info);
+			}
+		} else {
+			// Each value costs at least its 4-byte size.
+			if (count > reader.left / 4)
+				return B_BAD_DATA;
+			if (field)
+				field->offsets.reserve(count);
+			uint32 firstSize = 0;
+			for (uint32 v = 0; v < count; v++) {
+				uint32 valueSize;
+				const uint8* value;
+				if (!reader.U32(&valueSize) || !reader.Take(valueSize, &value))
+					return B_BAD_DATA;
+				// A fixed-size raw field: every value as long as the first.
+				if (v == 0)
+					firstSize = valueSize;
+				else if (fixedSize && valueSize != firstSize)
+					return B_BAD_DATA;
+				if (v == 0 && field)
+					field->itemSize = valueSize;
+				status_t status = check_value(*info, value, valueSize, depth);
+				if (status != B_OK)
+					return B_BAD_DATA;
+				if (field)
+					field->Append(value, valueSize);
+			}
+		}
+	}
+	if (reader.left != 0)
+		return B_BAD_DATA;
+
+	if (whatOut != nullptr)
+		*whatOut = what;
+	if (fieldsOut != nullptr)
+		fieldsOut->swap(fields);
+	return B_OK;
+}
+
+uint64
+flattened_size(const FieldList& fields)
+{
+	uint64 size = bekit::kMessageHeaderSize + bekit::kMessageChecksumSize;
+	for (const BMessage::Field& field : fields)
+		size += field.FlattenedSize();
+	return size;
+}
+
+void
+write_message(uint8* out, uint32 what, const FieldList& fields, uint32 total)
+{
+	using namespace bekit;
+
+	memcpy(out, kMessageMagic, sizeof(kMessageMagic));
+	write_le16(out + 4, kMessageFormatVersion);
+	write_le16(out + 6, 0);
+	write_le32(out + 8, total);
+	write_le32(out + 12, what);
+	write_le32(out + 16, static_cast<uint32>(fields.size()));
+	uint8* p = out + kMessageHeaderSize;
+	for (const BMessage::Field& entry : fields) {
+		const BMessage::Field* field = &entry;
+		write_le32(p, static_cast<uint32>(field->name.size()));
+		p += 4;
+		if (!field->name.empty())
+			memcpy(p, field->name.data(), field->name.size());
+		p += field->name.size();
+		write_le32(p, field->type);
+		write_le32(p + 4, field->fixedSize ? kFieldFixedSize : 0);
+		write_le32(p + 8, static_cast<uint32>(field->Count()));
+		p += 12;
+		if (field->Packed()) {
+			copy_swapped_to_le(p, field->data.data(), field->Count(),
+				*field->info);
+			p += field->data.size();
+		} else {
+			for (int32 i = 0; i < field->Count(); i++) {
+				const uint8* value;
+				size_t size;
+				field->ValueAt(i, &value, &size);
+				write_le32(p, static_cast<uint32>(size));
+				p += 4;
+				if (size > 0)
+					memcpy(p, value, size);
+				p += size;
+			}
+		}
+	}
+	write_le32(p, crc32(out, static_cast<size_t>(p - out)));
 }
 
 }	// namespace bekit

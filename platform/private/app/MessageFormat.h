@@ -1,6 +1,6 @@
 // Internals of the flattened message format (docs/message-format.md): the
 // constants, the table of known type codes and the little-endian helpers
-// that Message.cpp builds its reader and writer from.
+// of the reader and writer (MessageFormat.cpp, MessageField.h).
 #pragma once
 
 #include <SupportDefs.h>
