@@ -1,3 +1,13 @@
+// The tray icons of the StatusNotifierItem protocol (StatusNotifierDisplay.h
+// says what they are and which thread does what).
+//
+// In this file, in order, each part under its "#pragma mark" line: the
+// names on the bus, the records of an icon and of the bus service, the
+// object's table of methods and properties; the bus thread (its queued
+// commands and its loop, opening, announcing and closing an icon, the
+// watcher's answers, clicks and the wheel, the properties read by the
+// tray: title, status, pixmaps, tooltip); the display (the operations a
+// window calls, of which an icon uses few).
 #include "StatusNotifierDisplay.h"
 
 #include "InputBuilder.h"
@@ -39,6 +49,8 @@ constexpr uint64_t kCallTimeout = 1000000;  // microseconds
 constexpr auto kRegistrationWait = std::chrono::milliseconds(1500);
 
 }  // namespace
+
+// #pragma mark - names and records
 
 struct StatusNotifierDisplay::Item : DisplayServer::WindowBase {
 	StatusNotifierDisplay* display = nullptr;

@@ -7,6 +7,17 @@
 // Coordinates: the text's own coordinates have (0, 0) at the left-top of
 // its first line; that point lies at the text rectangle's left-top minus
 // the scroll offset in the view.
+//
+// In this file, in order, each part under its "#pragma mark" line: the
+// shared clipboard and the navigator (what the keys ask of the layout);
+// construction; the hooks (drawing the text, the selection and the caret,
+// the mouse, the keys, the focus and activation, the edit commands that
+// come as messages); the text (setting, reading, inserting, deleting);
+// the selection (and cut, copy, paste, undo); lines and places (line
+// counts and heights, points and offsets, scrolling to show a place);
+// the layout (laid out again after changes, the text rectangle, word
+// wrap, font and colour); behaviour (editable, selectable, the length
+// limit, a single line).
 #include <TextView.h>
 
 #include <ScrollBar.h>
@@ -153,6 +164,8 @@ private:
 
 	const bekit::TextLayout& fLayout;
 };
+
+// #pragma mark - construction
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	uint32 resizingMode, uint32 flags)

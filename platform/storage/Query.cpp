@@ -1,3 +1,14 @@
+// BQuery: a predicate over file attributes, answered from the volume's
+// attribute index and checked against the files themselves.
+//
+// In this file, in order, each part under its "#pragma mark" line: the
+// candidates (where files to check come from: one index term, a walk of
+// the volume, a union of sources, chosen from the predicate's tree) and
+// the query's state; checking a candidate (its attributes read once, the
+// index brought in line with what the file holds); setting the
+// predicate and the volume; the pushed predicate (attributes, values and
+// operators built into predicate text); fetching and handing out the
+// entries.
 #include "Query.h"
 
 #include <Entry.h>
@@ -27,6 +38,8 @@ namespace bekit {
 
 static const int kLookupBatch = 16;
 static const int kScanBatch = 64;
+
+// #pragma mark - candidates
 
 // Where candidates come from: a source yields paths in strictly rising
 // order, so that a union can merge sources and hand each file out once.
@@ -333,6 +346,8 @@ struct QueryState {
 	bool handedOut = false;
 };
 
+// #pragma mark - checking a candidate
+
 namespace {
 
 // The attributes of one candidate file, each read at most once.
@@ -464,6 +479,8 @@ static bool Verify(QueryState& state, const std::string& path,
 }
 
 }  // namespace bekit
+
+// #pragma mark - the predicate and the volume
 
 BQuery::BQuery()
 	:
@@ -713,6 +730,8 @@ status_t BQuery::GetPredicate(char* buffer, size_t length)
 	memcpy(buffer, fState->predicate.c_str(), fState->predicate.size() + 1);
 	return B_OK;
 }
+
+// #pragma mark - fetching
 
 status_t BQuery::Fetch()
 {

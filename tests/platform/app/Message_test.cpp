@@ -1,5 +1,13 @@
 // BMessage's field API: adding, finding (and its failures), replacing,
 // removing, field information, renaming and copying.
+//
+// In this file, in order, each part under its "#pragma mark" line: adding
+// and finding (order, failures, defaults, what cannot be stored,
+// application type codes, entry_refs, typed Has and indexed getters);
+// values of their own kind (points, rects, pointers, empty and fixed-size
+// raw data, values taken from the message itself); replacing and
+// removing; field information, renaming, copies, refs and printing; the
+// delivery marks.
 #include <EntryRef.h>
 #include <Message.h>
 #include <MessageAccess.h>
@@ -42,6 +50,8 @@ protected:
 };
 
 }	// namespace
+
+// #pragma mark - adding and finding
 
 TEST_F(MessageTest, FieldsKeepTheOrderOfFirstAdd)
 {
@@ -439,6 +449,8 @@ TEST_F(MessageTest, GettersWithAnIndex)
 	EXPECT_EQ(m.GetPointer("absent"), nullptr);
 }
 
+// #pragma mark - values of their own kind
+
 // Points, rects and pointers: found again as they were added, after
 // flattening too, and replaced in place.
 TEST_F(MessageTest, PointsRectsAndPointers)
@@ -600,6 +612,8 @@ TEST_F(MessageTest, ValuesMayComeFromTheMessageItself)
 	EXPECT_FALSE(fMessage.HasData("me", B_MESSAGE_TYPE));
 }
 
+// #pragma mark - replacing and removing
+
 TEST_F(MessageTest, Replace)
 {
 	fMessage.AddString("name", "second");
@@ -753,6 +767,8 @@ TEST_F(MessageTest, Remove)
 	EXPECT_EQ(left, (std::vector<std::string>{"a", "ccc", "dddd"}));
 }
 
+// #pragma mark - information, renaming, copies
+
 TEST_F(MessageTest, GetInfo)
 {
 	fMessage.AddInt32("other", 5);
@@ -846,6 +862,8 @@ TEST_F(MessageTest, PrintToStreamShowsEveryField)
 			"flag[0]", "true", "'innr'", "leaf[0]", "\"deep value\""})
 		EXPECT_NE(out.find(part), std::string::npos) << part << " in\n" << out;
 }
+
+// #pragma mark - delivery marks
 
 TEST(MessageDeliveryTest, DeliveryMarksAreSetByTheLayer)
 {

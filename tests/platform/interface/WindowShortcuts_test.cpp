@@ -1,7 +1,8 @@
 // What a window does besides drawing and routing input: keyboard shortcuts
 // (its own and those of the items its menu fields show) before the focus
 // view, flags that change after the first Show reaching the display, and
-// B_QUIT_ON_WINDOW_CLOSE asking the application to quit.
+// closing (the close box, the standard shortcuts, B_QUIT_ON_WINDOW_CLOSE
+// asking the application to quit).
 #include "InterfaceTest.h"
 
 #include <TempEnv.h>
@@ -204,98 +205,15 @@ TEST_F(InterfaceTest, FlagsChangedAfterShowReachTheDisplay)
 	}
 }
 
-// B_QUIT_ON_WINDOW_CLOSE: closing the window asks the application to quit;
-// without it the application runs on.
-class QuitOnCloseTest : public InterfaceTest,
-	public ::testing::WithParamInterface<bool> {};
-
-TEST_P(QuitOnCloseTest, ClosingTheWindowAsksTheApplicationToQuit)
-{
-	bool quitsApp = GetParam();
-	TempEnv env;
-	struct State {
-		std::mutex mutex;
-		std::condition_variable changed;
-		bool windowGone = false;
-	};
-	auto state = std::make_shared<State>();
-	class Closing : public BWindow {
-	public:
-		Closing(uint32 flags, std::shared_ptr<State> state)
-			: BWindow(BRect(0, 0, 99, 99), "closing", B_TITLED_WINDOW, flags),
-			  fState(std::move(state)) {}
-		~Closing() override
-		{
-			std::lock_guard<std::mutex> guard(fState->mutex);
-			fState->windowGone = true;
-			fState->changed.notify_all();
-		}
-
-	private:
-		std::shared_ptr<State> fState;
-	};
-	class App : public BApplication {
-	public:
-		App(bool quitsApp, std::shared_ptr<State> state)
-			: BApplication("application/x-vnd.bekit-quit-on-close-test"),
-			  fQuitsApp(quitsApp), fState(std::move(state)) {}
-		void ReadyToRun() override
-		{
-			BWindow* window = new Closing(
-				fQuitsApp ? B_QUIT_ON_WINDOW_CLOSE : 0, fState);
-			ShowAndWait(window);
-			bekit::OffscreenDisplay::Instance()->Inject(
-				WindowAccess::DisplayWindowId(*window),
-				new BMessage(B_QUIT_REQUESTED));
-			// Once the window is gone, whatever it posted is queued here
-			// before this message.
-			{
-				std::unique_lock<std::mutex> guard(fState->mutex);
-				fState->changed.wait_for(guard, std::chrono::seconds(20),
-					[this] { return fState->windowGone; });
-			}
-			PostMessage('chck');
-		}
-		bool QuitRequested() override
-		{
-			asked++;
-			return true;
-		}
-		void MessageReceived(BMessage* message) override
-		{
-			if (message->what == 'chck') {
-				askedBeforeCheck = asked;
-				Quit();
-				return;
-			}
-			BApplication::MessageReceived(message);
-		}
-
-		int asked = 0;
-		int askedBeforeCheck = -1;
-
-	private:
-		bool fQuitsApp;
-		std::shared_ptr<State> fState;
-	} app(quitsApp, state);
-	app.Run();
-	EXPECT_TRUE(state->windowGone);
-	// Quitting on the request ends the loop before the check comes.
-	EXPECT_EQ(quitsApp ? -1 : 0, app.askedBeforeCheck);
-	EXPECT_EQ(quitsApp ? 1 : 0, app.asked);
-}
-
-INSTANTIATE_TEST_SUITE_P(Flag, QuitOnCloseTest, ::testing::Bool(),
-	[](const ::testing::TestParamInfo<bool>& info) {
-		return std::string(info.param ? "with_flag" : "without_flag");
-	});
-
-// The standard shortcuts every window has: Command+W and Left Alt+W close
-// it as its close box does (unless it is not closable), Command+Q asks the
-// application to quit; Right Alt (AltGr) with W is no shortcut.
-struct StandardCase {
+// Closing a window, by its close box or the standard shortcuts every
+// window has: Command+W and Left Alt+W close it as its close box does
+// (unless it is not closable), Command+Q asks the application to quit;
+// Right Alt (AltGr) with W is no shortcut. With B_QUIT_ON_WINDOW_CLOSE,
+// closing the window asks the application to quit too; without it the
+// application runs on.
+struct ClosingCase {
 	const char* name;
-	char key;
+	char key;  // 0: the close box
 	int32 modifiers;
 	uint32 flags;
 	bool windowCloses;
@@ -303,17 +221,17 @@ struct StandardCase {
 };
 
 void
-PrintTo(const StandardCase& c, std::ostream* out)
+PrintTo(const ClosingCase& c, std::ostream* out)
 {
 	*out << c.name;
 }
 
-class StandardShortcutTest : public InterfaceTest,
-	public ::testing::WithParamInterface<StandardCase> {};
+class ClosingTest : public InterfaceTest,
+	public ::testing::WithParamInterface<ClosingCase> {};
 
-TEST_P(StandardShortcutTest, CloseTheWindowOrQuitTheApplication)
+TEST_P(ClosingTest, TheWindowClosesOrTheApplicationIsAskedToQuit)
 {
-	const StandardCase& c = GetParam();
+	const ClosingCase& c = GetParam();
 	TempEnv env;
 	struct State {
 		std::mutex mutex;
@@ -338,19 +256,26 @@ TEST_P(StandardShortcutTest, CloseTheWindowOrQuitTheApplication)
 	};
 	class App : public BApplication {
 	public:
-		App(const StandardCase& c, std::shared_ptr<State> state)
-			: BApplication("application/x-vnd.bekit-standard-shortcut-test"),
+		App(const ClosingCase& c, std::shared_ptr<State> state)
+			: BApplication("application/x-vnd.bekit-closing-test"),
 			  fCase(c), fState(std::move(state)) {}
 		void ReadyToRun() override
 		{
 			BWindow* window = new Watched(fCase.flags, fState);
 			ShowAndWait(window);
-			BMessage* key = new BMessage(B_KEY_DOWN);
-			key->AddString("bytes", std::string(1, fCase.key).c_str());
-			key->AddInt32("raw_char", fCase.key);
-			key->AddInt32("modifiers", fCase.modifiers);
+			BMessage* event;
+			if (fCase.key == 0) {
+				event = new BMessage(B_QUIT_REQUESTED);
+			} else {
+				event = new BMessage(B_KEY_DOWN);
+				event->AddString("bytes", std::string(1, fCase.key).c_str());
+				event->AddInt32("raw_char", fCase.key);
+				event->AddInt32("modifiers", fCase.modifiers);
+			}
 			bekit::OffscreenDisplay::Instance()->Inject(
-				WindowAccess::DisplayWindowId(*window), key);
+				WindowAccess::DisplayWindowId(*window), event);
+			// Once the window is gone, whatever it posted is queued here
+			// before this message.
 			if (fCase.windowCloses) {
 				std::unique_lock<std::mutex> guard(fState->mutex);
 				fState->changed.wait_for(guard, std::chrono::seconds(20),
@@ -368,6 +293,7 @@ TEST_P(StandardShortcutTest, CloseTheWindowOrQuitTheApplication)
 		void MessageReceived(BMessage* message) override
 		{
 			if (message->what == 'chck') {
+				askedBeforeCheck = asked;
 				Quit();
 				return;
 			}
@@ -375,9 +301,10 @@ TEST_P(StandardShortcutTest, CloseTheWindowOrQuitTheApplication)
 		}
 
 		int asked = 0;
+		int askedBeforeCheck = -1;
 
 	private:
-		StandardCase fCase;
+		ClosingCase fCase;
 		std::shared_ptr<State> fState;
 	} app(c, state);
 	app.Run();
@@ -388,18 +315,22 @@ TEST_P(StandardShortcutTest, CloseTheWindowOrQuitTheApplication)
 		}
 	}
 	EXPECT_EQ(c.appAsked, app.asked);
+	// Quitting on the request ends the loop before the check comes.
+	EXPECT_EQ(c.appAsked > 0 ? -1 : 0, app.askedBeforeCheck);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, StandardShortcutTest, ::testing::Values(
-	StandardCase{"CommandW", 'w', B_COMMAND_KEY | B_LEFT_COMMAND_KEY, 0, true, 0},
-	StandardCase{"LeftAltW", 'w', B_OPTION_KEY | B_LEFT_OPTION_KEY, 0, true, 0},
-	StandardCase{"RightAltWIsNoShortcut", 'w',
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest, ::testing::Values(
+	ClosingCase{"CloseBoxWithQuitOnClose", 0, 0, B_QUIT_ON_WINDOW_CLOSE, true, 1},
+	ClosingCase{"CloseBoxWithoutQuitOnClose", 0, 0, 0, true, 0},
+	ClosingCase{"CommandW", 'w', B_COMMAND_KEY | B_LEFT_COMMAND_KEY, 0, true, 0},
+	ClosingCase{"LeftAltW", 'w', B_OPTION_KEY | B_LEFT_OPTION_KEY, 0, true, 0},
+	ClosingCase{"RightAltWIsNoShortcut", 'w',
 		B_OPTION_KEY | B_RIGHT_OPTION_KEY, 0, false, 0},
-	StandardCase{"CommandWOfANotClosableWindow", 'w', B_COMMAND_KEY,
+	ClosingCase{"CommandWOfANotClosableWindow", 'w', B_COMMAND_KEY,
 		B_NOT_CLOSABLE, false, 0},
-	StandardCase{"CommandQ", 'q', B_COMMAND_KEY | B_LEFT_COMMAND_KEY, 0, false,
+	ClosingCase{"CommandQ", 'q', B_COMMAND_KEY | B_LEFT_COMMAND_KEY, 0, false,
 		1}),
-	[](const ::testing::TestParamInfo<StandardCase>& info) {
+	[](const ::testing::TestParamInfo<ClosingCase>& info) {
 		return std::string(info.param.name);
 	});
 
