@@ -424,11 +424,11 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 		if (deadline != B_INFINITE_TIMEOUT)
 			moment = std::min(moment, deadline);
 		bool ignored = false;
-		while (system_time() < moment) {
+		for (bigtime_t now = system_time(); now < moment; now = system_time()) {
 			// The reply most likely comes on the connection its process
 			// made for an earlier one: a read of it is the quickest wait.
 			// Whatever else may bring it is looked at after each.
-			if (ownSocket && moment - system_time() >= kInboxHotWait) {
+			if (ownSocket && moment - now >= kInboxHotWait) {
 				int served = ServeThreadRepliesFrom(from.pid);
 				if (take())
 					return B_OK;
