@@ -70,7 +70,8 @@ OffscreenDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink,
 	window->title = spec.title;
 	window->frame = spec.frame;
 	window->modal = spec.modal;
-	window->popup = spec.popup;
+	window->popup = spec.popup && !spec.tooltip;
+	window->tooltip = spec.tooltip;
 	window->parent = spec.parent;
 	window->sink = sink;
 	*id = _AddWindow(window);
@@ -114,7 +115,9 @@ OffscreenDisplay::ShowWindow(int32 id)
 	if (!_Get(id))
 		return B_BAD_VALUE;
 	_SetShown(id, true);
-	_Activate(id);
+	// A tooltip activates nothing: the window under it keeps the keyboard.
+	if (!_Get(id)->tooltip)
+		_Activate(id);
 	return B_OK;
 }
 

@@ -500,7 +500,8 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 		return B_BAD_VALUE;
 	auto window = std::make_shared<Window>();
 	window->modal = spec.modal;
-	window->popup = spec.popup && !spec.trayIcon;
+	window->popup = spec.popup && !spec.trayIcon && !spec.tooltip;
+	window->tooltip = spec.tooltip && !spec.trayIcon;
 	window->parent = spec.parent;
 	window->tray = spec.trayIcon;
 	window->sink = sink;
@@ -510,6 +511,11 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 		if (spec.trayIcon) {
 			// Never mapped by us: the tray maps it inside itself.
 			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+		} else if (spec.tooltip) {
+			// Override-redirect on X11, typed as a tooltip: the window
+			// manager neither frames nor focuses it.
+			flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS
+				| SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 		} else if (spec.popup) {
 			flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS
 				| SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
@@ -613,10 +619,17 @@ SdlDisplay::ShowWindow(int32 id)
 			_Reshow(window);
 			return;
 		}
-		if (!window->contentPlaced && !window->popup)
+		if (!window->contentPlaced && !window->popup && !window->tooltip)
 			window->contentPlaced = KeepContentPlace(window->sdl);
-		SDL_ShowWindow(window->sdl);
-		SDL_RaiseWindow(window->sdl);
+		// A tooltip is above the others as it is mapped and must not take
+		// the keyboard, which raising (and, without a window manager, SDL's
+		// own show) asks for.
+		if (window->tooltip) {
+			ShowWithoutFocus(window->sdl);
+		} else {
+			SDL_ShowWindow(window->sdl);
+			SDL_RaiseWindow(window->sdl);
+		}
 		window->visible = true;
 		_Reshow(window);
 	});
@@ -1124,6 +1137,9 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			// SDL let the X grab go with the focus.
 			fPointerGrabStale = true;
 			bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+			// A tooltip is never active, even while the focus passes it.
+			if (window->tooltip)
+				break;
 			_NoteActivation(id, gained);
 			_Deliver(id, InputBuilder::Activated(gained));
 			break;

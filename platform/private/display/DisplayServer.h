@@ -125,6 +125,11 @@ struct WindowSpec {
 	// asked, above the other windows. Its parent is the window it opened
 	// from, whose keys it takes while it is shown (see the grab, below).
 	bool popup = false;
+	// A tooltip: no border, no task bar entry, placed exactly where asked,
+	// above the other windows, and it never takes input: showing it
+	// activates nothing, and no pointer or key event reaches it (the grab
+	// of the pop-ups does not count it either).
+	bool tooltip = false;
 	// A tray icon: the window goes into the desktop's system tray instead
 	// of onto the screen, at the size the tray gives it (the window is sent
 	// B_WINDOW_RESIZED for it), and CreateWindow returns once the tray has
@@ -247,6 +252,7 @@ protected:
 		int32 id = 0;
 		bool modal = false;
 		bool popup = false;
+		bool tooltip = false;
 		int32 parent = -1;  // WindowSpec::parent
 		// Guarded by fWindowsLock: shown, the count of its last show, and
 		// for a pop-up whether the grab has dismissed it since and whether
