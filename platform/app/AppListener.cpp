@@ -121,6 +121,13 @@ UnpackFrame(const char* data, size_t frameSize, pid_t source,
 	size_t size;
 	if (!DecodeEnvelope(data, frameSize, envelopeOut, &bytes, &size))
 		return false;
+	return UnpackDecoded(bytes, size, source, envelopeOut, messageOut);
+}
+
+bool
+UnpackDecoded(const char* bytes, size_t size, pid_t source,
+	Envelope* envelopeOut, std::unique_ptr<BMessage>* messageOut)
+{
 	Envelope& envelope = *envelopeOut;
 	if (envelope.hasReturn) {
 		// Replies go only to the peer itself, on a socket of its own.

@@ -265,7 +265,7 @@ ConnectionFeed::_Frame(Port& port, const char* data, size_t size,
 	}
 
 	std::unique_ptr<BMessage> message;
-	if (!UnpackFrame(data, size, client->pid, &envelope, &message))
+	if (!UnpackDecoded(bytes, messageSize, client->pid, &envelope, &message))
 		return kTaken;
 	if (envelope.replyId != 0) {
 		HandReply(envelope.replyId, std::move(message));

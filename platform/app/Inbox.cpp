@@ -33,8 +33,19 @@ Inbox::~Inbox()
 status_t
 Inbox::Open(std::string* name)
 {
+	// The folder's path comes from the environment, read each time; the
+	// socket stays while that says the same.
+	const char* runtime = RuntimeVariable();
+	bool sameRuntime = fRuntimeSet == (runtime != nullptr)
+		&& (runtime == nullptr || fRuntime == runtime);
+	if (fListenFd >= 0 && fOwner == OwnPid() && sameRuntime) {
+		*name = fName;
+		return B_OK;
+	}
 	std::string folder = RuntimeFolderPath();
 	if (fListenFd >= 0 && fOwner == OwnPid() && fFolder == folder) {
+		fRuntimeSet = runtime != nullptr;
+		fRuntime = runtime != nullptr ? runtime : "";
 		*name = fName;
 		return B_OK;
 	}
@@ -71,6 +82,8 @@ Inbox::Open(std::string* name)
 	}
 	fOwner = OwnPid();
 	fFolder = folder;
+	fRuntimeSet = runtime != nullptr;
+	fRuntime = runtime != nullptr ? runtime : "";
 	fName = socketName;
 	fListenFd = fd;
 	*name = fName;

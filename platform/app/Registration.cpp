@@ -14,6 +14,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -467,18 +468,29 @@ OwnsSocketName(const Registration& registration)
 {
 	// "app-PID-START.sock", or "app-PID-START-N.sock" for the N-th further
 	// listener of that process.
+	// Looked at in place: this runs for every message that can be answered.
 	const std::string& name = registration.socketName;
-	std::string own = "app-" + std::to_string(registration.pid) + "-"
-		+ std::to_string(registration.startTime);
-	if (name.size() < own.size() + 5 || name.compare(0, own.size(), own) != 0
-		|| name.compare(name.size() - 5, 5, ".sock") != 0)
+	char own[64] = "app-";
+	char* end = own + sizeof(own);
+	auto written = std::to_chars(own + 4, end, registration.pid);
+	if (written.ec != std::errc() || written.ptr == end)
 		return false;
-	std::string rest = name.substr(own.size(), name.size() - own.size() - 5);
+	*written.ptr = '-';
+	written = std::to_chars(written.ptr + 1, end, registration.startTime);
+	if (written.ec != std::errc())
+		return false;
+	std::string_view prefix(own, written.ptr - own);
+	std::string_view whole(name);
+	if (whole.size() < prefix.size() + 5 || whole.substr(0, prefix.size()) != prefix
+		|| whole.substr(whole.size() - 5) != ".sock")
+		return false;
+	std::string_view rest = whole.substr(prefix.size(),
+		whole.size() - prefix.size() - 5);
 	if (rest.empty())
 		return true;
 	if (rest.size() < 2 || rest[0] != '-')
 		return false;
-	return rest.find_first_not_of("0123456789", 1) == std::string::npos;
+	return rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
 bool

@@ -309,8 +309,9 @@ Connection::_Send(const char* data, size_t size, bigtime_t timeout,
 	std::unique_lock<std::timed_mutex> guard(fLock, std::defer_lock);
 	if (deadline == B_INFINITE_TIMEOUT)
 		guard.lock();
-	else if (!guard.try_lock_for(std::chrono::microseconds(
-			std::max<bigtime_t>(0, deadline - system_time()))))
+	else if (!guard.try_lock() && !guard.try_lock_for(
+			std::chrono::microseconds(
+				std::max<bigtime_t>(0, deadline - system_time()))))
 		return TimeoutStatus(timeout);
 
 	if (fFd >= 0 && fFdGeneration != ForkGeneration())

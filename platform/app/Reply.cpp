@@ -82,12 +82,27 @@ ThreadWakeFd()
 
 struct ReplyWaiter::Slot {
 	std::mutex lock;
+	// The wait it serves now (0: none); a reply for another is stale.
+	uint64 id = 0;
 	std::unique_ptr<BMessage> reply;
 	std::shared_ptr<WakeFd> wake;
 	int eventFd = -1;
 	// The waiting thread: a reply it reads itself needs no signal.
 	pthread_t waiter = pthread_self();
 };
+
+namespace {
+
+// A thread waits for one reply at a time: its slot and its entry in the
+// table are kept for its next wait, which then allocates nothing.
+struct ThreadWait {
+	std::shared_ptr<ReplyWaiter::Slot> slot;
+	decltype(WaiterTable::slots)::node_type entry;
+};
+
+thread_local ThreadWait tWait;
+
+}  // namespace
 
 // #pragma mark - ReplyState
 
@@ -170,21 +185,51 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 	if (envelope.isReply && timeout == B_INFINITE_TIMEOUT)
 		timeout = kReplyDeliveryBound;
 
-	Registration owner;
-	owner.pid = to.pid;
-	owner.startTime = to.startTime;
-	owner.socketName = to.socketName;
-	if (to.socketName.find('/') != std::string::npos || !OwnsSocketName(owner))
-		return B_BAD_PORT_ID;
+	// A thread answers the same requester over and over: it remembers the
+	// last connection it answered on, for that socket of that process in
+	// the same runtime folder (the variable it comes from is read each
+	// time), and then needs neither the checks of the name nor the lookup.
+	struct Route {
+		bool runtimeSet = false;
+		std::string runtime;
+		std::string socketName;
+		pid_t pid = -1;
+		uint64 startTime = 0;
+		std::weak_ptr<Connection> connection;
+	};
+	thread_local Route route;
+	const char* runtime = RuntimeVariable();
+	std::shared_ptr<Connection> connection;
+	if (route.pid == to.pid && route.startTime == to.startTime
+		&& route.socketName == to.socketName
+		&& route.runtimeSet == (runtime != nullptr)
+		&& (runtime == nullptr || route.runtime == runtime))
+		connection = route.connection.lock();
+	std::string folder;
+	if (!connection) {
+		Registration owner;
+		owner.pid = to.pid;
+		owner.startTime = to.startTime;
+		owner.socketName = to.socketName;
+		if (to.socketName.find('/') != std::string::npos
+			|| !OwnsSocketName(owner))
+			return B_BAD_PORT_ID;
+		folder = RuntimeFolderPath();
+		connection = SharedConnection(folder, to.socketName, to.pid,
+			to.startTime);
+		route.runtimeSet = runtime != nullptr;
+		route.runtime = runtime != nullptr ? runtime : "";
+		route.socketName = to.socketName;
+		route.pid = to.pid;
+		route.startTime = to.startTime;
+		route.connection = connection;
+	}
 	thread_local std::vector<char> frame;
 	status_t status = EncodeFrame(message, frame, &envelope);
 	if (status != B_OK)
 		return status;
 	// A connection open already was checked when it was made (its peer is
 	// that process of our user); the folder is checked before a new one.
-	std::string folder = RuntimeFolderPath();
-	std::shared_ptr<Connection> connection = SharedConnection(folder,
-		to.socketName, to.pid, to.startTime);
 	bool wroteAny;
 	status = connection->SendIfOpen(frame.data(), frame.size(), timeout,
 		&wroteAny);
@@ -194,6 +239,8 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 		status = OpenRuntimeFolder(false, &checked);
 		if (status != B_OK)
 			return status == B_ENTRY_NOT_FOUND ? B_BAD_PORT_ID : status;
+		if (folder.empty())
+			folder = RuntimeFolderPath();
 		if (checked != folder)
 			connection = SharedConnection(checked, to.socketName, to.pid,
 				to.startTime);
@@ -208,35 +255,57 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 // #pragma mark - waiting
 
 ReplyWaiter::ReplyWaiter()
-	:
-	fSlot(std::make_shared<Slot>())
 {
-	fSlot->wake = ThreadWakeFd();
-	fSlot->eventFd = fSlot->wake->fd;
-	if (fSlot->eventFd < 0)
+	std::shared_ptr<WakeFd> wake = ThreadWakeFd();
+	if (wake->fd < 0)
 		return;
+	// The thread's slot, unless a wait of its own still has it, or a late
+	// reply is being handed to it (then it is not ours alone).
+	if (tWait.slot && tWait.slot.use_count() == 1 && tWait.slot->id == 0
+		&& tWait.slot->wake == wake)
+		fSlot = tWait.slot;
+	else
+		fSlot = std::make_shared<Slot>();
+	fSlot->wake = std::move(wake);
+	fSlot->eventFd = fSlot->wake->fd;
 	WaiterTable& table = Waiters();
 	std::lock_guard<std::mutex> guard(table.lock);
 	fId = table.nextId++;
-	table.slots[fId] = fSlot;
+	{
+		std::lock_guard<std::mutex> slotGuard(fSlot->lock);
+		fSlot->id = fId;
+		fSlot->reply.reset();
+	}
+	if (!tWait.entry.empty() && fSlot == tWait.slot) {
+		tWait.entry.key() = fId;
+		tWait.entry.mapped() = fSlot;
+		table.slots.insert(std::move(tWait.entry));
+	} else
+		table.slots[fId] = fSlot;
+	tWait.slot = fSlot;
 }
 
 ReplyWaiter::~ReplyWaiter()
 {
 	if (fId == 0)
 		return;
-	std::shared_ptr<Slot> slot;
 	{
 		WaiterTable& table = Waiters();
 		std::lock_guard<std::mutex> guard(table.lock);
-		table.slots.erase(fId);
+		auto entry = table.slots.extract(fId);
+		if (!entry.empty() && fSlot == tWait.slot) {
+			entry.mapped().reset();
+			tWait.entry = std::move(entry);
+		}
 	}
-	// A reply that came too late goes with the slot; taken out under its
-	// lock, and destroyed without it, as it may send B_NO_REPLY itself.
+	// A reply that came too late goes with the wait; taken out under the
+	// slot's lock, and destroyed without it, as it may send B_NO_REPLY
+	// itself.
 	std::unique_ptr<BMessage> late;
 	{
 		std::lock_guard<std::mutex> guard(fSlot->lock);
 		late = std::move(fSlot->reply);
+		fSlot->id = 0;
 	}
 }
 
@@ -261,8 +330,10 @@ HandReply(uint64 id, std::unique_ptr<BMessage> reply)
 	std::unique_ptr<BMessage> previous;
 	{
 		std::lock_guard<std::mutex> guard(slot->lock);
-		// The first reply counts (a B_NO_REPLY after a reply is stale).
-		if (slot->reply)
+		// The first reply counts (a B_NO_REPLY after a reply is stale),
+		// and only for the wait it was meant for (the slot may serve the
+		// thread's next one by now).
+		if (slot->reply || slot->id != id)
 			previous = std::move(reply);
 		else
 			slot->reply = std::move(reply);
@@ -353,11 +424,11 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 		if (deadline != B_INFINITE_TIMEOUT)
 			moment = std::min(moment, deadline);
 		bool ignored = false;
-		while (system_time() < moment) {
+		for (bigtime_t now = system_time(); now < moment; now = system_time()) {
 			// The reply most likely comes on the connection its process
 			// made for an earlier one: a read of it is the quickest wait.
 			// Whatever else may bring it is looked at after each.
-			if (ownSocket && moment - system_time() >= kInboxHotWait) {
+			if (ownSocket && moment - now >= kInboxHotWait) {
 				int served = ServeThreadRepliesFrom(from.pid);
 				if (take())
 					return B_OK;

@@ -202,6 +202,25 @@ DisplayServer::StartError()
 	return gStartFailed ? gStartError : std::string();
 }
 
+namespace {
+
+std::atomic<void (*)()> gConnectionLostHandler{nullptr};
+
+}  // namespace
+
+void
+DisplayServer::SetConnectionLostHandler(void (*handler)())
+{
+	gConnectionLostHandler = handler;
+}
+
+void
+DisplayServer::_TellConnectionLost()
+{
+	if (void (*handler)() = gConnectionLostHandler.load())
+		handler();
+}
+
 void
 DisplayServer::Shutdown()
 {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
-#include <thread>
 
 namespace bekit {
 
@@ -66,7 +65,6 @@ report_x_error(::Display*, XErrorEvent* error)
 
 // The display thread, and what it does when its connection is lost; the
 // handler Xlib had before, for every other connection.
-std::atomic<std::thread::id> gWatchedThread;
 std::atomic<void (*)()> gConnectionLost{nullptr};
 std::atomic<XIOErrorHandler> gXlibIOHandler{nullptr};
 
@@ -74,8 +72,8 @@ int
 connection_lost(::Display* display)
 {
 	void (*lost)() = gConnectionLost.load();
-	if (lost != nullptr && std::this_thread::get_id() == gWatchedThread.load())
-		lost();  // does not return
+	if (lost != nullptr)
+		lost();  // on the display thread, does not return
 	if (XIOErrorHandler xlib = gXlibIOHandler.load())
 		return xlib(display);
 	fprintf(stderr, "bekit: the connection to the X server was lost\n");
@@ -90,7 +88,6 @@ WatchXConnection(void (*lost)())
 	const Xlib& x = xlib();
 	if (x.setIOErrorHandler == nullptr)
 		return;
-	gWatchedThread = std::this_thread::get_id();
 	gConnectionLost = lost;
 	XIOErrorHandler previous = x.setIOErrorHandler(connection_lost);
 	// Set again (SDL may have put its own in between): keep Xlib's.

@@ -30,6 +30,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <csetjmp>
 #include <ctime>
 #include <errno.h>
 #include <future>
@@ -78,6 +79,40 @@ namespace {
 
 // The display whose thread watches its X connection.
 std::atomic<SdlDisplay*> gWatching{nullptr};
+
+// Set while this thread wakes the display thread (push_wake).
+thread_local jmp_buf* tWakeEscape = nullptr;
+
+// Wakes the display thread with an event of `type`. SDL sends the wake-up
+// through an X connection of its own, from this thread: when the server
+// has gone, Xlib's handler finds it here, and, as it must not return (Xlib
+// would end the process), it comes back to this point instead, through
+// the escape (only C frames of SDL and Xlib lie between, and the handler's,
+// which hold nothing to undo). SDL's lock of its wake-ups stays taken then:
+// nothing is pushed again once the display has stopped. False when the
+// event was not pushed.
+bool
+push_wake(uint32 type)
+{
+	jmp_buf escape;
+	SDL_Event wake = {};
+	wake.type = type;
+	if (setjmp(escape) != 0) {
+		tWakeEscape = nullptr;
+		return false;
+	}
+	tWakeEscape = &escape;
+	const bool pushed = SDL_PushEvent(&wake) > 0;
+	tWakeEscape = nullptr;
+	return pushed;
+}
+
+// How long a program may take to save and end once the display is lost,
+// before it is ended as Xlib would have ended it at once: the windows
+// close in well under a second; one that does not (a window or the
+// application refusing to quit, a thread left waiting on the dead
+// connection) must not keep the program running after the session.
+const unsigned kLostEndSeconds = 10;
 
 void
 write_first_frame_marker()
@@ -171,7 +206,7 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	// And in place of the handler SDL has just set over it.
 	KeepGoingOnXErrors();
 	gWatching = this;
-	WatchXConnection(&SdlDisplay::_ConnectionLostOnDisplayThread);
+	WatchXConnection(&SdlDisplay::_XConnectionLost);
 	fWakeEvent = SDL_RegisterEvents(1);
 	if (fWakeEvent == (uint32)-1) {
 		started(B_NO_INIT, "cannot register an SDL event");
@@ -230,9 +265,16 @@ SdlDisplay::_Queue(std::function<void()> command)
 		fQueue.push_back(std::move(command));
 	}
 	if (!fWakePending.exchange(true)) {
-		SDL_Event wake = {};
-		wake.type = fWakeEvent;
-		if (SDL_PushEvent(&wake) <= 0)
+		// One wake-up at a time, and none once the display has stopped: a
+		// wake-up the connection broke under leaves SDL's lock of its
+		// wake-ups taken (push_wake).
+		std::lock_guard<std::mutex> pushing(fPushLock);
+		bool stopped;
+		{
+			std::lock_guard<std::mutex> guard(fQueueLock);
+			stopped = fStopped;
+		}
+		if (stopped || !push_wake(fWakeEvent))
 			fWakePending = false;
 	}
 }
@@ -375,21 +417,54 @@ SdlDisplay::_HandleTrayEvent(const SDL_Event& event)
 }
 
 void
-SdlDisplay::_ConnectionLostOnDisplayThread()
+SdlDisplay::_XConnectionLost()
 {
 	// Nothing to tell when no display watches (it has ended): Xlib's own
 	// handler follows.
-	if (SdlDisplay* display = gWatching.load())
+	SdlDisplay* display = gWatching.load();
+	if (display == nullptr)
+		return;
+	if (std::this_thread::get_id() == display->fThreadId)
 		display->_ConnectionLost();
+	// Another thread: SDL's connection for waking the display thread broke
+	// under a wake-up (push_wake). The windows are told, and the thread
+	// goes on from there. Any other connection is Xlib's to end.
+	if (tWakeEscape != nullptr) {
+		display->_TellConnectionLostOnce();
+		longjmp(*tWakeEscape, 1);
+	}
 }
 
 void
 SdlDisplay::_ConnectionLost()
 {
+	_TellConnectionLostOnce();
+	if (fCallWaiter) {
+		// The command under way never ends; its caller goes on without it
+		// (the parked thread touches nothing of the caller's again).
+		fCallWaiter->set_value(B_NO_INIT);
+		fCallWaiter.reset();
+	}
+	for (;;)
+		pause();
+}
+
+void
+SdlDisplay::_TellConnectionLostOnce()
+{
+	if (fConnectionLost.exchange(true))
+		return;
 	fprintf(stderr, "%s: the connection to the display was lost; the "
 		"windows are closed\n", program_invocation_short_name);
-	fConnectionLost = true;
 	fParked = true;
+	std::thread([] {
+		timespec wait = {kLostEndSeconds, 0};
+		while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+		}
+		fprintf(stderr, "%s: still running %u seconds after the display was "
+			"lost; ending\n", program_invocation_short_name, kLostEndSeconds);
+		_exit(1);
+	}).detach();
 	std::deque<std::function<void()>> dropped;
 	{
 		std::lock_guard<std::mutex> guard(fQueueLock);
@@ -398,25 +473,22 @@ SdlDisplay::_ConnectionLost()
 	}
 	// Their waiters are answered: the commands will not run.
 	dropped.clear();
-	if (fCallWaiter) {
-		// The command under way never ends; its caller goes on without it
-		// (the parked thread touches nothing of the caller's again).
-		fCallWaiter->set_value(B_NO_INIT);
-		fCallWaiter.reset();
-	}
-	for (const auto& [id, window] : fLive) {
+	for (const auto& base : _AllWindows()) {
+		auto window = std::static_pointer_cast<Window>(base);
 		{
 			// A tray icon waiting to be docked is not taken in now.
 			std::lock_guard<std::mutex> guard(window->lock);
 			window->trayGone = true;
 			window->docking.notify_all();
 		}
-		// Pop-ups and tray icons go with the windows that own them.
+		// Pop-ups and tray icons go with the windows and the application
+		// that own them.
 		if (!window->popup && !window->tray)
-			_Deliver(id, new BMessage(kMsgDisplayLost));
+			_Deliver(window->id, new BMessage(kMsgDisplayLost));
 	}
-	for (;;)
-		pause();
+	// Whatever windows there are (none, a tray icon only, one that would
+	// rather stay), nothing can be shown any more.
+	_TellConnectionLost();
 }
 
 // #pragma mark - Operations

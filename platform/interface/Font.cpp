@@ -1,5 +1,6 @@
 #include "Font.h"
 
+#include <PaintBackend.h>
 #include <Painter.h>
 #include <ScreenDpi.h>
 #include <TextEngine.h>
@@ -118,6 +119,10 @@ float
 ApplyScreenTextScale()
 {
 	std::call_once(gScaleDecided, [] {
+		// The program will show windows: its text is measured on the fonts
+		// it will be drawn with from now on, not once on the text engine's
+		// first font map and again on the painting one.
+		PaintBackend::Get(nullptr);
 		float scale = static_cast<float>(ScreenTextDpi() / kBaseDpi);
 		if (scale > 1.0f) {
 			BFontGlobals::SetScale(scale);

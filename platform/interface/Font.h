@@ -120,6 +120,9 @@ private:
 namespace bekit {
 // Scales the global fonts for the screen's text resolution, the first
 // time only (see the top of this file); returns the scale (1 at 96 dpi).
+// Being the call of a program that will show windows, it also loads the
+// painting backend, so that text is measured from then on with the fonts
+// it is drawn with (see TextEngine.h).
 float ApplyScreenTextScale();
 // The scale in force: 1 until ApplyScreenTextScale found another.
 float TextScale();

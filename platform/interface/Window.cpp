@@ -353,6 +353,7 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 		live_windows()[this] = fSync;
 	}
 	BApplication::_SetDisplayShutdown(&BWindow::_ShutdownDisplay);
+	bekit::DisplayServer::SetConnectionLostHandler(&BWindow::_DisplayLost);
 	if (be_app != nullptr)
 		be_app->_AddWindow(this, this);
 	// The standard shortcuts of a window: Command+W closes it (as its close
@@ -450,13 +451,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			return;
 		case bekit::kMsgDisplayLost:
 			// The screen is gone for good: the window closes as by its
-			// close box, and since nothing can be shown any more the
-			// application is asked to quit too.
-			if (QuitRequested()) {
-				if (be_app != nullptr)
-					be_app->PostMessage(B_QUIT_REQUESTED);
+			// close box (the display asks the application to quit too).
+			if (QuitRequested())
 				Quit();
-			}
 			return;
 		default:
 			break;
@@ -1134,6 +1131,13 @@ BWindow::_ShutdownDisplay()
 	std::unique_lock<std::shared_mutex> guard(gDisplayUse);
 	gDisplayGeneration++;
 	bekit::DisplayServer::Shutdown();
+}
+
+void
+BWindow::_DisplayLost()
+{
+	if (be_app != nullptr)
+		be_app->PostMessage(B_QUIT_REQUESTED);
 }
 
 status_t

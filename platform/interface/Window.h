@@ -258,6 +258,9 @@ private:
 	// still alive no longer use it; BApplication calls it when its loop has
 	// ended. Windows shown after it open a new display.
 	static void _ShutdownDisplay();
+	// The display lost its connection to the screen: the application is
+	// asked to quit, as nothing can be shown any more.
+	static void _DisplayLost();
 
 	// bekit: the painter set up for drawing `view` now (origin, clip to its
 	// visible part, and to the dirty area inside the update pass), or

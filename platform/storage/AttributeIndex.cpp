@@ -869,6 +869,24 @@ status_t AttributeIndex::_ReplaceTree(const std::string& tree,
 	return _EndTransaction(status);
 }
 
+status_t AttributeIndex::_HasMeta(const char* key, bool* found)
+{
+	*found = false;
+	sqlite3_stmt* statement = nullptr;
+	int code = sqlite3_prepare_v2(fDB, "SELECT 1 FROM meta WHERE key = ?1", -1,
+		&statement, nullptr);
+	if (code == SQLITE_OK) {
+		sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+		code = sqlite3_step(statement);
+		*found = code == SQLITE_ROW;
+		if (code == SQLITE_ROW || code == SQLITE_DONE)
+			code = SQLITE_OK;
+	}
+	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
+	sqlite3_finalize(statement);
+	return status;
+}
+
 status_t AttributeIndex::IsStale(bool* stale)
 {
 	std::lock_guard<std::mutex> guard(fLock);
@@ -878,35 +896,13 @@ status_t AttributeIndex::IsStale(bool* stale)
 		*stale = true;
 		return B_OK;
 	}
-	sqlite3_stmt* statement = nullptr;
-	int code = sqlite3_prepare_v2(fDB,
-		"SELECT 1 FROM meta WHERE key = 'filling'", -1, &statement, nullptr);
-	if (code == SQLITE_OK) {
-		code = sqlite3_step(statement);
-		*stale = code == SQLITE_ROW;
-		if (code == SQLITE_ROW || code == SQLITE_DONE)
-			code = SQLITE_OK;
-	}
-	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
-	sqlite3_finalize(statement);
-	return status;
+	return _HasMeta("filling", stale);
 }
 
 status_t AttributeIndex::IsLost(bool* lost)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	*lost = false;
-	sqlite3_stmt* statement = nullptr;
-	int code = sqlite3_prepare_v2(fDB,
-		"SELECT 1 FROM meta WHERE key = 'lost'", -1, &statement, nullptr);
-	if (code == SQLITE_OK) {
-		code = sqlite3_step(statement);
-		*lost = code == SQLITE_ROW;
-		if (code == SQLITE_ROW || code == SQLITE_DONE)
-			code = SQLITE_OK;
-	}
-	status_t status = code == SQLITE_OK ? B_OK : _Error(code);
-	sqlite3_finalize(statement);
+	status_t status = _HasMeta("lost", lost);
 	if (status == B_OK && *lost) {
 		sLastError = "the index was lost and holds only what was written "
 			"since; a reindex of the whole volume fills it again";

@@ -642,6 +642,7 @@ namespace {
 struct SessionEnd {
 	const char* name;
 	int signal;  // sent to the editor; 0: the X server ends instead
+	bool panelOpen = false;  // the Open panel is up when it happens
 };
 
 void
@@ -660,6 +661,11 @@ TEST_P(SessionEndOnX, TheListAndThePlaceAreSavedBeforeTheProgramEnds)
 	ASSERT_GT(fEditor.Pid(), 0);
 	std::optional<Geometry> content = fServer.ContentGeometry(fWindow);
 	ASSERT_TRUE(content.has_value());
+	if (GetParam().panelOpen) {
+		ASSERT_TRUE(Click(fLayout.add));
+		ASSERT_TRUE(fServer.FindWindow("^Open$").has_value())
+			<< "no Open panel on the screen";
+	}
 	if (GetParam().signal != 0)
 		ASSERT_EQ(kill(fEditor.Pid(), GetParam().signal), 0);
 	else
@@ -680,7 +686,9 @@ TEST_P(SessionEndOnX, TheListAndThePlaceAreSavedBeforeTheProgramEnds)
 
 INSTANTIATE_TEST_SUITE_P(Editor, SessionEndOnX,
 	::testing::Values(SessionEnd{"SIGTERM", SIGTERM},
-		SessionEnd{"SIGHUP", SIGHUP}, SessionEnd{"DisplayLost", 0}),
+		SessionEnd{"SIGHUP", SIGHUP}, SessionEnd{"DisplayLost", 0},
+		SessionEnd{"SIGTERMWithThePanelOpen", SIGTERM, true},
+		SessionEnd{"DisplayLostWithThePanelOpen", 0, true}),
 	[](const ::testing::TestParamInfo<SessionEnd>& info) {
 		return std::string(info.param.name);
 	});

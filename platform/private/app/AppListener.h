@@ -53,6 +53,10 @@ std::string NewSocketName();
 // marked as delivered from `source`. False for a frame to drop.
 bool UnpackFrame(const char* data, size_t size, pid_t source,
 	Envelope* envelope, std::unique_ptr<BMessage>* message);
+// The same for a frame whose envelope DecodeEnvelope has read already
+// (`bytes` and `size`: the message it gave).
+bool UnpackDecoded(const char* bytes, size_t size, pid_t source,
+	Envelope* envelope, std::unique_ptr<BMessage>* message);
 
 class AppListener {
 public:

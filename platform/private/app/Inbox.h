@@ -60,6 +60,9 @@ private:
 
 	pid_t fOwner = -1;
 	std::string fFolder;
+	// What the folder's path came from when it was opened.
+	bool fRuntimeSet = false;
+	std::string fRuntime;
 	std::string fName;
 	int fListenFd = -1;
 	std::vector<std::unique_ptr<Client>> fClients;

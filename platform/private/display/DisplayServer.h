@@ -67,9 +67,8 @@ enum {
 	// screen for good; the display does not dock it again.
 	kMsgTrayGone = '_TRG',
 	// The connection to the screen is lost for good (the X server ended,
-	// as at logout): the window closes as by its close box, and the
-	// application is asked to quit. Not input: a modal window does not
-	// hold it back.
+	// as at logout): the window closes as by its close box. Not input: a
+	// modal window does not hold it back.
 	kMsgDisplayLost = '_DLS',
 	// To a pop-up: the user went elsewhere (a press outside every pop-up,
 	// or the pop-up lost the keyboard focus it had). Close without a
@@ -188,6 +187,10 @@ public:
 	// were sent kMsgDisplayLost). From then on every operation fails or
 	// does nothing, and IsAvailable() is false.
 	bool ConnectionLost() const { return fConnectionLost.load(); }
+	// What is done once the connection is lost, after the windows were
+	// sent kMsgDisplayLost (the window kit asks the application to quit).
+	// Called on the display's thread; must not block.
+	static void SetConnectionLostHandler(void (*handler)());
 
 	// Windows. Ids are positive; a destroyed id is never given out again.
 	// The window starts hidden.
@@ -260,6 +263,9 @@ protected:
 	static DisplayRect _CopyPresented(std::vector<uint32>& copy,
 		int32& copyWidth, int32& copyHeight, const void* pixels, int32 width,
 		int32 height, int32 stride, const DisplayRect& dirty);
+
+	// Runs the handler set with SetConnectionLostHandler, if any.
+	static void _TellConnectionLost();
 
 	// Gives the record an id and files it.
 	int32 _AddWindow(std::shared_ptr<WindowBase> window);

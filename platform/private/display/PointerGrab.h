@@ -48,12 +48,12 @@ void KeepGoingOnXErrors();
 // When the X server goes away (it ended, as at logout, or was killed),
 // Xlib's own handler writes "X connection ... broken" and ends the process
 // there and then, so nothing the windows hold is ever saved. Once
-// WatchXConnection has been called on the display thread, a lost connection
-// found by that thread calls `lost` on it instead. Xlib ends the process
-// when its handler returns, so `lost` never returns: it tells the windows
-// and then parks the thread for good. A lost connection found on any other
-// thread (another connection of the process) still ends the process as
-// Xlib does.
+// WatchXConnection has been called, a lost connection calls `lost` first,
+// on the thread that found it. Xlib ends the process when its handler
+// returns, so on the display thread `lost` never returns: it tells the
+// windows and then parks the thread for good. On another thread (SDL wakes
+// the display thread through a connection of its own) it may return, and
+// the process then ends as Xlib has it end.
 void WatchXConnection(void (*lost)());
 
 }  // namespace bekit

@@ -10,14 +10,18 @@
 // thread has stopped, the ones that wait fail with B_NO_INIT.
 //
 // A lost connection to the X server (it ended, as at logout) is found by
-// the display thread in some SDL call. Xlib would end the process there;
-// instead (PointerGrab.h) the display thread stops taking commands (the
+// the display thread in some SDL call (or by a thread waking it, through
+// SDL's second connection). Xlib would end the process there; instead
+// (PointerGrab.h) the display thread stops taking commands (the
 // ones waiting, the one it was running included, fail with B_NO_INIT),
-// sends every window but pop-ups and tray icons kMsgDisplayLost, and parks
+// sends every window but pop-ups and tray icons kMsgDisplayLost, runs the
+// server's connection-lost handler (the application is asked to quit), and
+// parks
 // for good inside Xlib: SDL cannot be used or quit on a dead connection.
 // The windows close as by their close box, with the place last known; the
 // server no longer counts as available (alerts go to standard error), and
-// its end leaves the parked thread be.
+// its end leaves the parked thread be. A program still running 10 seconds
+// after the loss is ended (status 1), as Xlib would have ended it at once.
 //
 // Frames: Present() blits the changed rectangle of the window's image
 // straight into the SDL window surface, on the display thread while the
@@ -132,13 +136,18 @@ private:
 	// The connection to the X server is lost: tells the windows and parks
 	// the display thread; never returns.
 	[[noreturn]] void _ConnectionLost();
-	static void _ConnectionLostOnDisplayThread();
+	// Stops the commands and tells the windows and the application, on
+	// whichever thread found the loss first; once.
+	void _TellConnectionLostOnce();
+	// Xlib's handler calls it on the thread that found the loss.
+	static void _XConnectionLost();
 
 	std::thread fThread;
 	std::mutex fQueueLock;
 	std::deque<std::function<void()>> fQueue;
 	bool fStopped = false;  // guarded by fQueueLock
 	std::atomic<bool> fWakePending{false};
+	std::mutex fPushLock;
 	std::atomic<bool> fQuit{false};
 	uint32 fWakeEvent = 0;
 	std::thread::id fThreadId;

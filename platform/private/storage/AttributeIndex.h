@@ -184,6 +184,8 @@ private:
 	status_t _EnsureNameIndex();
 	// With `lost`, the new database is marked lost.
 	status_t _CreateSchema(bool lost);
+	// Whether the meta table has a row for `key`.
+	status_t _HasMeta(const char* key, bool* found);
 	// Keeps the record that the index has held rows, once it holds some.
 	void _RecordIfFilled();
 	// Commits the transaction begun by the caller when `status` is B_OK,

@@ -251,3 +251,45 @@ TEST_F(TrayiconTest, WithoutATrayItSaysSoOnceAndGoesOn)
 		"tray)\n");
 	EXPECT_EQ(run.out, "");
 }
+
+namespace {
+
+// The X server goes away (as at logout) under the example with its icon in
+// the tray: it ends, whether its window was never opened (the icon is all
+// it shows) or is open and only hides itself when asked to close. It quits
+// (status 0); only when a window of it was handing a frame to the display
+// at that very moment does that window wait for good, and the kit ends
+// the program after its bound (status 1).
+class TrayiconDisplayLostTest : public TrayiconTest,
+	public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TrayiconDisplayLostTest, ItQuits)
+{
+	const bool windowShown = GetParam();
+	if (Missing({"Xvfb", "xdotool", "trayer"}))
+		GTEST_SKIP() << fMissing;
+	fX.SetScreenSize(640, 480);
+	ASSERT_TRUE(fX.Start()) << fX.Error();
+	setenv("DISPLAY", fX.Display().c_str(), 1);
+	xtest::GalleryProcess tray;
+	ASSERT_TRUE(StartTray(tray));
+	ASSERT_TRUE(StartExample());
+	ASSERT_TRUE(fExample.WaitForPrefix("icon added ").has_value());
+	if (windowShown) {
+		std::optional<xtest::Geometry> icon = IconOnScreen();
+		ASSERT_TRUE(icon.has_value());
+		ASSERT_TRUE(fX.ClickAt(icon->x + icon->width / 2,
+			icon->y + icon->height / 2));
+		ASSERT_TRUE(fExample.WaitFor("window shown"));
+	}
+	fX.StopServer();
+	const int status = fExample.WaitForExit(20000);
+	EXPECT_TRUE(status == 0 || status == 1) << "it stayed (" << status << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Trayicon, TrayiconDisplayLostTest, ::testing::Bool(),
+	[](const ::testing::TestParamInfo<bool>& info) {
+		return std::string(info.param ? "WindowShown" : "IconOnly");
+	});
+
+}  // namespace

@@ -169,8 +169,9 @@ TEST_F(IndexFaultTest, ALostIndexFailsQueriesUntilTheWholeVolumeIsReindexed)
 			<< result.err;
 		EXPECT_EQ(expectedCount, size_t(std::count(result.out.begin(),
 			result.out.end(), '\n'))) << result.out;
-		if (state == kAnswers)
+		if (state == kAnswers) {
 			EXPECT_EQ("", result.err);
+		}
 		if (state == kLost) {
 			EXPECT_NE(std::string::npos, result.err.find("the index was lost"))
 				<< result.err;
