@@ -23,7 +23,8 @@ if [ ${#need[@]} -gt 0 ]; then
 	"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-cmake --build "$dir" --target Pelbrook bekit_tool trayicon manual_pages
+cmake --build "$dir" --target Pelbrook bekit_tool trayicon manual_pages \
+	package_changelog
 rm -f "$dir"/pelbrook_*.deb "$dir"/libbekit-dev_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/pelbrook_*.deb)
@@ -99,7 +100,8 @@ desktop-file-validate /usr/share/applications/Pelbrook.desktop \
 # A BeOS program built against the installed kits, as a developer does it.
 programs="$top/tests/api/programs"
 # shellcheck disable=SC2046
-g++ "$programs/Hello.cpp" $(pkg-config --cflags --libs bekit-core) -o "$work/hello"
+g++ -Wall -Werror "$programs/Hello.cpp" $(pkg-config --cflags --libs bekit-core) \
+	-o "$work/hello"
 # shellcheck disable=SC2046
 g++ "$programs/HelloWindow.cpp" $(pkg-config --cflags --libs bekit) \
 	-o "$work/hello-window"

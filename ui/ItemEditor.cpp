@@ -87,15 +87,20 @@ PBKWindow::recallItemSettings()
 }
 
 // The stored conversions accept any text; the fields only show what would
-// not go out as typed, and change nothing.
+// not go out as typed, and change nothing: a marked field's tooltip says
+// why.
 void
 PBKWindow::checkTypedValues()
 {
-	commandControl->MarkAsInvalid(msgState == PBK_MSG_LOADED
-		&& commandProblem(commandControl->Text()) != nullptr);
-	dataValueControl->MarkAsInvalid(itemState == PBK_ITEM_LOADED
-		&& valueProblem(dataTypeMenu->FindMarkedIndex(),
-			dataValueControl->Text()) != nullptr);
+	const char* commandReason = msgState == PBK_MSG_LOADED
+		? commandProblem(commandControl->Text()) : nullptr;
+	commandControl->MarkAsInvalid(commandReason != nullptr);
+	commandControl->SetToolTip(commandReason);
+	const char* valueReason = itemState == PBK_ITEM_LOADED
+		? valueProblem(dataTypeMenu->FindMarkedIndex(),
+			dataValueControl->Text()) : nullptr;
+	dataValueControl->MarkAsInvalid(valueReason != nullptr);
+	dataValueControl->SetToolTip(valueReason);
 }
 
 // "ndat": a new row at the end of the data list, not selected; it becomes

@@ -24,6 +24,8 @@
 #include <StringView.h>
 #include <TextControl.h>
 
+#include <tuple>
+
 namespace {
 
 // The signature and path lines: "App Signature:" while cleared, "App
@@ -77,6 +79,8 @@ PBKWindow::clearMsgSettings()
 	dataList->MakeEmpty();
 	sigView->SetText("App Signature:");
 	pathView->SetText("App Path:");
+	sigView->SetToolTip(nullptr);
+	pathView->SetToolTip(nullptr);
 	clearItemSettings();
 }
 
@@ -131,8 +135,16 @@ PBKWindow::recallMsgSettings()
 	commandControl->SetEnabled(currentMsg->editable);
 	nameControl->SetText(currentMsg->msgName.String());
 	nameControl->SetEnabled(currentMsg->editable);
-	sigView->SetText(labelled("App Signature:", currentMsg->appSig).String());
-	pathView->SetText(labelled("App Path:", currentMsg->appPath).String());
+	for (auto [view, label, value] : {
+			std::tuple{sigView, "App Signature:", &currentMsg->appSig},
+			std::tuple{pathView, "App Path:", &currentMsg->appPath}}) {
+		const BString text = labelled(label, *value);
+		view->SetText(text.String());
+		// A line shortened by its ellipsis shows all of it in its tooltip.
+		const bool shortened = view->StringWidth(text.String())
+			> view->Bounds().Width() + 1;
+		view->SetToolTip(shortened ? value->String() : nullptr);
+	}
 
 	dataList->AddList(currentMsg->dataItems);
 	recallItemSettings();

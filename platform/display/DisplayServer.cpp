@@ -448,6 +448,11 @@ DisplayServer::_DeliverInput(int32 id, BMessage* message)
 	};
 	if ((!key && !pointer) || (id != kRootWindow && !_FindWindow(id)))
 		return deliver(id);
+	// A tooltip takes no input; the screen may still give it the pointer
+	// that passes over it.
+	if (auto window = id != kRootWindow ? _FindWindow(id) : nullptr;
+		window && window->tooltip)
+		return B_OK;
 
 	std::vector<GrabPopUp> popUps = _GrabPopUps();
 	if (key) {

@@ -20,6 +20,7 @@ struct OffscreenDisplay::Window : DisplayServer::WindowBase {
 	int32 height = 0;
 	std::vector<uint32> pixels;
 	int64 presents = 0;
+	bool minimized = false;
 };
 
 namespace {
@@ -69,7 +70,8 @@ OffscreenDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink,
 	window->title = spec.title;
 	window->frame = spec.frame;
 	window->modal = spec.modal;
-	window->popup = spec.popup;
+	window->popup = spec.popup && !spec.tooltip;
+	window->tooltip = spec.tooltip;
 	window->parent = spec.parent;
 	window->sink = sink;
 	*id = _AddWindow(window);
@@ -113,7 +115,9 @@ OffscreenDisplay::ShowWindow(int32 id)
 	if (!_Get(id))
 		return B_BAD_VALUE;
 	_SetShown(id, true);
-	_Activate(id);
+	// A tooltip activates nothing: the window under it keeps the keyboard.
+	if (!_Get(id)->tooltip)
+		_Activate(id);
 	return B_OK;
 }
 
@@ -141,6 +145,36 @@ OffscreenDisplay::ActivateWindow(int32 id)
 	if (!_Get(id))
 		return B_BAD_VALUE;
 	_Activate(id);
+	return B_OK;
+}
+
+status_t
+OffscreenDisplay::MinimizeWindow(int32 id, bool minimize)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	bool changed, wasActive = false;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		changed = window->minimized != minimize;
+		window->minimized = minimize;
+		if (minimize && fActive == id) {
+			fActive = -1;
+			wasActive = true;
+		}
+	}
+	if (wasActive) {
+		_NoteActivation(id, false);
+		_Deliver(id, InputBuilder::Activated(false));
+	}
+	if (changed) {
+		BMessage* told = new BMessage(kMsgDisplayMinimized);
+		told->AddBool("minimize", minimize);
+		_Deliver(id, told);
+		if (!minimize)
+			_Activate(id);
+	}
 	return B_OK;
 }
 
@@ -279,6 +313,7 @@ OffscreenDisplay::Snapshot(int32 id, WindowSnapshot* snapshot) const
 	snapshot->spec = window->spec;
 	snapshot->shown = shown;
 	snapshot->active = fActive == id;
+	snapshot->minimized = window->minimized;
 	snapshot->width = window->width;
 	snapshot->height = window->height;
 	snapshot->pixels = window->pixels;

@@ -500,7 +500,8 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 		return B_BAD_VALUE;
 	auto window = std::make_shared<Window>();
 	window->modal = spec.modal;
-	window->popup = spec.popup && !spec.trayIcon;
+	window->popup = spec.popup && !spec.trayIcon && !spec.tooltip;
+	window->tooltip = spec.tooltip && !spec.trayIcon;
 	window->parent = spec.parent;
 	window->tray = spec.trayIcon;
 	window->sink = sink;
@@ -510,6 +511,11 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 		if (spec.trayIcon) {
 			// Never mapped by us: the tray maps it inside itself.
 			flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+		} else if (spec.tooltip) {
+			// Override-redirect on X11, typed as a tooltip: the window
+			// manager neither frames nor focuses it.
+			flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS
+				| SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 		} else if (spec.popup) {
 			flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS
 				| SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
@@ -613,10 +619,17 @@ SdlDisplay::ShowWindow(int32 id)
 			_Reshow(window);
 			return;
 		}
-		if (!window->contentPlaced && !window->popup)
+		if (!window->contentPlaced && !window->popup && !window->tooltip)
 			window->contentPlaced = KeepContentPlace(window->sdl);
-		SDL_ShowWindow(window->sdl);
-		SDL_RaiseWindow(window->sdl);
+		// A tooltip is above the others as it is mapped and must not take
+		// the keyboard, which raising (and, without a window manager, SDL's
+		// own show) asks for.
+		if (window->tooltip) {
+			ShowWithoutFocus(window->sdl);
+		} else {
+			SDL_ShowWindow(window->sdl);
+			SDL_RaiseWindow(window->sdl);
+		}
 		window->visible = true;
 		_Reshow(window);
 	});
@@ -659,6 +672,27 @@ SdlDisplay::ActivateWindow(int32 id)
 		// X server) nothing moves it, and a pop-up that SDL focused when it
 		// was shown would leave the keyboard nowhere once it closes.
 		SDL_SetWindowInputFocus(window->sdl);
+	});
+	return B_OK;
+}
+
+status_t
+SdlDisplay::MinimizeWindow(int32 id, bool minimize)
+{
+	auto window = _Get(id);
+	if (!window)
+		return B_BAD_VALUE;
+	if (window->popup)
+		return B_UNSUPPORTED;
+	_Queue([window, minimize] {
+		// Only a window on the screen: restoring one that is hidden would
+		// show it. The tray places its icons.
+		if (window->sdl == nullptr || !window->visible || window->tray)
+			return;
+		if (minimize)
+			SDL_MinimizeWindow(window->sdl);
+		else
+			SDL_RestoreWindow(window->sdl);
 	});
 	return B_OK;
 }
@@ -1103,6 +1137,9 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 			// SDL let the X grab go with the focus.
 			fPointerGrabStale = true;
 			bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+			// A tooltip is never active, even while the focus passes it.
+			if (window->tooltip)
+				break;
 			_NoteActivation(id, gained);
 			_Deliver(id, InputBuilder::Activated(gained));
 			break;
@@ -1145,6 +1182,14 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_SHOWN:
 			_Reshow(window);
 			break;
+		case SDL_WINDOWEVENT_MINIMIZED:
+		case SDL_WINDOWEVENT_RESTORED: {
+			BMessage* told = new BMessage(kMsgDisplayMinimized);
+			told->AddBool("minimize",
+				event.window.event == SDL_WINDOWEVENT_MINIMIZED);
+			_Deliver(id, told);
+			break;
+		}
 		case SDL_WINDOWEVENT_ENTER:
 			// SDL lets every pointer grab go when the pointer enters one
 			// of its windows.

@@ -729,6 +729,13 @@ StatusNotifierDisplay::ActivateWindow(int32 id)
 }
 
 status_t
+StatusNotifierDisplay::MinimizeWindow(int32 id, bool)
+{
+	// A tray icon is no window of the window manager's.
+	return _Item(id) ? B_UNSUPPORTED : B_BAD_VALUE;
+}
+
+status_t
 StatusNotifierDisplay::MoveWindow(int32 id, int32 left, int32 top)
 {
 	std::shared_ptr<Item> item = _Item(id);

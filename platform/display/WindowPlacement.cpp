@@ -18,6 +18,9 @@ struct Xlib {
 	decltype(&XMoveWindow) move = nullptr;
 	decltype(&XFree) free = nullptr;
 	decltype(&XFlush) flush = nullptr;
+	decltype(&XGetInputFocus) getInputFocus = nullptr;
+	decltype(&XSetInputFocus) setInputFocus = nullptr;
+	decltype(&XSync) sync = nullptr;
 	bool loaded = false;
 };
 
@@ -40,7 +43,10 @@ xlib()
 			&& symbol(&found.setNormalHints, "XSetWMNormalHints")
 			&& symbol(&found.move, "XMoveWindow")
 			&& symbol(&found.free, "XFree")
-			&& symbol(&found.flush, "XFlush");
+			&& symbol(&found.flush, "XFlush")
+			&& symbol(&found.getInputFocus, "XGetInputFocus")
+			&& symbol(&found.setInputFocus, "XSetInputFocus")
+			&& symbol(&found.sync, "XSync");
 		return found;
 	}();
 	return functions;
@@ -83,6 +89,30 @@ KeepContentPlace(SDL_Window* window)
 	hints->win_gravity = StaticGravity;
 	x.setNormalHints(display, xwindow, hints);
 	x.free(hints);
+	x.flush(display);
+	return true;
+}
+
+bool
+ShowWithoutFocus(SDL_Window* window)
+{
+	::Display* display;
+	::Window xwindow;
+	if (!x11_window(window, &display, &xwindow)) {
+		SDL_ShowWindow(window);
+		return false;
+	}
+	const Xlib& x = xlib();
+	::Window before = None;
+	int revert = RevertToNone;
+	x.getInputFocus(display, &before, &revert);
+	SDL_ShowWindow(window);
+	x.sync(display, False);
+	::Window now = None;
+	int nowRevert = RevertToNone;
+	x.getInputFocus(display, &now, &nowRevert);
+	if (now == xwindow && before != xwindow && before != None)
+		x.setInputFocus(display, before, revert, CurrentTime);
 	x.flush(display);
 	return true;
 }

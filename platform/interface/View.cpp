@@ -646,6 +646,25 @@ BView::Hide()
 	fHideLevel++;
 }
 
+void
+BView::SetToolTip(const char* text)
+{
+	if (text == nullptr)
+		text = "";
+	if (fToolTip == text)
+		return;
+	fToolTip = text;
+	if (fWindow != nullptr)
+		fWindow->_ToolTipChanged(this);
+}
+
+void
+BView::HideToolTip()
+{
+	if (fWindow != nullptr)
+		fWindow->_CloseToolTip(this);
+}
+
 bool
 BView::IsHidden() const
 {

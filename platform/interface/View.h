@@ -35,6 +35,7 @@
 #include <Rect.h>
 #include <SupportDefs.h>
 
+#include <string>
 #include <vector>
 
 class BMessage;
@@ -43,6 +44,7 @@ class BWindow;
 
 namespace bekit {
 class Painter;
+class ToolTipTracker;
 struct ViewAccess;
 }
 
@@ -137,6 +139,14 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const;
+
+	// The view's tooltip: a line of text shown in a small window after the
+	// pointer rests over the view (or a child of it without a tooltip of
+	// its own), closed when it leaves, on a press or a key. nullptr or ""
+	// is none; a changed text shows at once in an open tip.
+	void SetToolTip(const char* text);
+	// Closes the view's open tip; the next rest opens it again.
+	void HideToolTip();
 
 	// Flags and resizing mode (B_FOLLOW_*).
 	uint32 Flags() const { return fFlags; }
@@ -259,7 +269,11 @@ protected:
 private:
 	friend class BWindow;
 	friend class BScrollBar;
+	friend class bekit::ToolTipTracker;
 	friend struct bekit::ViewAccess;
+
+	// The tooltip's text, "" for none.
+	const char* _ToolTipText() const { return fToolTip.c_str(); }
 
 	void _AttachScrollBar(BScrollBar* bar);
 	void _DetachScrollBar(BScrollBar* bar);
@@ -296,4 +310,5 @@ private:
 	float fPenSize = 1.0f;
 	BPoint fPenLocation;
 	BFont fFont;
+	std::string fToolTip;
 };

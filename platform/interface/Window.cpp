@@ -53,6 +53,7 @@
 #include <PaintBackend.h>
 #include <Painter.h>
 #include <Port.h>
+#include <ToolTipTracker.h>
 #include <View.h>
 #include <ViewAccess.h>
 
@@ -343,6 +344,7 @@ BWindow::_InitWindow(BRect frame, const char* title, uint32 flags,
 	fWorkspaces = workspace;
 	fPopup = fLook == B_NO_BORDER_WINDOW_LOOK
 		&& fFeel == B_FLOATING_ALL_WINDOW_FEEL;
+	fToolTips = std::make_unique<bekit::ToolTipTracker>(this);
 	fTopView = new BView(Bounds(), "", B_FOLLOW_ALL, 0);
 	fTopView->_SetTopView(this);
 	fDisplay = std::make_unique<bekit::WindowDisplayState>();
@@ -379,6 +381,8 @@ BWindow::~BWindow()
 		fSync->changed.notify_all();
 	}
 	_CloseDisplay();
+	// An open tip goes with the window; so does the timer.
+	fToolTips.reset();
 
 	// The views leave first (their detach hooks see a whole window), then
 	// go; the window leaves the application's list last, when nothing of
@@ -440,6 +444,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case bekit::kMsgDisplayUpdate:
 			_Invalidate(Bounds());
 			return;
+		case bekit::kMsgToolTipRest:
+			fToolTips->Rested(message->GetInt32("serial", 0));
+			return;
 		case bekit::kMsgMouseCancelled:
 			// A pop-up has the pointer now, and the release of what is held.
 			fTrackingView = nullptr;
@@ -449,6 +456,17 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			if (be_app != nullptr)
 				be_app->PostMessage(B_QUIT_REQUESTED);
 			return;
+		case bekit::kMsgDisplayMinimized:
+		{
+			// The screen's own doing: noted first, so the hook's call of
+			// the base asks nothing more of the display.
+			bool minimize = message->GetBool("minimize", false);
+			if (minimize != fMinimized) {
+				fMinimized = minimize;
+				Minimize(minimize);
+			}
+			return;
+		}
 		case bekit::kMsgDisplayLost:
 			// The screen is gone for good: the window closes as by its
 			// close box (the display asks the application to quit too).
@@ -510,6 +528,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				}
 				return;
 			}
+			case B_MINIMIZE:
+				Minimize(message->GetBool("minimize", true));
+				return;
 			case B_WINDOW_ACTIVATED:
 			{
 				bool active = message->GetBool("active", true);
@@ -572,6 +593,8 @@ BWindow::_MouseDown(BMessage* message)
 {
 	BPoint where;
 	_NotePointer(message, &where);
+	// A press closes an open tip.
+	fToolTips->Close();
 	if (!has_field(message, "buttons"))
 		fMouseButtons = B_PRIMARY_MOUSE_BUTTON;
 	// A view that has the mouse keeps it while any button is held.
@@ -624,6 +647,16 @@ BWindow::_MouseMoved(BMessage* message)
 		tracking->MouseMoved(local, transit, nullptr);
 		return;
 	}
+	// Wherever this goes, the tips follow the view under the pointer.
+	struct FollowTips {
+		BWindow* window;
+		BPoint where;
+		~FollowTips()
+		{
+			window->fToolTips->PointerAt(window->fLastMouseView,
+				where + window->fFrame.LeftTop());
+		}
+	} followTips{this, where};
 
 	BView* under = exited ? nullptr : FindView(where);
 	BView* last = fLastMouseView;
@@ -674,6 +707,8 @@ BWindow::_IsNavigationKey(BMessage* message) const
 void
 BWindow::_KeyDown(BMessage* message)
 {
+	// A key closes an open tip.
+	fToolTips->Close();
 	const char* bytes = message->GetString("bytes", "");
 	int32 numBytes = (int32)strlen(bytes);
 	if (_IsNavigationKey(message)) {
@@ -969,6 +1004,7 @@ BWindow::Hide()
 	if (!Lock())
 		return;
 	fHideLevel++;
+	fToolTips->Close();
 	_SyncDisplayVisibility();
 	Unlock();
 }
@@ -977,6 +1013,24 @@ bool
 BWindow::IsHidden() const
 {
 	return fHideLevel > 0;
+}
+
+void
+BWindow::Minimize(bool minimize)
+{
+	if (!Lock())
+		return;
+	if (minimize != fMinimized) {
+		fMinimized = minimize;
+		_SyncDisplayMinimized();
+	}
+	Unlock();
+}
+
+bool
+BWindow::IsMinimized() const
+{
+	return fMinimized;
 }
 
 void BWindow::FrameMoved(BPoint) {}
@@ -1042,7 +1096,8 @@ BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
 	spec.type = display_type(fType, fLook);
 	spec.flags = fFlags;
 	spec.modal = is_modal_feel(fFeel);
-	spec.popup = fPopup;
+	spec.popup = fPopup && !fToolTipWindow;
+	spec.tooltip = fToolTipWindow;
 	spec.parent = fParentDisplay;
 	spec.trayIcon = trayIcon;
 	auto sink = std::make_unique<WindowSink>(
@@ -1094,6 +1149,18 @@ BWindow::_CloseDisplay()
 }
 
 void
+BWindow::_SyncDisplayMinimized()
+{
+	bekit::WindowDisplayState& state = *fDisplay;
+	if (state.id < 0 || !state.displayShown)
+		return;
+	bool minimize = fMinimized;
+	with_display(&state, [minimize](bekit::DisplayServer* server, int32 id) {
+		return server->MinimizeWindow(id, minimize);
+	});
+}
+
+void
 BWindow::_SyncDisplayVisibility()
 {
 	bekit::WindowDisplayState& state = *fDisplay;
@@ -1105,6 +1172,8 @@ BWindow::_SyncDisplayVisibility()
 		with_display(&state, [](bekit::DisplayServer* server, int32 id) {
 			return server->ShowWindow(id);
 		});
+		if (fMinimized)
+			_SyncDisplayMinimized();
 	} else if (!shown && state.displayShown) {
 		state.displayShown = false;
 		// As when it closes: a window that stood for its parent (the Open
@@ -1389,6 +1458,21 @@ BWindow::_ForgetViews(BView* view)
 	}
 	if (is_inside(fDisplay->painterView, view))
 		fDisplay->painterView = nullptr;
+	if (fToolTips)
+		fToolTips->Forget(view);
+}
+
+void
+BWindow::_ToolTipChanged(BView* view)
+{
+	fToolTips->TextChanged(view);
+}
+
+void
+BWindow::_CloseToolTip(BView* view)
+{
+	if (fToolTips->View() == view)
+		fToolTips->Close();
 }
 
 // #pragma mark - dirty areas and the update pass

@@ -78,6 +78,7 @@ class BView;
 namespace bekit {
 class DisplayServer;
 class Painter;
+class ToolTipTracker;
 struct WindowAccess;
 // A window's state toward the display, and its idle bookkeeping; defined
 // in Window.cpp.
@@ -109,6 +110,14 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const;
+	// Minimising takes the window off the screen into the window manager's
+	// list of minimised windows (it stays shown: IsHidden is false), and
+	// Minimize(false) brings it back. It is also the hook called when the
+	// user minimises the window or brings it back, or when the window is
+	// sent B_MINIMIZE ("minimize": bool, true when absent); a window
+	// minimised while hidden is minimised when it is shown.
+	virtual void Minimize(bool minimize);
+	bool IsMinimized() const;
 
 	// While updates are disabled (each DisableUpdates needs its
 	// EnableUpdates) the window draws nothing; what was invalidated is
@@ -208,6 +217,10 @@ protected:
 	// bar entry, above the others). Set before the first Show. A window of
 	// B_NO_BORDER_WINDOW_LOOK with B_FLOATING_ALL_WINDOW_FEEL is one anyway.
 	void _SetPopup(bool popup) { fPopup = popup; }
+	// bekit: makes the display window a tooltip (no border, above the
+	// others, never taking input or the keyboard; bekit::ToolTipWindow).
+	// Set before the first Show.
+	void _SetToolTipWindow(bool tooltip) { fToolTipWindow = tooltip; }
 	// bekit: the display window this one is transient for (an alert's
 	// parent), or a pop-up's opener: set before the first Show. A modal
 	// window is then modal for it in the window manager, and when the
@@ -235,6 +248,10 @@ private:
 	// The view that receives mouse events while a button is held.
 	BView* _MouseTrackingView() const { return fTrackingView; }
 	void _SetMouseTrackingView(BView* view) { fTrackingView = view; }
+	// A view's tooltip changed, or is to close (BView::SetToolTip,
+	// HideToolTip).
+	void _ToolTipChanged(BView* view);
+	void _CloseToolTip(BView* view);
 	// The view the mouse was last over (for entered/exited transit).
 	BView* _LastMouseMovedView() const { return fLastMouseView; }
 	void _SetLastMouseMovedView(BView* view) { fLastMouseView = view; }
@@ -281,6 +298,8 @@ private:
 	void _MoveOnScreen(bekit::DisplayServer* server, uint32 flags);
 	void _CloseDisplay();
 	void _SyncDisplayVisibility();
+	// Tells the display the minimised state, for a window on the screen.
+	void _SyncDisplayMinimized();
 	void _ResizeCanvas();
 	// Asks for an update pass from a thread other than the window's.
 	void _RequestUpdate();
@@ -315,6 +334,7 @@ private:
 	int32 fHideLevel = 1;  // windows start hidden
 	bool fShownOnce = false;
 	bool fActive = false;
+	bool fMinimized = false;
 	// A MoveOnScreen asked for before the display window exists.
 	bool fMoveOnScreenPending = false;
 	uint32 fMoveOnScreenFlags = 0;
@@ -339,6 +359,9 @@ private:
 	BPoint fMousePosition;
 	uint32 fMouseButtons = 0;
 	bool fPopup = false;
+	bool fToolTipWindow = false;
+	// The views' tooltips (bekit::ToolTipTracker).
+	std::unique_ptr<bekit::ToolTipTracker> fToolTips;
 	bool fTrayIcon = false;
 	int32 fParentDisplay = -1;
 	std::vector<BRect> fDirty;

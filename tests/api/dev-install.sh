@@ -17,14 +17,15 @@ PKG_CONFIG_PATH=$(dirname "$pc")
 export PKG_CONFIG_PATH
 for header in Message.h app/Message.h be/app/Message.h Be.h; do
 	found=no
-	for dir in $(pkg-config --cflags-only-I bekit | sed 's/-I//g'); do
+	# The folders come as -isystem DIR.
+	for dir in $(pkg-config --cflags bekit | tr ' ' '\n' | grep '^/'); do
 		[ -f "$dir/$header" ] && found=yes
 	done
 	[ $found = yes ] || { echo "<$header> is not on bekit's include path"; exit 1; }
 done
 cd "$prefix"
 # shellcheck disable=SC2046
-"$cxx" $flags $(pkg-config --cflags --libs bekit-core) "$programs/Hello.cpp" -o hello
+"$cxx" $flags -Wall -Werror $(pkg-config --cflags --libs bekit-core) "$programs/Hello.cpp" -o hello
 # shellcheck disable=SC2046
 "$cxx" $flags $(pkg-config --cflags --libs bekit) "$programs/HelloWindow.cpp" -o hello-window
 export XDG_RUNTIME_DIR="$prefix/run"

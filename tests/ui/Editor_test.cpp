@@ -3,6 +3,7 @@
 // the state is read back with the window locked.
 #include "EditorFixture.h"
 
+#include "delivery/ValueCheck.h"
 #include "model/DataTypes.h"
 
 #include <Box.h>
@@ -17,6 +18,11 @@
 #include <StringView.h>
 #include <TestKit.h>
 #include <TextControl.h>
+#include <TextView.h>
+#include <ToolTipTracker.h>
+#include <ToolTipWindow.h>
+#include <ViewAccess.h>
+#include <WindowAccess.h>
 
 #include <string>
 #include <vector>
@@ -527,14 +533,21 @@ TEST_P(TypedValueTest, TheValueFieldIsMarkedWhileItDoesNotFit)
 	Locked([&] { fWindow->dataValueControl->MakeFocus(true); });
 	bekit::test::Type(fWindow, c.typed);
 	EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+	// A marked field's tooltip says why; a fitting one has none.
+	const char* reason = valueProblem(c.type, c.typed);
+	EXPECT_EQ(reason != nullptr, c.marked);
 	Locked([&] {
 		EXPECT_STREQ(fWindow->dataValueControl->Text(), c.typed);
 		EXPECT_EQ(fWindow->dataValueControl->IsInvalid(), c.marked);
+		EXPECT_STREQ(bekit::ViewAccess::ToolTipText(*fWindow->dataValueControl),
+			reason != nullptr ? reason : "");
 	});
 	// Another row: the mark goes with the item it was about.
 	SelectItem(-1);
 	Locked([&] {
 		EXPECT_FALSE(fWindow->dataValueControl->IsInvalid());
+		EXPECT_STREQ(bekit::ViewAccess::ToolTipText(*fWindow->dataValueControl),
+			"");
 		auto* item = static_cast<DataListItem*>(entry->dataItems->ItemAt(0));
 		EXPECT_EQ(item->dataValue, c.typed);
 	});
@@ -580,6 +593,65 @@ TEST_F(EditorTest, ATypePickedAndACommandTypedAreCheckedToo)
 	bekit::test::Type(fWindow, "\xc3\xa9\xc3\xbc");
 	EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
 	Locked([&] { EXPECT_TRUE(fWindow->commandControl->IsInvalid()); });
+}
+
+// The reason a field is marked, on screen: the pointer resting on the value
+// field (over its text, a child of the control) opens its tooltip, which
+// says why; a command that does not fit says so too.
+TEST_F(EditorTest, AMarkedFieldTellsWhyInItsTooltip)
+{
+	CountedEntry* entry = new CountedEntry("A");
+	entry->dataItems->AddItem(new CountedItem("item", DATA_TYPE_INT8, "300"));
+	entry->msgCmd = "\xc3\xa9\xc3\xbc";
+	AddEntry(entry);
+	Show();
+	SelectMsg(rowOf(fWindow, entry));
+	SelectItem(0);
+	bekit::ToolTipTracker::SetRestDelay(3600LL * 1000000);
+	struct Field {
+		BTextControl* control;
+		const char* reason;
+	};
+	for (const Field& field : {
+			Field{fWindow->dataValueControl, valueProblem(DATA_TYPE_INT8, "300")},
+			Field{fWindow->commandControl, commandProblem("\xc3\xa9\xc3\xbc")}}) {
+		ASSERT_NE(field.reason, nullptr);
+		SCOPED_TRACE(field.reason);
+		BPoint over;
+		Locked([&] {
+			EXPECT_TRUE(field.control->IsInvalid());
+			over = field.control->TextView()->Bounds().LeftTop() + BPoint(3, 3);
+		});
+		bekit::test::MouseMove(field.control->TextView(), over);
+		EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+		int32 serial = 0;
+		Locked([&] {
+			serial = bekit::WindowAccess::ToolTips(*fWindow)->Serial();
+		});
+		BMessage rest(bekit::kMsgToolTipRest);
+		rest.AddInt32("serial", serial);
+		fWindow->PostMessage(&rest);
+		EXPECT_TRUE(bekit::test::WaitUntilIdle(fWindow));
+		BMessenger shown;
+		Locked([&] {
+			shown = bekit::WindowAccess::ToolTips(*fWindow)->Shown();
+		});
+		BLooper* looper = nullptr;
+		shown.Target(&looper);
+		auto* tip = dynamic_cast<bekit::ToolTipWindow*>(looper);
+		ASSERT_NE(tip, nullptr);
+		EXPECT_TRUE(bekit::test::WaitUntilIdle(tip));
+		tip->Lock();
+		EXPECT_STREQ(tip->Text(), field.reason);
+		tip->Unlock();
+		// A press in the field closes it.
+		bekit::test::Click(field.control->TextView(), over);
+		Locked([&] {
+			EXPECT_FALSE(bekit::WindowAccess::ToolTips(*fWindow)->Shown()
+				.IsValid());
+		});
+	}
+	bekit::ToolTipTracker::SetRestDelay(0);
 }
 
 TEST_F(EditorTest, PresetItemsShowTheirFieldsDisabled)

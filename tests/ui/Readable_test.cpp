@@ -12,6 +12,7 @@
 #include <ScrollView.h>
 #include <StringView.h>
 #include <TextTruncation.h>
+#include <ViewAccess.h>
 #include <Window.h>
 
 #include <cmath>
@@ -147,6 +148,11 @@ TEST_F(ReadableTest, ALongSignatureAndPathLoseTheirMiddleToAnEllipsis)
 		const auto expected = inkOf(reference);
 		EXPECT_FALSE(expected.empty());
 		EXPECT_EQ(inkOf(line.view), expected);
+		// The whole value is in the line's tooltip.
+		Locked([&] {
+			const std::string value = line.text.substr(line.text.find(": ") + 2);
+			EXPECT_EQ(bekit::ViewAccess::ToolTipText(*line.view), value);
+		});
 		window->Lock();
 		window->Quit();
 	}

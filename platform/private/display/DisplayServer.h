@@ -70,6 +70,9 @@ enum {
 	// as at logout): the window closes as by its close box. Not input: a
 	// modal window does not hold it back.
 	kMsgDisplayLost = '_DLS',
+	// The window was minimised ("minimize" true) or brought back (false)
+	// on the screen, by the window manager or the user.
+	kMsgDisplayMinimized = '_DMZ',
 	// To a pop-up: the user went elsewhere (a press outside every pop-up,
 	// or the pop-up lost the keyboard focus it had). Close without a
 	// choice.
@@ -122,6 +125,11 @@ struct WindowSpec {
 	// asked, above the other windows. Its parent is the window it opened
 	// from, whose keys it takes while it is shown (see the grab, below).
 	bool popup = false;
+	// A tooltip: no border, no task bar entry, placed exactly where asked,
+	// above the other windows, and it never takes input: showing it
+	// activates nothing, and no pointer or key event reaches it (the grab
+	// of the pop-ups does not count it either).
+	bool tooltip = false;
 	// A tray icon: the window goes into the desktop's system tray instead
 	// of onto the screen, at the size the tray gives it (the window is sent
 	// B_WINDOW_RESIZED for it), and CreateWindow returns once the tray has
@@ -202,6 +210,10 @@ public:
 	virtual status_t HideWindow(int32 id) = 0;
 	// Raises the window and gives it the keyboard focus.
 	virtual status_t ActivateWindow(int32 id) = 0;
+	// Minimises a shown window (out of sight, in the window manager's list
+	// of minimised windows) or brings it back. B_UNSUPPORTED where windows
+	// cannot be minimised.
+	virtual status_t MinimizeWindow(int32 id, bool minimize) = 0;
 	virtual status_t MoveWindow(int32 id, int32 left, int32 top) = 0;
 	virtual status_t ResizeWindow(int32 id, int32 width, int32 height) = 0;
 	virtual status_t SetTitle(int32 id, const char* title) = 0;
@@ -240,6 +252,7 @@ protected:
 		int32 id = 0;
 		bool modal = false;
 		bool popup = false;
+		bool tooltip = false;
 		int32 parent = -1;  // WindowSpec::parent
 		// Guarded by fWindowsLock: shown, the count of its last show, and
 		// for a pop-up whether the grab has dismissed it since and whether

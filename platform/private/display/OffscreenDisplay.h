@@ -12,7 +12,9 @@
 // (active true) and the window active before it B_WINDOW_ACTIVATED (false),
 // from the thread that calls ShowWindow or ActivateWindow. Moves and
 // resizes asked for by the program are not echoed as B_WINDOW_MOVED or
-// B_WINDOW_RESIZED; no window manager is there to make others.
+// B_WINDOW_RESIZED; no window manager is there to make others. Minimising
+// a window takes the activation from it; the window is told as a window
+// manager tells it (kMsgDisplayMinimized).
 #pragma once
 
 #include "DisplayServer.h"
@@ -29,6 +31,7 @@ struct WindowSnapshot {
 	WindowSpec spec;
 	bool shown = false;
 	bool active = false;
+	bool minimized = false;
 	// The last frame presented (premultiplied ARGB32, rows of `width`
 	// pixels); empty before the first present.
 	int32 width = 0;
@@ -57,6 +60,7 @@ public:
 	status_t ShowWindow(int32 id) override;
 	status_t HideWindow(int32 id) override;
 	status_t ActivateWindow(int32 id) override;
+	status_t MinimizeWindow(int32 id, bool minimize) override;
 	status_t MoveWindow(int32 id, int32 left, int32 top) override;
 	status_t ResizeWindow(int32 id, int32 width, int32 height) override;
 	status_t SetTitle(int32 id, const char* title) override;

@@ -75,6 +75,7 @@ public:
 	status_t ShowWindow(int32 id) override;
 	status_t HideWindow(int32 id) override;
 	status_t ActivateWindow(int32 id) override;
+	status_t MinimizeWindow(int32 id, bool minimize) override;
 	status_t MoveWindow(int32 id, int32 left, int32 top) override;
 	status_t ResizeWindow(int32 id, int32 width, int32 height) override;
 	status_t SetTitle(int32 id, const char* title) override;

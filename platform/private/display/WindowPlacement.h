@@ -13,8 +13,13 @@
 // content's corner as well (SDL's own move counts the frame out, which
 // static gravity would count twice).
 //
-// Xlib is the one SDL uses; off X11 both return false and change nothing,
-// and the caller goes the SDL way. Display thread only.
+// A window that must never take the keyboard (a tooltip) is shown by
+// ShowWithoutFocus(): without a window manager SDL gives every window it
+// shows the X input focus, which then goes straight back to where it was.
+//
+// Xlib is the one SDL uses; off X11 these return false and change nothing
+// beyond SDL's own show, and the caller goes the SDL way. Display thread
+// only.
 #pragma once
 
 struct SDL_Window;
@@ -25,5 +30,8 @@ namespace bekit {
 bool KeepContentPlace(SDL_Window* window);
 // Moves the window so that its content's top left is at (left, top).
 bool MoveContent(SDL_Window* window, int left, int top);
+// Shows the window (SDL_ShowWindow) and leaves the X input focus where it
+// was.
+bool ShowWithoutFocus(SDL_Window* window);
 
 }  // namespace bekit

@@ -21,6 +21,9 @@ struct ViewAccess {
 	static BRect ConvertFromWindow(const BView& view, BRect rect)
 		{ return view._ConvertFromWindow(rect); }
 	static BView* RealParent(const BView& view) { return view._RealParent(); }
+	// The view's tooltip text ("" for none).
+	static const char* ToolTipText(const BView& view)
+		{ return view._ToolTipText(); }
 };
 
 }  // namespace bekit

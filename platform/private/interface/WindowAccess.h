@@ -15,6 +15,8 @@ class BView;
 
 namespace bekit {
 
+class ToolTipTracker;
+
 struct WindowAccess {
 	static BView* TopView(const BWindow& window)
 		{ return window._TopView(); }
@@ -38,6 +40,9 @@ struct WindowAccess {
 
 	static int32 DisplayWindowId(const BWindow& window)
 		{ return window._DisplayWindowId(); }
+	// The window's tooltips (call with the window locked).
+	static ToolTipTracker* ToolTips(const BWindow& window)
+		{ return window.fToolTips.get(); }
 	static status_t WaitUntilIdle(BWindow* window, bigtime_t timeout)
 		{ return BWindow::_WaitUntilIdle(window, timeout); }
 	static void ShutdownDisplay() { BWindow::_ShutdownDisplay(); }

@@ -77,6 +77,16 @@ protected:
 	{
 		return xtest::StartTrayer(tray, fX, 24) != 0;
 	}
+	// A private Xvfb, trayer on it, and the example with its icon there.
+	void StartWithTheIconInTheTray(xtest::GalleryProcess& tray)
+	{
+		fX.SetScreenSize(640, 480);
+		ASSERT_TRUE(fX.Start()) << fX.Error();
+		setenv("DISPLAY", fX.Display().c_str(), 1);
+		ASSERT_TRUE(StartTray(tray));
+		ASSERT_TRUE(StartExample());
+		ASSERT_TRUE(fExample.WaitForPrefix("icon added ").has_value());
+	}
 	bool StartExample()
 	{
 		return fExample.Start(fExecutable.c_str(),
@@ -118,13 +128,8 @@ TEST_F(TrayiconTest, X11TrayIconGoesWithTheTrayAndPelbrookBringsItBack)
 {
 	if (Missing({"Xvfb", "xdotool", "trayer"}))
 		GTEST_SKIP() << fMissing;
-	fX.SetScreenSize(640, 480);
-	ASSERT_TRUE(fX.Start()) << fX.Error();
-	setenv("DISPLAY", fX.Display().c_str(), 1);
 	xtest::GalleryProcess tray;
-	ASSERT_TRUE(StartTray(tray));
-	ASSERT_TRUE(StartExample());
-	ASSERT_TRUE(fExample.WaitForPrefix("icon added ").has_value());
+	ASSERT_NO_FATAL_FAILURE(StartWithTheIconInTheTray(tray));
 
 	// Its own drawing, in the tray at the top left.
 	std::optional<xtest::Geometry> icon = IconOnScreen();
@@ -268,13 +273,8 @@ TEST_P(TrayiconDisplayLostTest, ItQuits)
 	const bool windowShown = GetParam();
 	if (Missing({"Xvfb", "xdotool", "trayer"}))
 		GTEST_SKIP() << fMissing;
-	fX.SetScreenSize(640, 480);
-	ASSERT_TRUE(fX.Start()) << fX.Error();
-	setenv("DISPLAY", fX.Display().c_str(), 1);
 	xtest::GalleryProcess tray;
-	ASSERT_TRUE(StartTray(tray));
-	ASSERT_TRUE(StartExample());
-	ASSERT_TRUE(fExample.WaitForPrefix("icon added ").has_value());
+	ASSERT_NO_FATAL_FAILURE(StartWithTheIconInTheTray(tray));
 	if (windowShown) {
 		std::optional<xtest::Geometry> icon = IconOnScreen();
 		ASSERT_TRUE(icon.has_value());

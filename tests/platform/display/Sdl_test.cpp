@@ -3,17 +3,23 @@
 // messages at the right window coordinates. Skipped when Xvfb or xdotool
 // is not installed.
 #include "PixelTesting.h"
+#include "GalleryProcess.h"
 #include "XServer.h"
+
+#include <TempEnv.h>
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
 #include <KeyDefs.h>
 #include <Message.h>
+#include <Messenger.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace bekit;
@@ -212,6 +218,70 @@ TEST_F(SdlDisplayTest, FramesReachTheScreenAndSurviveHideAndShow)
 	EXPECT_FALSE(sink.Received(kMsgDisplayUpdate));
 
 	EXPECT_EQ(fServer->DestroyWindow(id), B_OK);
+}
+
+// Under a window manager (openbox), a program's window is minimised and
+// brought back by the program (Minimize), and the window manager's own
+// minimising (xdotool's windowminimize, as a title bar button does it)
+// reaches the window's Minimize hook; the window's pixels are on the
+// screen again once it is back.
+TEST(SdlMinimizeTest, AProgramsWindowUnderAWindowManager)
+{
+	if (!xtest::InPath("Xvfb") || !xtest::InPath("xdotool")
+		|| !xtest::InPath("openbox"))
+		GTEST_SKIP() << "needs Xvfb, xdotool and openbox (packages xvfb, "
+			"xdotool, openbox)";
+	TempEnv env;
+	xtest::XServer x;
+	x.SetScreenSize(800, 600);
+	ASSERT_TRUE(x.Start()) << x.Error();
+	ASSERT_TRUE(x.StartWindowManager()) << x.Error();
+	xtest::GalleryProcess program;
+	ASSERT_TRUE(program.Start(API_MinimizeApp_PATH, x.Display()));
+	ASSERT_TRUE(program.WaitForPrefix(xtest::GalleryProcess::kFirstFrame,
+		20000).has_value());
+	const char* title = "^Minimize test$";
+	std::optional<unsigned long> window = x.FindWindow(title);
+	ASSERT_TRUE(window.has_value());
+	ASSERT_TRUE(x.HasFrameExtents(*window));
+	std::optional<xtest::Geometry> content = x.ContentGeometry(*window);
+	ASSERT_TRUE(content.has_value());
+	const xtest::Pixel onRed{255, 0, 0};
+	int cx = content->x + content->width / 2, cy = content->y + content->height / 2;
+	ASSERT_EQ(x.WaitForPixel(cx, cy, onRed), onRed);
+	// The screen where no window is, and a point of the frame's title bar.
+	const xtest::Pixel background = x.PixelAt(790, 590);
+	int titleX = content->x + 4, titleY = content->y - 4;
+	ASSERT_NE(x.PixelAt(titleX, titleY), background);
+
+	BMessenger app("application/x-vnd.test-minimize-app");
+	ASSERT_TRUE(app.IsValid());
+	auto ask = [&](bool minimize) {
+		BMessage message('MINI');
+		message.AddBool("minimize", minimize);
+		return app.SendMessage(&message);
+	};
+	ASSERT_EQ(ask(true), B_OK);
+	EXPECT_TRUE(program.WaitFor("minimized 1"));
+	EXPECT_TRUE(program.WaitFor("is minimized 1"));
+	EXPECT_TRUE(x.WaitUntilGone(title));
+	EXPECT_EQ(x.WaitForPixel(cx, cy, background), background);
+	EXPECT_EQ(x.WaitForPixel(titleX, titleY, background), background);
+	x.WritePNG(testing::TempDir() + "bekit-minimized.png", {0, 0, 800, 600});
+
+	ASSERT_EQ(ask(false), B_OK);
+	EXPECT_TRUE(program.WaitFor("minimized 0"));
+	EXPECT_TRUE(x.FindWindow(title).has_value());
+	EXPECT_EQ(x.WaitForPixel(cx, cy, onRed), onRed);
+	x.WritePNG(testing::TempDir() + "bekit-restored.png", {0, 0, 800, 600});
+
+	// The window manager minimises it itself: the hook hears of it.
+	ASSERT_EQ(x.Xdotool({"windowminimize", std::to_string(*window)}), 0);
+	EXPECT_TRUE(program.WaitFor("minimized 1"));
+	EXPECT_TRUE(x.WaitUntilGone(title));
+	ASSERT_EQ(ask(false), B_OK);
+	EXPECT_TRUE(program.WaitFor("minimized 0"));
+	EXPECT_EQ(x.WaitForPixel(cx, cy, onRed), onRed);
 }
 
 // Errors come back from the X server after the fact, and one about a window

@@ -7,6 +7,7 @@
 #include <TempEnv.h>
 
 #include <Application.h>
+#include <Messenger.h>
 #include <DisplayServer.h>
 #include <WindowAccess.h>
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <signal.h>
@@ -188,6 +190,93 @@ TEST_F(DisplayWindow, TakesMovesAndResizesFromTheDisplay)
 	// Not echoed: the display keeps what it reported itself (nothing here).
 	EXPECT_EQ(frame.frame, (bekit::DisplayRect{100, 50, 200, 100}));
 	EXPECT_EQ(Ink(frame, BRect(0, 0, 249, 119)), BRect(50, 20, 59, 29));
+}
+
+// A window that notes each call of its Minimize hook.
+class MinimizingWindow : public BWindow {
+public:
+	MinimizingWindow()
+		: BWindow(BRect(100, 50, 299, 149), "Minimizing", B_TITLED_WINDOW, 0) {}
+
+	void Minimize(bool minimize) override
+	{
+		{
+			std::lock_guard<std::mutex> guard(lock);
+			calls.push_back(minimize);
+		}
+		BWindow::Minimize(minimize);
+	}
+
+	std::vector<bool> Calls()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return calls;
+	}
+
+	std::mutex lock;
+	std::vector<bool> calls;
+};
+
+// Minimize(true) takes the window off the screen and its activation with
+// it, Minimize(false) brings both back; a window minimised while hidden is
+// minimised when it shows; the user minimising it on the screen, or a
+// B_MINIMIZE sent to it, calls the hook once, and the hook's own call of
+// the base asks nothing more of the display.
+TEST_F(DisplayWindow, MinimizesAndComesBack)
+{
+	auto* window = new MinimizingWindow;
+	Keep(window);
+	ShowAndWait(window);
+	int32 id = WindowAccess::DisplayWindowId(*window);
+	bekit::OffscreenDisplay* display = bekit::OffscreenDisplay::Instance();
+
+	window->Minimize(true);
+	ASSERT_TRUE(WaitUntilIdle(window));
+	bekit::WindowSnapshot snapshot = Frame(window);
+	EXPECT_TRUE(snapshot.minimized);
+	EXPECT_FALSE(snapshot.active);
+	EXPECT_TRUE(snapshot.shown);
+	EXPECT_TRUE(window->IsMinimized());
+	EXPECT_FALSE(window->IsHidden());
+
+	window->Minimize(false);
+	ASSERT_TRUE(WaitUntilIdle(window));
+	snapshot = Frame(window);
+	EXPECT_FALSE(snapshot.minimized);
+	EXPECT_TRUE(snapshot.active);
+	EXPECT_FALSE(window->IsMinimized());
+	// Only the program's two calls: the display's notes of them change
+	// nothing.
+	EXPECT_EQ(window->Calls(), (std::vector<bool>{true, false}));
+
+	// The user minimises it on the screen, then brings it back.
+	for (bool minimize : {true, false}) {
+		BMessage* told = new BMessage(bekit::kMsgDisplayMinimized);
+		told->AddBool("minimize", minimize);
+		ASSERT_EQ(display->Inject(id, told), B_OK);
+		ASSERT_TRUE(WaitUntilIdle(window));
+		EXPECT_EQ(window->IsMinimized(), minimize);
+	}
+	EXPECT_EQ(window->Calls(), (std::vector<bool>{true, false, true, false}));
+	EXPECT_FALSE(Frame(window).minimized);  // the screen did it, not us
+
+	// B_MINIMIZE, as a program or the Deskbar sends it.
+	BMessage minimize(B_MINIMIZE);
+	minimize.AddBool("minimize", true);
+	ASSERT_EQ(BMessenger(window).SendMessage(&minimize), B_OK);
+	ASSERT_TRUE(WaitUntilIdle(window));
+	EXPECT_TRUE(Frame(window).minimized);
+
+	// Hidden, then shown again: still minimised on the screen.
+	window->Hide();
+	ASSERT_TRUE(WaitUntilIdle(window));
+	window->Show();
+	ASSERT_TRUE(WaitUntilIdle(window));
+	snapshot = Frame(window);
+	EXPECT_TRUE(snapshot.shown);
+	EXPECT_TRUE(snapshot.minimized);
+	EXPECT_FALSE(snapshot.active);
+	EXPECT_TRUE(window->IsMinimized());
 }
 
 // The close box asks QuitRequested; a refusal keeps the window, an

@@ -6,23 +6,36 @@
 #include "ToolProcess.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Runs `bekit ARGS` with its standard output on a terminal; returns what
-// appeared there and the exit status.
+// Which of the command's streams go to the terminal.
+enum class OnTerminalStreams {
+	kOutputAndError,
+	kErrorOnly,  // standard output goes to /dev/null
+};
+
+// Runs `bekit ARGS` with its standard output and error (or its error
+// alone) on a terminal; returns what appeared there and the exit status.
 inline std::pair<std::string, int>
-RunOnTerminal(const std::vector<std::string>& args)
+RunOnTerminal(const std::vector<std::string>& args,
+	OnTerminalStreams streams = OnTerminalStreams::kOutputAndError)
 {
 	int master = -1, slave = -1;
 	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
 		return {"openpty failed", -1};
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+	if (streams == OnTerminalStreams::kErrorOnly) {
+		posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+			O_WRONLY, 0);
+	} else {
+		posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+	}
 	posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
 	posix_spawn_file_actions_addclose(&actions, master);
 	std::vector<std::string> words = {BEKIT_TOOL_PATH};

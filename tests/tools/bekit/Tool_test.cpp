@@ -1,12 +1,12 @@
 // The bekit command's storage subcommands: attr, query, reindex, volumes.
 #include "StorageFixture.h"
 
+#include "OnTerminal.h"
 #include "ToolProcess.h"
 
 #include <AttributeIndex.h>
 #include <VolumeTable.h>
 
-#include <pty.h>
 #include <sstream>
 
 namespace {
@@ -133,58 +133,12 @@ TEST_F(ToolTest, VolumesListsTheRosterWithWhatEachKnows)
 		"/proc\tproc\tno\tno\tno\n", result.out);
 }
 
-// Runs `bekit ARGS` with its standard error on a terminal and returns what
-// appeared there.
-std::string RunWithTerminalStderr(const std::vector<std::string>& args)
-{
-	int master = -1, slave = -1;
-	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-		return "openpty failed";
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
-	posix_spawn_file_actions_addclose(&actions, master);
-	std::vector<std::string> words = {BEKIT_TOOL_PATH};
-	words.insert(words.end(), args.begin(), args.end());
-	std::vector<char*> argv;
-	for (std::string& word : words)
-		argv.push_back(word.data());
-	argv.push_back(nullptr);
-	pid_t pid = -1;
-	int spawned = posix_spawn(&pid, BEKIT_TOOL_PATH, &actions, nullptr, argv.data(),
-		environ);
-	posix_spawn_file_actions_destroy(&actions);
-	close(slave);
-	std::string seen;
-	if (spawned == 0) {
-		// Read until the terminal's other side is closed, with a watchdog.
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		for (;;) {
-			int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-				deadline - std::chrono::steady_clock::now()).count());
-			struct pollfd fd = {master, POLLIN, 0};
-			if (left <= 0 || poll(&fd, 1, left) <= 0) {
-				kill(pid, SIGKILL);
-				break;
-			}
-			char buffer[4096];
-			ssize_t got = read(master, buffer, sizeof(buffer));
-			if (got <= 0)
-				break;
-			seen.append(buffer, got);
-		}
-		waitpid(pid, nullptr, 0);
-	}
-	close(master);
-	return seen;
-}
-
 TEST_F(ToolTest, ReindexShowsProgressOnATerminal)
 {
 	for (int i = 0; i < 3000; i++)
 		MakeFile(fFirst / ("d" + std::to_string(i % 10)) / std::to_string(i));
-	std::string seen = RunWithTerminalStderr({"reindex", fFirst});
+	std::string seen = RunOnTerminal({"reindex", fFirst},
+		OnTerminalStreams::kErrorOnly).first;
 	EXPECT_NE(std::string::npos, seen.find("reindexing " + fFirst.string() + ": "))
 		<< seen;
 	EXPECT_NE(std::string::npos, seen.find("3011 files")) << seen;
