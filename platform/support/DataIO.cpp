@@ -28,6 +28,56 @@ seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
 	return target;
 }
 
+// Seeks `*current` in a stream of `length` bytes: the new position, or
+// B_BAD_VALUE (and `*current` unchanged).
+off_t
+seek_in(off_t* current, off_t position, uint32 seekMode, size_t length)
+{
+	off_t target = seek_target(position, seekMode, *current,
+		static_cast<off_t>(length));
+	if (target < 0)
+		return B_BAD_VALUE;
+	*current = target;
+	return target;
+}
+
+// Reads from `length` bytes of `data` at `position`: what is there, 0 at
+// or past the end.
+ssize_t
+read_in(const char* data, size_t length, off_t position, void* buffer,
+	size_t size)
+{
+	if (position < 0 || (buffer == nullptr && size > 0))
+		return B_BAD_VALUE;
+	if (static_cast<uint64>(position) >= length)
+		return 0;
+	size = std::min(size, length - static_cast<size_t>(position));
+	memcpy(buffer, data + position, size);
+	return static_cast<ssize_t>(size);
+}
+
+// Moves `size` bytes in steps (`step(done)` moves some of what is left
+// and answers how many, or an error); `partial` when a step moves none.
+// *moved: what was moved, also on failure.
+template<typename Step>
+status_t
+move_exactly(size_t size, size_t* moved, status_t partial, Step step)
+{
+	size_t done = 0;
+	status_t status = B_OK;
+	while (done < size) {
+		ssize_t got = step(done);
+		if (got <= 0) {
+			status = got < 0 ? static_cast<status_t>(got) : partial;
+			break;
+		}
+		done += static_cast<size_t>(got);
+	}
+	if (moved != nullptr)
+		*moved = done;
+	return status;
+}
+
 }	// namespace
 
 // #pragma mark - BDataIO
@@ -58,46 +108,18 @@ status_t
 BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead)
 {
 	char* at = static_cast<char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t got = Read(at + done, size - done);
-		if (got < 0) {
-			status = static_cast<status_t>(got);
-			break;
-		}
-		if (got == 0) {
-			status = B_PARTIAL_READ;
-			break;
-		}
-		done += static_cast<size_t>(got);
-	}
-	if (bytesRead != nullptr)
-		*bytesRead = done;
-	return status;
+	return move_exactly(size, bytesRead, B_PARTIAL_READ, [&](size_t done) {
+		return Read(at + done, size - done);
+	});
 }
 
 status_t
 BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWritten)
 {
 	const char* at = static_cast<const char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t put = Write(at + done, size - done);
-		if (put < 0) {
-			status = static_cast<status_t>(put);
-			break;
-		}
-		if (put == 0) {
-			status = B_PARTIAL_WRITE;
-			break;
-		}
-		done += static_cast<size_t>(put);
-	}
-	if (bytesWritten != nullptr)
-		*bytesWritten = done;
-	return status;
+	return move_exactly(size, bytesWritten, B_PARTIAL_WRITE, [&](size_t done) {
+		return Write(at + done, size - done);
+	});
 }
 
 // #pragma mark - BPositionIO
@@ -135,20 +157,10 @@ BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size,
 	size_t* bytesRead)
 {
 	char* at = static_cast<char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t got = ReadAt(position + static_cast<off_t>(done), at + done,
+	return move_exactly(size, bytesRead, B_PARTIAL_READ, [&](size_t done) {
+		return ReadAt(position + static_cast<off_t>(done), at + done,
 			size - done);
-		if (got <= 0) {
-			status = got < 0 ? static_cast<status_t>(got) : B_PARTIAL_READ;
-			break;
-		}
-		done += static_cast<size_t>(got);
-	}
-	if (bytesRead != nullptr)
-		*bytesRead = done;
-	return status;
+	});
 }
 
 status_t
@@ -156,20 +168,10 @@ BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size,
 	size_t* bytesWritten)
 {
 	const char* at = static_cast<const char*>(buffer);
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t put = WriteAt(position + static_cast<off_t>(done), at + done,
+	return move_exactly(size, bytesWritten, B_PARTIAL_WRITE, [&](size_t done) {
+		return WriteAt(position + static_cast<off_t>(done), at + done,
 			size - done);
-		if (put <= 0) {
-			status = put < 0 ? static_cast<status_t>(put) : B_PARTIAL_WRITE;
-			break;
-		}
-		done += static_cast<size_t>(put);
-	}
-	if (bytesWritten != nullptr)
-		*bytesWritten = done;
-	return status;
+	});
 }
 
 status_t
@@ -221,13 +223,7 @@ BMemoryIO::~BMemoryIO() = default;
 ssize_t
 BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == nullptr && size > 0))
-		return B_BAD_VALUE;
-	if (static_cast<uint64>(position) >= fLength)
-		return 0;
-	size = std::min(size, fLength - static_cast<size_t>(position));
-	memcpy(buffer, fData + position, size);
-	return static_cast<ssize_t>(size);
+	return read_in(fData, fLength, position, buffer, size);
 }
 
 ssize_t
@@ -251,12 +247,7 @@ BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 off_t
 BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t target = seek_target(position, seekMode, fPosition,
-		static_cast<off_t>(fLength));
-	if (target < 0)
-		return B_BAD_VALUE;
-	fPosition = target;
-	return fPosition;
+	return seek_in(&fPosition, position, seekMode, fLength);
 }
 
 off_t
@@ -310,13 +301,7 @@ BMallocIO::_Reserve(size_t size)
 ssize_t
 BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-	if (position < 0 || (buffer == nullptr && size > 0))
-		return B_BAD_VALUE;
-	if (static_cast<uint64>(position) >= fLength)
-		return 0;
-	size = std::min(size, fLength - static_cast<size_t>(position));
-	memcpy(buffer, fData + position, size);
-	return static_cast<ssize_t>(size);
+	return read_in(fData, fLength, position, buffer, size);
 }
 
 ssize_t
@@ -349,12 +334,7 @@ BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 off_t
 BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t target = seek_target(position, seekMode, fPosition,
-		static_cast<off_t>(fLength));
-	if (target < 0)
-		return B_BAD_VALUE;
-	fPosition = target;
-	return fPosition;
+	return seek_in(&fPosition, position, seekMode, fLength);
 }
 
 off_t

@@ -1007,6 +1007,48 @@ same_byte(char a, char b)
 	return a == b;
 }
 
+// Replaces up to `maxCount` bytes that `equal` finds like `replaceThis`,
+// from byte `from` on, with `withThis`.
+template<typename Equal>
+void
+replace_bytes(std::string& data, char replaceThis, char withThis,
+	int32 maxCount, int32 from, Equal equal)
+{
+	for (size_t i = static_cast<size_t>(std::max<int32>(from, 0));
+			i < data.size() && maxCount > 0; i++) {
+		if (equal(data[i], replaceThis)) {
+			data[i] = withThis;
+			maxCount--;
+		}
+	}
+}
+
+// Replaces the last byte that `equal` finds like `replaceThis`.
+template<typename Equal>
+void
+replace_last_byte(std::string& data, char replaceThis, char withThis,
+	Equal equal)
+{
+	for (size_t i = data.size(); i-- > 0;) {
+		if (equal(data[i], replaceThis)) {
+			data[i] = withThis;
+			return;
+		}
+	}
+}
+
+// Replaces the match at `found` (B_ERROR and the like: none) of
+// `replaceThis`, which is not empty.
+void
+replace_at(std::string& data, int32 found, const char* replaceThis,
+	const char* withThis)
+{
+	if (found >= 0) {
+		std::string with(text_or_empty(withThis));
+		data.replace(static_cast<size_t>(found), strlen(replaceThis), with);
+	}
+}
+
 }	// namespace
 
 BString&
@@ -1018,9 +1060,7 @@ BString::ReplaceFirst(char replaceThis, char withThis)
 BString&
 BString::ReplaceLast(char replaceThis, char withThis)
 {
-	size_t found = fData.rfind(replaceThis);
-	if (found != std::string::npos)
-		fData[found] = withThis;
+	replace_last_byte(fData, replaceThis, withThis, same_byte);
 	return *this;
 }
 
@@ -1034,13 +1074,8 @@ BString&
 BString::Replace(char replaceThis, char withThis, int32 maxReplaceCount,
 	int32 fromOffset)
 {
-	for (size_t i = static_cast<size_t>(std::max<int32>(fromOffset, 0));
-			i < fData.size() && maxReplaceCount > 0; i++) {
-		if (fData[i] == replaceThis) {
-			fData[i] = withThis;
-			maxReplaceCount--;
-		}
-	}
+	replace_bytes(fData, replaceThis, withThis, maxReplaceCount, fromOffset,
+		same_byte);
 	return *this;
 }
 
@@ -1053,13 +1088,8 @@ BString::ReplaceFirst(const char* replaceThis, const char* withThis)
 BString&
 BString::ReplaceLast(const char* replaceThis, const char* withThis)
 {
-	if (replaceThis == nullptr || replaceThis[0] == '\0')
-		return *this;
-	int32 found = FindLast(replaceThis);
-	if (found >= 0) {
-		fData.replace(static_cast<size_t>(found), strlen(replaceThis),
-			text_or_empty(withThis));
-	}
+	if (replaceThis != nullptr && replaceThis[0] != '\0')
+		replace_at(fData, FindLast(replaceThis), replaceThis, withThis);
 	return *this;
 }
 
@@ -1106,12 +1136,7 @@ BString::IReplaceFirst(char replaceThis, char withThis)
 BString&
 BString::IReplaceLast(char replaceThis, char withThis)
 {
-	for (size_t i = fData.size(); i-- > 0;) {
-		if (equal_ignoring_case(fData[i], replaceThis)) {
-			fData[i] = withThis;
-			break;
-		}
-	}
+	replace_last_byte(fData, replaceThis, withThis, equal_ignoring_case);
 	return *this;
 }
 
@@ -1125,13 +1150,8 @@ BString&
 BString::IReplace(char replaceThis, char withThis, int32 maxReplaceCount,
 	int32 fromOffset)
 {
-	for (size_t i = static_cast<size_t>(std::max<int32>(fromOffset, 0));
-			i < fData.size() && maxReplaceCount > 0; i++) {
-		if (equal_ignoring_case(fData[i], replaceThis)) {
-			fData[i] = withThis;
-			maxReplaceCount--;
-		}
-	}
+	replace_bytes(fData, replaceThis, withThis, maxReplaceCount, fromOffset,
+		equal_ignoring_case);
 	return *this;
 }
 
@@ -1144,13 +1164,8 @@ BString::IReplaceFirst(const char* replaceThis, const char* withThis)
 BString&
 BString::IReplaceLast(const char* replaceThis, const char* withThis)
 {
-	if (replaceThis == nullptr || replaceThis[0] == '\0')
-		return *this;
-	int32 found = IFindLast(replaceThis);
-	if (found >= 0) {
-		fData.replace(static_cast<size_t>(found), strlen(replaceThis),
-			text_or_empty(withThis));
-	}
+	if (replaceThis != nullptr && replaceThis[0] != '\0')
+		replace_at(fData, IFindLast(replaceThis), replaceThis, withThis);
 	return *this;
 }
 

@@ -11,6 +11,17 @@ same(const BString& a, const BString& b, bool ignoreCase)
 	return ignoreCase ? a.ICompare(b) == 0 : a == b;
 }
 
+// Calls `call` with each string in order until it answers true.
+template<typename Call>
+void
+each_until(const std::vector<BString>& strings, Call call)
+{
+	for (const BString& string : strings) {
+		if (call(string))
+			return;
+	}
+}
+
 }	// namespace
 
 BStringList::BStringList(int32 count)
@@ -233,23 +244,17 @@ BStringList::Join(const char* separator, int32 length) const
 void
 BStringList::DoForEach(bool (*func)(const BString& string))
 {
-	if (func == nullptr)
-		return;
-	for (size_t i = 0; i < fStrings.size(); i++) {
-		if (func(fStrings[i]))
-			break;
-	}
+	if (func != nullptr)
+		each_until(fStrings, [func](const BString& string) { return func(string); });
 }
 
 void
 BStringList::DoForEach(bool (*func)(const BString& string, void* arg2),
 	void* arg2)
 {
-	if (func == nullptr)
-		return;
-	for (size_t i = 0; i < fStrings.size(); i++) {
-		if (func(fStrings[i], arg2))
-			break;
+	if (func != nullptr) {
+		each_until(fStrings,
+			[func, arg2](const BString& string) { return func(string, arg2); });
 	}
 }
 
