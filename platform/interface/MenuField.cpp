@@ -120,7 +120,7 @@ BMenuField::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (fMenuOpen) {
 		// Keys that reach the field while its menu is open belong to the
-		// menu (the window usually hands them over before they get here).
+		// menu (the display usually hands them to it before they get here).
 		BMessage key(B_KEY_DOWN);
 		key.AddString("bytes", bytes);
 		fPopUp.SendMessage(&key, nullptr, 0);
