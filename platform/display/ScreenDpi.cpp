@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <mutex>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace bekit {
 
@@ -17,6 +20,31 @@ namespace {
 std::mutex sProbeLock;
 void* sProbeConnection = nullptr;
 int (*sProbeClose)(void*) = nullptr;
+int (*sProbeSocket)(void*) = nullptr;
+
+// Closes the probe's connection, under sProbeLock. XCloseDisplay waits for
+// the server's answer, and a server that has gone (an X server that ended
+// while the probe was kept) makes Xlib report a lost connection, which
+// ends the process: such a connection only has its socket closed.
+void
+close_probe()
+{
+	if (sProbeConnection == nullptr || sProbeClose == nullptr)
+		return;
+	int socket = sProbeSocket != nullptr ? sProbeSocket(sProbeConnection) : -1;
+	bool ended = false;
+	if (socket >= 0) {
+		char byte;
+		ssize_t peeked = recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+		ended = peeked == 0 || (peeked < 0 && errno != EAGAIN
+			&& errno != EWOULDBLOCK && errno != EINTR);
+	}
+	if (ended)
+		close(socket);  // the Display's memory is left: it is small
+	else
+		sProbeClose(sProbeConnection);
+	sProbeConnection = nullptr;
+}
 
 }  // namespace
 
@@ -24,9 +52,7 @@ void
 ReleaseScreenProbe()
 {
 	std::lock_guard<std::mutex> guard(sProbeLock);
-	if (sProbeConnection != nullptr && sProbeClose != nullptr)
-		sProbeClose(sProbeConnection);
-	sProbeConnection = nullptr;
+	close_probe();
 }
 
 double
@@ -83,6 +109,8 @@ ScreenTextDpi()
 		dlsym(library, "XResourceManagerString"));
 	auto close = reinterpret_cast<CloseDisplay>(
 		dlsym(library, "XCloseDisplay"));
+	auto socket = reinterpret_cast<int (*)(void*)>(
+		dlsym(library, "XConnectionNumber"));
 	if (open == nullptr || resources == nullptr || close == nullptr)
 		return kBaseDpi;
 	void* connection = open(nullptr);
@@ -91,10 +119,10 @@ ScreenTextDpi()
 	double dpi = XftDpiIn(resources(connection));
 	{
 		std::lock_guard<std::mutex> guard(sProbeLock);
-		if (sProbeConnection != nullptr && sProbeClose != nullptr)
-			sProbeClose(sProbeConnection);
+		close_probe();
 		sProbeConnection = connection;
 		sProbeClose = close;
+		sProbeSocket = socket;
 	}
 	if (dpi <= kBaseDpi)
 		return kBaseDpi;

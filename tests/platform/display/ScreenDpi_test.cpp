@@ -1,5 +1,8 @@
 // The screen's text resolution: Xft.dpi read out of X resource text, and
-// 96 dpi whenever no SDL display would be used.
+// 96 dpi whenever no SDL display would be used; the probe's connection is
+// let go of safely after its X server ended.
+#include "XServer.h"
+
 #include <DisplayServer.h>
 #include <ScreenDpi.h>
 
@@ -63,6 +66,36 @@ TEST(ScreenDpiTest, NinetySixWithoutAnSdlDisplay)
 	EXPECT_DOUBLE_EQ(bekit::kBaseDpi, bekit::ScreenTextDpi());
 	if (display != nullptr)
 		setenv("DISPLAY", saved.c_str(), 1);
+	bekit::DisplayServer::UseOffscreen(wasOffscreen);
+}
+
+// An X server may end while the probe's connection is kept (the session
+// ended, or a test's Xvfb stopped); letting go of it afterwards must not
+// take the process down, as Xlib does for a connection it finds broken.
+TEST(ScreenDpiTest, TheProbeOfAnEndedServerIsReleasedQuietly)
+{
+	if (!xtest::InPath("Xvfb"))
+		GTEST_SKIP() << "Xvfb is not installed";
+	const char* display = std::getenv("DISPLAY");
+	std::string saved = display != nullptr ? display : "";
+	bool wasOffscreen = bekit::DisplayServer::OffscreenSelected();
+	bekit::DisplayServer::Shutdown();
+	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen(false));
+	{
+		xtest::XServer x;
+		ASSERT_TRUE(x.Start()) << x.Error();
+		setenv("DISPLAY", x.Display().c_str(), 1);
+		EXPECT_DOUBLE_EQ(bekit::kBaseDpi, bekit::ScreenTextDpi());
+		x.StopServer();
+	}
+	// Without the care this ends the process with status 1.
+	bekit::ReleaseScreenProbe();
+	// Nothing is left to close a second time.
+	bekit::ReleaseScreenProbe();
+	if (display != nullptr)
+		setenv("DISPLAY", saved.c_str(), 1);
+	else
+		unsetenv("DISPLAY");
 	bekit::DisplayServer::UseOffscreen(wasOffscreen);
 }
 
