@@ -221,9 +221,34 @@ DisplayServer::_TellConnectionLost()
 		handler();
 }
 
+namespace {
+
+std::shared_mutex gUseLock;
+// Changed under gUseLock; read under it, or by a caller that keeps its
+// own server and only records it.
+std::atomic<uint64> gGeneration{1};
+
+}  // namespace
+
+std::shared_mutex&
+DisplayServer::UseLock()
+{
+	return gUseLock;
+}
+
+uint64
+DisplayServer::Generation()
+{
+	return gGeneration.load();
+}
+
 void
 DisplayServer::Shutdown()
 {
+	// No call into the server is running once this is held; a kept
+	// server of an older generation is never called again.
+	std::unique_lock<std::shared_mutex> use(gUseLock);
+	gGeneration++;
 	DisplayServer* server;
 	{
 		std::lock_guard<std::mutex> guard(gStartLock);

@@ -117,12 +117,19 @@ ScreenTextDpi()
 	if (connection == nullptr)
 		return kBaseDpi;
 	double dpi = XftDpiIn(resources(connection));
+	// A running display holds its own connection already: nothing would
+	// release the probe, and a probe kept past its server's end cannot be
+	// closed cleanly. (Asked before the probe's lock is taken: the
+	// display's start holds its own lock while it releases the probe.)
+	bool displayRunning = DisplayServer::Running() != nullptr;
 	{
 		std::lock_guard<std::mutex> guard(sProbeLock);
 		close_probe();
 		sProbeConnection = connection;
 		sProbeClose = close;
 		sProbeSocket = socket;
+		if (displayRunning)
+			close_probe();
 	}
 	if (dpi <= kBaseDpi)
 		return kBaseDpi;

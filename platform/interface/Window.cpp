@@ -6,8 +6,8 @@
 // into the window's port (it holds the port itself, never the window), the
 // canvas, the painter of the moment and what waits to be presented. Calls into the
 // server go through with_display(), which holds a process-wide shared lock
-// and checks the server's generation: _ShutdownDisplay takes that lock
-// exclusively and starts a new generation, so a window still alive after
+// and checks the server's generation: DisplayServer::Shutdown takes that
+// lock exclusively and starts a new generation, so a window still alive after
 // the server went (the application's loop has ended, its windows go later)
 // never calls a deleted server.
 //
@@ -143,9 +143,6 @@ is_inside(const BView* view, const BView* root)
 	return false;
 }
 
-// The display server in use and its generation; see the top of the file.
-std::shared_mutex gDisplayUse;
-uint64 gDisplayGeneration = 1;  // guarded by gDisplayUse
 
 // Whole pixels of a rectangle in window or screen coordinates: the pixel
 // of each side's whole part, both ends included.
@@ -296,8 +293,8 @@ with_display(const bekit::WindowDisplayState* state, Call call)
 {
 	if (state == nullptr || state->id < 0)
 		return B_NO_INIT;
-	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
-	if (!state->ownServer && state->generation != gDisplayGeneration)
+	std::shared_lock<std::shared_mutex> guard(bekit::DisplayServer::UseLock());
+	if (!state->ownServer && state->generation != bekit::DisplayServer::Generation())
 		return B_NO_INIT;
 	return call(state->server, state->id);
 }
@@ -1044,7 +1041,7 @@ BWindow::_OpenDisplay()
 {
 	std::string failure;
 	{
-		std::shared_lock<std::shared_mutex> guard(gDisplayUse);
+		std::shared_lock<std::shared_mutex> guard(bekit::DisplayServer::UseLock());
 		status_t error = B_OK;
 		bekit::DisplayServer* server = bekit::DisplayServer::Get(&error);
 		if (server == nullptr) {
@@ -1072,7 +1069,7 @@ BWindow::_OpenTrayIcon(bekit::DisplayServer* server)
 	std::string failure;
 	if (server != nullptr)
 		return _CreateDisplayWindow(server, true, true, &failure);
-	std::shared_lock<std::shared_mutex> guard(gDisplayUse);
+	std::shared_lock<std::shared_mutex> guard(bekit::DisplayServer::UseLock());
 	status_t error = B_OK;
 	server = bekit::DisplayServer::Get(&error);
 	if (server == nullptr)
@@ -1111,7 +1108,7 @@ BWindow::_CreateDisplayWindow(bekit::DisplayServer* server, bool trayIcon,
 		return status;
 	}
 	state.server = server;
-	state.generation = gDisplayGeneration;
+	state.generation = bekit::DisplayServer::Generation();
 	state.ownServer = ownServer;
 	state.id = id;
 	state.sink = std::move(sink);
@@ -1197,8 +1194,6 @@ BWindow::_DisplayWindowId() const
 void
 BWindow::_ShutdownDisplay()
 {
-	std::unique_lock<std::shared_mutex> guard(gDisplayUse);
-	gDisplayGeneration++;
 	bekit::DisplayServer::Shutdown();
 }
 

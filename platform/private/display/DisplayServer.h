@@ -51,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,14 @@ public:
 	// and, for SDL, ends the display thread and SDL. The next Get() starts
 	// afresh (with the backend then selected). Used by tests and at exit.
 	static void Shutdown();
+	// For callers that keep a server they got earlier (a window calling its
+	// display window from its own thread): held shared around each call,
+	// with Generation() checked under it. Shutdown takes it exclusively
+	// and starts a new generation, so a server is never deleted under a
+	// call, and a caller sees that the server it kept is gone.
+	static std::shared_mutex& UseLock();
+	// Guarded by UseLock(); starts at 1.
+	static uint64 Generation();
 
 	virtual const char* Name() const = 0;
 

@@ -11,7 +11,8 @@
 // open until ReleaseScreenProbe: an X server whose last client leaves
 // resets itself, and a display opened during that reset waits for it
 // (about 50 ms on Xvfb), so the display server releases the probe only
-// once SDL holds its own connection.
+// once SDL holds its own connection; a probe made while a display server
+// runs is closed at once.
 #pragma once
 
 namespace bekit {

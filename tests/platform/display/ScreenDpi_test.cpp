@@ -69,10 +69,12 @@ TEST(ScreenDpiTest, NinetySixWithoutAnSdlDisplay)
 	bekit::DisplayServer::UseOffscreen(wasOffscreen);
 }
 
-// An X server may end while the probe's connection is kept (the session
-// ended, or a test's Xvfb stopped); letting go of it afterwards must not
-// take the process down, as Xlib does for a connection it finds broken.
-TEST(ScreenDpiTest, TheProbeOfAnEndedServerIsReleasedQuietly)
+// The text scale is asked for while a display runs (the first window is
+// shown after a tray icon started the display); its X server ends with the
+// display, and the next display, on a new server, must start without the
+// process going down over the old probe, as Xlib takes it down when it
+// finds a connection broken.
+TEST(ScreenDpiTest, AProbeMadeWhileADisplayRunsOutlivesNoServer)
 {
 	if (!xtest::InPath("Xvfb"))
 		GTEST_SKIP() << "Xvfb is not installed";
@@ -81,17 +83,21 @@ TEST(ScreenDpiTest, TheProbeOfAnEndedServerIsReleasedQuietly)
 	bool wasOffscreen = bekit::DisplayServer::OffscreenSelected();
 	bekit::DisplayServer::Shutdown();
 	ASSERT_TRUE(bekit::DisplayServer::UseOffscreen(false));
+	unsetenv("WAYLAND_DISPLAY");
 	{
-		xtest::XServer x;
-		ASSERT_TRUE(x.Start()) << x.Error();
-		setenv("DISPLAY", x.Display().c_str(), 1);
+		xtest::XServer first;
+		ASSERT_TRUE(first.Start()) << first.Error();
+		setenv("DISPLAY", first.Display().c_str(), 1);
+		ASSERT_NE(bekit::DisplayServer::Get(), nullptr);
 		EXPECT_DOUBLE_EQ(bekit::kBaseDpi, bekit::ScreenTextDpi());
-		x.StopServer();
+		bekit::DisplayServer::Shutdown();
+		first.StopServer();
 	}
-	// Without the care this ends the process with status 1.
-	bekit::ReleaseScreenProbe();
-	// Nothing is left to close a second time.
-	bekit::ReleaseScreenProbe();
+	xtest::XServer second;
+	ASSERT_TRUE(second.Start()) << second.Error();
+	setenv("DISPLAY", second.Display().c_str(), 1);
+	EXPECT_NE(bekit::DisplayServer::Get(), nullptr);
+	bekit::DisplayServer::Shutdown();
 	if (display != nullptr)
 		setenv("DISPLAY", saved.c_str(), 1);
 	else

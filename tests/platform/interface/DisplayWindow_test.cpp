@@ -369,6 +369,23 @@ TEST_F(DisplayWindow, WaitUntilIdleCoversWhatHandlingQueued)
 	EXPECT_FALSE(WaitUntilIdle(never));
 }
 
+// The display server is stopped by itself (as a test's teardown or the
+// end of the process does) while a shown window is still there: the
+// window closes later without calling the server that went.
+TEST_F(DisplayWindow, AWindowOutlivingTheServerDoesNotCallIt)
+{
+	BWindow* window = NewWindow();
+	window->AddChild(new PaintView(BRect(0, 0, 49, 49), "view", kRed));
+	ShowAndWait(window);
+	ASSERT_GT(WindowAccess::DisplayWindowId(*window), 0);
+	ASSERT_TRUE(window->Lock());
+	bekit::DisplayServer::Shutdown();
+	EXPECT_EQ(bekit::DisplayServer::Running(), nullptr);
+	// Closing calls the display no more (a deleted server would be
+	// called here).
+	window->Quit();
+}
+
 // A window that is never shown never starts the display; in a process
 // without a display it runs and ends cleanly.
 TEST_F(DisplayWindow, NeverShownTouchesNoDisplay)
