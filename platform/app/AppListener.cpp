@@ -26,6 +26,14 @@
 // The destructor removes the registration first, so no new sender finds the
 // application, then takes the connections back from the feed, stops the
 // thread and removes the socket.
+//
+// In this file, in order, each part under its "#pragma mark" line: the
+// peer check and the frame helpers shared with the reply path; the
+// listener (starting and stopping, its thread's loop, accepting, serving a
+// connection's frames, delivering to the looper, the connections handed
+// to and taken back from the feed, the memory total and the pausing of
+// connections past it); the reply listener of the process; and starting
+// an application's listener.
 #include <AppListener.h>
 
 #include "ConnectionFeed.h"
@@ -62,6 +70,8 @@
 #include <vector>
 
 namespace bekit {
+
+// #pragma mark - peer check and frames
 
 bool
 peer_is_own_user(int fd, pid_t* pid)
@@ -154,6 +164,8 @@ UnpackDecoded(const char* bytes, size_t size, pid_t source,
 	*messageOut = std::move(message);
 	return true;
 }
+
+// #pragma mark - the listener
 
 namespace {
 
@@ -951,6 +963,8 @@ Listener::_CloseClient(int fd)
 	}
 }
 
+// #pragma mark - the reply listener
+
 // The reply listener of this process: started on first use, in each
 // process (a forked child starts its own), again when the runtime folder
 // changed (tests change it), and stopped at exit.
@@ -1040,6 +1054,8 @@ SyncReplyListener(bigtime_t timeout)
 	if (listener)
 		listener->Sync(timeout);
 }
+
+// #pragma mark - starting a listener
 
 BLooper*
 LocalListenerTarget(const std::string& folder, const std::string& socketName,

@@ -156,7 +156,7 @@ ConnectionFeed::Serve(Port& port, const struct pollfd* ready, size_t count)
 	bool poke = false;
 	for (size_t i = 0; i < fClients.size();) {
 		ListenerClient* client = fClients[i].get();
-		if (ready != nullptr ? !isReady(client->fd) : !client->more) {
+		if (!client->more && (ready == nullptr || !isReady(client->fd))) {
 			i++;
 			continue;
 		}
@@ -164,8 +164,14 @@ ConnectionFeed::Serve(Port& port, const struct pollfd* ready, size_t count)
 		if (outcome == kGiveUp)
 			continue;
 		i++;
-		if (outcome == kNoRoom)
+		if (outcome == kNoRoom) {
+			// The queue is full: those after this one come first next
+			// time, so a connection that always has more cannot keep
+			// the others waiting.
+			std::rotate(fClients.begin(), fClients.begin() + i,
+				fClients.end());
 			break;
+		}
 	}
 	_Finish(poke);
 }

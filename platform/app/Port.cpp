@@ -286,15 +286,14 @@ Port::_PopFed(Entry* entry, bigtime_t timeout,
 			if (waited)
 				continue;
 		}
-		if (feed->MayHaveMore()) {
-			lock.unlock();
-			feed->Serve(*this, nullptr, 0);
-			lock.lock();
-			if (!fQueue.empty() || !feed->MayHaveMore())
-				continue;
-		}
+		// A descriptor that may hold more is served at once, with the
+		// others that are ready too (a poll that does not wait), so that
+		// one busy connection does not keep the others unread.
+		bool more = feed->MayHaveMore();
 		bigtime_t left = -1;
-		if (deadline != B_INFINITE_TIMEOUT) {
+		if (more)
+			left = 0;
+		else if (deadline != B_INFINITE_TIMEOUT) {
 			left = std::max<bigtime_t>(0, deadline - system_time());
 			if (left == 0)
 				return timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
@@ -315,19 +314,16 @@ Port::_PopFed(Entry* entry, bigtime_t timeout,
 		// What the feed queues now needs no signal.
 		fPolling = false;
 		lock.unlock();
-		if (ready > 0) {
-			if (entries[0].revents != 0) {
-				uint64 count;
-				ssize_t ignored = read(fWakeFd, &count, sizeof(count));
-				(void)ignored;
-			}
-			for (size_t i = 1; i < entries.size(); i++) {
-				if (entries[i].revents != 0) {
-					feed->Serve(*this, entries.data() + 1, entries.size() - 1);
-					break;
-				}
-			}
+		if (ready > 0 && entries[0].revents != 0) {
+			uint64 count;
+			ssize_t ignored = read(fWakeFd, &count, sizeof(count));
+			(void)ignored;
 		}
+		bool serve = more;
+		for (size_t i = 1; ready > 0 && i < entries.size() && !serve; i++)
+			serve = entries[i].revents != 0;
+		if (serve)
+			feed->Serve(*this, entries.data() + 1, entries.size() - 1);
 		lock.lock();
 	}
 	*entry = std::move(fQueue.front());

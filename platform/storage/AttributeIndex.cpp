@@ -1,3 +1,16 @@
+// The attribute index of a volume: one SQLite database per volume, under
+// the kit's own index folder (AttributeIndex.h says what it holds and who
+// calls it).
+//
+// In this file, in order, each part under its "#pragma mark" line: where
+// the index files live and the process-wide cache of open indexes; the
+// helpers of the database (statements, status codes, folders, the stale
+// mark and the record that an index was once filled); opening an index
+// (its schema and meta rows, links and folders at its path set aside);
+// reading it (lookups, scans); writing it (rows put and removed, the write
+// log, a whole tree replaced); its state (stale, lost, checked, renewed);
+// the hooks the node calls when an attribute changes; and reindexing a
+// volume by walking it.
 #include "AttributeIndex.h"
 
 #include "NodePath.h"
@@ -18,6 +31,8 @@
 #include <unistd.h>
 
 namespace bekit {
+
+// #pragma mark - index files and the cache
 
 static const int kBusyTimeoutMs = 5000;
 static const char kFormat[] = "1";
@@ -70,6 +85,8 @@ static void CloseAtExit()
 {
 	AttributeIndex::CloseAll();
 }
+
+// #pragma mark - database helpers
 
 namespace {
 
@@ -209,6 +226,8 @@ std::string FilledRecordFor(const std::string& volumeRoot)
 	std::string leaf = database.substr(database.rfind('/') + 1);
 	return FilledRecordFolder() + "/" + leaf.substr(0, leaf.rfind('.'));
 }
+
+// #pragma mark - opening an index
 
 AttributeIndex::AttributeIndex(const std::string& root, const std::string& path)
 	:
@@ -554,6 +573,8 @@ status_t AttributeIndex::Destroy(const std::string& root)
 	return B_OK;
 }
 
+// #pragma mark - reading
+
 status_t AttributeIndex::Lookup(const std::string& name,
 	const std::string& value, const std::string& after, int limit,
 	std::vector<std::string>* paths)
@@ -636,6 +657,8 @@ status_t AttributeIndex::Contains(const std::string& path,
 	}
 	return code == SQLITE_DONE ? B_OK : _Error(code);
 }
+
+// #pragma mark - writing
 
 status_t AttributeIndex::Put(const std::string& path, const std::string& name,
 	const std::string& value)
@@ -868,6 +891,8 @@ status_t AttributeIndex::_ReplaceTree(const std::string& tree,
 	}
 	return _EndTransaction(status);
 }
+
+// #pragma mark - the index's state
 
 status_t AttributeIndex::_HasMeta(const char* key, bool* found)
 {

@@ -86,9 +86,9 @@ public:
 		// that Serve(nullptr) is worth a try before a wait.
 		virtual bool MayHaveMore() const = 0;
 		// Reads what has come on the descriptors `ready` (poll's results
-		// for the entries AddPollEntries gave) says are ready, or with
-		// nullptr on those that may hold more, and queues it in `port`
-		// without waiting for room (what does not fit stays unread).
+		// for the entries AddPollEntries gave) says are ready, and on
+		// those that may hold more, and queues it in `port` without
+		// waiting for room (what does not fit stays unread).
 		virtual void Serve(Port& port, const struct pollfd* ready,
 			size_t count) = 0;
 		// A short wait in a read of the descriptor that is likely to bring

@@ -292,8 +292,9 @@ TEST_F(MemoryBoundTest, ManyConnectionsHoldingPartsOfFramesStayWithinTheTotal)
 	size_t growth = during - std::min(before, during);
 	// The total (64 MiB and a quarter) and the allocator's slack; before,
 	// each connection held its part: 200 MiB and more.
-	if (kResidentSizeTells)
+	if (kResidentSizeTells) {
 		EXPECT_LT(growth, 100u * 1024 * 1024) << "resident growth";
+	}
 
 	// Honest senders are still served meanwhile.
 	ASSERT_EQ(SendTo(kSignature, Numbered(1)), B_OK);
@@ -315,7 +316,8 @@ TEST_F(MemoryBoundTest, ManyConnectionsHoldingPartsOfFramesStayWithinTheTotal)
 	}
 	EXPECT_TRUE(ended) << OpenDescriptors(receiver->Pid()) << " descriptors";
 	size_t after = ResidentBytes(receiver->Pid());
-	if (kResidentSizeTells)
+	if (kResidentSizeTells) {
 		EXPECT_LT(after, before + 24u * 1024 * 1024) << "kept "
-		<< (after - std::min(before, after)) << " bytes after they left";
+			<< (after - std::min(before, after)) << " bytes after they left";
+	}
 }
