@@ -117,6 +117,23 @@ BMessage::operator=(const BMessage& other)
 }
 
 void
+BMessage::_TakeFrom(BMessage& other)
+{
+	if (this == &other)
+		return;
+	fFields = std::move(other.fFields);
+	other.fFields.clear();
+	fIndex = std::move(other.fIndex);
+	what = other.what;
+	other.what = 0;
+	fDelivered = other.fDelivered;
+	fRemote = other.fRemote;
+	fIsReply = other.fIsReply;
+	fSourceTeam = other.fSourceTeam;
+	fReplyState = std::move(other.fReplyState);
+}
+
+void
 BMessage::_SetDelivery(bool remote, team_id sourceTeam)
 {
 	fDelivered = true;

@@ -338,6 +338,8 @@ private:
 	void _SetDelivery(bool remote, team_id sourceTeam);
 	// Who can be answered (nullptr: nobody), and whether this is a reply.
 	void _SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply);
+	// Becomes `other`, which is left empty (what 0, no fields).
+	void _TakeFrom(BMessage& other);
 
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;

@@ -637,8 +637,7 @@ RemoteTarget::RemoteTarget(std::string signature, team_id team,
 std::shared_ptr<Connection>
 RemoteTarget::Current() const
 {
-	std::lock_guard<std::mutex> guard(fLock);
-	return fConnection;
+	return fConnection.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<Connection>
@@ -652,8 +651,7 @@ RemoteTarget::Live()
 		|| !again.target)
 		return nullptr;
 	connection = again.target->Current();
-	std::lock_guard<std::mutex> guard(fLock);
-	fConnection = connection;
+	fConnection.store(connection, std::memory_order_release);
 	return connection;
 }
 
@@ -667,7 +665,7 @@ RemoteTarget::IsAlive()
 
 status_t
 RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
-	const Envelope* envelope)
+	const Envelope* envelope, std::shared_ptr<Connection>* used)
 {
 	thread_local std::vector<char> frame;
 	status_t status = EncodeFrame(message, frame, envelope);
@@ -677,8 +675,11 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 	bool wroteAny = false;
 	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
 	if (status == B_OK || wroteAny
-		|| (status != B_BUSTED_PIPE && status != B_ENTRY_NOT_FOUND))
+		|| (status != B_BUSTED_PIPE && status != B_ENTRY_NOT_FOUND)) {
+		if (used != nullptr)
+			*used = std::move(connection);
 		return status;
+	}
 
 	// The connection was dead before any byte went out, so the message is
 	// not half delivered: find the application again, past the cached
@@ -687,6 +688,8 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 	if (Resolve(fSignature.c_str(), fTeam, &again, connection.get()) != B_OK)
 		return B_BAD_PORT_ID;
 	if (again.localLooper != nullptr) {
+		if (used != nullptr)
+			used->reset();
 		return PostLocal(again.localLooper, again.localToken, nullptr, 0,
 			message, timeout, envelope != nullptr && envelope->hasReturn
 				? std::make_shared<ReplyState>(envelope->returnAddress,
@@ -694,11 +697,10 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 				: nullptr);
 	}
 	connection = again.target->Current();
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fConnection = connection;
-	}
+	fConnection.store(connection, std::memory_order_release);
 	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
+	if (used != nullptr)
+		*used = connection;
 	if (status == B_BUSTED_PIPE || status == B_ENTRY_NOT_FOUND)
 		return B_BAD_PORT_ID;
 	return status;

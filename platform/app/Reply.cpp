@@ -207,12 +207,8 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 		connection = route.connection.lock();
 	std::string folder;
 	if (!connection) {
-		Registration owner;
-		owner.pid = to.pid;
-		owner.startTime = to.startTime;
-		owner.socketName = to.socketName;
 		if (to.socketName.find('/') != std::string::npos
-			|| !OwnsSocketName(owner))
+			|| !OwnsSocketName(to.pid, to.startTime, to.socketName))
 			return B_BAD_PORT_ID;
 		folder = RuntimeFolderPath();
 		connection = SharedConnection(folder, to.socketName, to.pid,
@@ -362,7 +358,7 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 		}
 		if (!got)
 			return false;
-		*reply = *got;
+		MessageAccess::Take(*reply, *got);
 		return true;
 	};
 

@@ -139,9 +139,12 @@ public:
 	// Sends one message (with `envelope`'s return address when given);
 	// when the write finds the connection dead before any byte of the
 	// frame went out (so the message cannot arrive twice), looks the
-	// signature up afresh and retries once.
+	// signature up afresh and retries once. *used (when given) is the
+	// connection the frame went to, nullptr when it went to a looper of
+	// this process.
 	status_t Send(const BMessage& message, bigtime_t timeout,
-		const Envelope* envelope = nullptr);
+		const Envelope* envelope = nullptr,
+		std::shared_ptr<Connection>* used = nullptr);
 
 	// The connection to a live instance: the current one unless its peer
 	// has gone, else the one a fresh lookup finds, which the target then
@@ -154,8 +157,8 @@ public:
 private:
 	std::string fSignature;
 	team_id fTeam;
-	mutable std::mutex fLock;
-	std::shared_ptr<Connection> fConnection;
+	// Read by every send without a lock.
+	std::atomic<std::shared_ptr<Connection>> fConnection;
 };
 
 // The looper (and its token) served by this process's own listener on
