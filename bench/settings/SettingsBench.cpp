@@ -17,6 +17,11 @@
 // the floor, and the same with and without DISPLAY within 10%. Peak memory
 // (the largest resident size) is printed beside the times.
 //
+// "world": the private world of "replay" made and its receiver started,
+// the environment that runs "Pelbrook -r" over the long list printed as
+// NAME=value lines, and kept until standard input closes: for running the
+// replay by hand under a profiler.
+//
 // "first-frame": the editor's first frame with the 2,000 entries,
 // measured by first_frame_bench beside its bare SDL2 + cairo + pango
 // program. Goal: within 1.5x.
@@ -25,7 +30,7 @@
 // receiver's application is "installed" there as a file carrying its
 // signature, on a volume of its own.
 //
-// Usage: settings_bench [replay|headless|first-frame|all] [--rounds N]
+// Usage: settings_bench [replay|headless|first-frame|world|all] [--rounds N]
 //   [--entries N]
 #include <AppDefs.h>
 #include <Application.h>
@@ -116,12 +121,6 @@ RunProgram(const char* program, const std::vector<std::string>& args,
 	else
 		set.push_back("DISPLAY=" + display);
 	return RunProcess(argv, set, unset);
-}
-
-int
-RunPelbrook(const std::vector<std::string>& args, const std::string& config)
-{
-	return RunProgram(PELBROOK_PATH, args, config).status;
 }
 
 // The private world: user folders, the receiver's application installed,
@@ -219,10 +218,12 @@ Replay(World& world, int entries, int rounds)
 	}
 
 	std::vector<double> replay, emptyRun, rawWrites, floor;
+	std::vector<double> replayCpu, emptyCpu;
 	// One warm-up round, then the counted ones, the two sides in turns.
 	for (int round = -1; round < rounds; round++) {
 		double start = NowMs();
-		int status = RunPelbrook({"-r"}, world.full);
+		ProcessRun run = RunProgram(PELBROOK_PATH, {"-r"}, world.full);
+		int status = run.status;
 		bool all = receiver.WaitLine("done", 10000);
 		double replayMs = NowMs() - start;
 		if (status != 0 || !all) {
@@ -265,6 +266,8 @@ Replay(World& world, int entries, int rounds)
 			emptyRun.push_back(emptyMs);
 			rawWrites.push_back(rawMs);
 			floor.push_back(emptyMs + rawMs);
+			replayCpu.push_back(run.cpuMs);
+			emptyCpu.push_back(empty.cpuMs);
 		}
 	}
 	close(raw);
@@ -285,6 +288,30 @@ Replay(World& world, int entries, int rounds)
 	row("       = floor", floor);
 	printf("  replay / floor %.2fx, goal 1.50x: %s\n", ratio,
 		ratio <= 1.5 ? "met" : "missed");
+	// The raw writes' own processor time is the benchmark's and the raw
+	// receiver's, not measured here: beside the replay's, the empty run's.
+	printf("  processor ms, median: replay %.1f, headless_floor over an "
+		"empty list %.1f\n", Median(replayCpu), Median(emptyCpu));
+	return 0;
+}
+
+int
+KeepWorld(World& world, int entries)
+{
+	std::string self = fs::read_symlink("/proc/self/exe");
+	Child receiver;
+	if (!receiver.Start({self, "--receiver", std::to_string(entries)})) {
+		fprintf(stderr, "settings_bench: cannot start the receiver\n");
+		return 1;
+	}
+	for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "HOME"})
+		printf("%s=%s\n", name, getenv(name));
+	printf("XDG_CONFIG_HOME=%s\n", world.full.c_str());
+	fflush(stdout);
+	char buffer[64];
+	while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
+	}
+	receiver.Stop();
 	return 0;
 }
 
@@ -431,7 +458,8 @@ main(int argc, char** argv)
 		else if (argv[i][0] != '-')
 			mode = argv[i];
 		else {
-			fprintf(stderr, "usage: settings_bench [replay|headless|first-frame|all] "
+			fprintf(stderr, "usage: settings_bench "
+				"[replay|headless|first-frame|world|all] "
 				"[--rounds N] [--entries N]\n");
 			return 2;
 		}
@@ -448,6 +476,8 @@ main(int argc, char** argv)
 		fprintf(stderr, "settings_bench: cannot make the private folders\n");
 		return 1;
 	}
+	if (mode == "world")
+		return KeepWorld(world, entries);
 	if (mode == "replay" || mode == "all")
 		failures += Replay(world, entries, rounds);
 	if (mode == "first-frame" || mode == "all")

@@ -6,7 +6,11 @@
 // Height is in pixels: a list stacks its rows top to bottom, each row
 // covering ceil(Height()) pixel rows. The list sizes a row through Update
 // when the row comes into a list that is in a window, and for every row when
-// the list is attached to one. The base Update makes the row as wide as the
+// the list is attached to one; while that window is hidden, it does so only
+// before it next lays its rows out (for drawing, for its scroll bars, or
+// for any geometry asked of it), which a window that is never shown may
+// never do. A row that leaves such a list before that keeps the size it
+// had. The base Update makes the row as wide as the
 // owner and as high as one line of the font plus padding:
 // ceil(ascent + descent + leading) + 2, which is 14 for be_plain_font (a
 // line of 12 pixels with one pixel above and one below). A row drawing one
@@ -53,12 +57,16 @@ public:
 	virtual void DrawItem(BView* owner, BRect frame, bool complete = false);
 
 private:
+	friend class BListView;
+
 	float fWidth = 0;
 	float fHeight = 0;
 	uint32 fOutlineLevel;
 	bool fSelected = false;
 	bool fEnabled = true;
 	bool fExpanded;
+	// bekit: in a list of a hidden window, not sized for it yet.
+	bool fUnmeasured = false;
 };
 
 // The list item that shows a line of text comes with the list item, as

@@ -121,6 +121,7 @@ BListView::RemoveItem(int32 index)
 		return nullptr;
 	fItems.RemoveItem(index);
 	item->Deselect();
+	item->fUnmeasured = false;
 	if (fLayoutValid && index < static_cast<int32>(fHeights.size())) {
 		float width = item->Width();
 		fHeights.erase(fHeights.begin() + index);
@@ -163,8 +164,11 @@ BListView::RemoveItems(int32 index, int32 count)
 void
 BListView::MakeEmpty()
 {
-	for (int32 i = 0; i < CountItems(); i++)
+	for (int32 i = 0; i < CountItems(); i++) {
 		ItemAt(i)->Deselect();
+		ItemAt(i)->fUnmeasured = false;
+	}
+	fRowsUnmeasured = false;
 	fItems.MakeEmpty();
 	fAnchor = fCursor = -1;
 	fLayoutValid = false;
@@ -446,14 +450,55 @@ BListView::_UpdateItem(BListItem* item)
 {
 	if (Window() == nullptr)
 		return;
+	if (_DefersMeasuring()) {
+		item->fUnmeasured = true;
+		fRowsUnmeasured = true;
+		fLayoutValid = false;
+		return;
+	}
+	item->fUnmeasured = false;
 	BFont font;
 	GetFont(&font);
 	item->Update(this, &font);
 }
 
+bool
+BListView::_DefersMeasuring() const
+{
+	return !fSettling && _LayoutDeferred();
+}
+
+void
+BListView::_SettleLayout()
+{
+	if (fSettling || Window() == nullptr || (!fRowsUnmeasured && !fBarsPending))
+		return;
+	fSettling = true;
+	if (fRowsUnmeasured) {
+		fRowsUnmeasured = false;
+		BFont font;
+		GetFont(&font);
+		for (int32 i = 0; i < CountItems(); i++) {
+			BListItem* item = ItemAt(i);
+			if (item->fUnmeasured) {
+				item->fUnmeasured = false;
+				item->Update(this, &font);
+			}
+		}
+		fLayoutValid = false;
+	}
+	fBarsPending = false;
+	_FixupScrollBars();
+	fSettling = false;
+}
+
 void
 BListView::_Layout() const
 {
+	// Asked for geometry while rows wait to be measured: they are measured
+	// now (a list outside a window lays out the sizes its rows have).
+	if (fRowsUnmeasured && !fSettling && Window() != nullptr)
+		const_cast<BListView*>(this)->_SettleLayout();
 	if (fLayoutValid)
 		return;
 	int32 count = CountItems();
@@ -521,6 +566,11 @@ BListView::InvalidateItem(int32 index)
 	}
 	if (Window() == nullptr)
 		return;
+	if (fRowsUnmeasured) {
+		// Not laid out yet: where the row is stays unknown until it is.
+		Invalidate();
+		return;
+	}
 	BRect frame = ItemFrame(index);
 	if (frame.IsValid())
 		Invalidate(frame);
@@ -532,7 +582,11 @@ BListView::_RowsChanged(int32 fromIndex)
 	// Rows moved: any row may be a selected one now.
 	fSelectionLow = 0;
 	fSelectionHigh = std::numeric_limits<int32>::max();
-	if (Window() != nullptr) {
+	if (Window() != nullptr && fRowsUnmeasured) {
+		// Rows wait to be measured (a hidden window): all of it is redrawn
+		// once shown, without laying the rows out now.
+		Invalidate();
+	} else if (Window() != nullptr) {
 		// Everything from the first changed row down may look different.
 		BRect bounds = Bounds();
 		float top = bounds.top;
@@ -553,10 +607,8 @@ void
 BListView::AttachedToWindow()
 {
 	BView::AttachedToWindow();
-	BFont font;
-	GetFont(&font);
 	for (int32 i = 0; i < CountItems(); i++)
-		ItemAt(i)->Update(this, &font);
+		_UpdateItem(ItemAt(i));
 	fLayoutValid = false;
 	_FixupScrollBars();
 }
@@ -644,8 +696,20 @@ BListView::FrameResized(float /*newWidth*/, float /*newHeight*/)
 }
 
 void
+BListView::ScrollTo(BPoint where)
+{
+	_SettleLayout();
+	BView::ScrollTo(where);
+}
+
+void
 BListView::_FixupScrollBars()
 {
+	if (fRowsUnmeasured && Window() != nullptr) {
+		fBarsPending = true;
+		return;
+	}
+	fBarsPending = false;
 	fBarsWidth = Bounds().Width();
 	fBarsHeight = Bounds().Height();
 	std::vector<BScrollBar*> bars = _ScrollBars();
@@ -656,6 +720,10 @@ BListView::_FixupScrollBars()
 void
 BListView::_FixupScrollBar(BScrollBar* bar)
 {
+	if (fRowsUnmeasured && Window() != nullptr) {
+		fBarsPending = true;
+		return;
+	}
 	_Layout();
 	BRect bounds = Bounds();
 	if (bar->Orientation() == B_VERTICAL) {

@@ -47,6 +47,14 @@
 // parent. The content is as high as the rows together and as wide as the
 // widest row. A list inside a BScrollView highlights the scroll view's
 // border while it is the focus.
+//
+// Measuring. Rows that come into a list of a hidden window are not sized
+// (BListItem::Update) when they come: the list sizes them, lays them out
+// and fits its bars when its window is shown, when a bar is read, or when
+// it is asked for its geometry (ItemFrame, IndexOf a point, ScrollTo,
+// ScrollToSelection...), so the answers are those of sizing at once. Until
+// then a change of the rows redraws the whole list. The headless program
+// fills a window that is never shown, and so never measures its rows.
 #pragma once
 
 #include <Invoker.h>
@@ -80,6 +88,9 @@ public:
 	void MakeFocus(bool focus = true) override;
 	void FrameResized(float newWidth, float newHeight) override;
 	void MessageReceived(BMessage* message) override;
+	// The rows are measured first (a scroll position is clamped to them).
+	void ScrollTo(BPoint where) override;
+	using BView::ScrollTo;
 
 	// Adding: at the end, or before the row at `index` (0..CountItems()).
 	// A null row or an index outside that range adds nothing (false).
@@ -177,6 +188,9 @@ protected:
 	// that sizes its rows itself, such as a column list whose columns were
 	// resized): lays them out again, redraws and updates the bars.
 	void _RowSizesChanged();
+	// bekit: sizes the rows that wait to be measured, lays them out and
+	// fits the bars (see "Measuring" above).
+	void _SettleLayout() override;
 
 private:
 	friend class BScrollBar;
@@ -191,8 +205,12 @@ private:
 
 	// Rows came, went or changed their height or order.
 	void _RowsChanged(int32 fromIndex);
-	// Sizes rows through their Update when the list is in a window.
+	// Sizes rows through their Update when the list is in a window, or
+	// marks them to be sized later while the window is hidden.
 	void _UpdateItem(BListItem* item);
+	// Rows are left unmeasured: the window is hidden and nothing is
+	// settling.
+	bool _DefersMeasuring() const;
 	// Rebuilds the table of row tops when it is stale.
 	void _Layout() const;
 	// The row whose pixel rows include y (list coordinates); -1 outside.
@@ -225,6 +243,11 @@ private:
 	mutable std::vector<float> fHeights;
 	mutable float fContentWidth = 0;
 	mutable bool fLayoutValid = false;
+	// Some row is marked unmeasured (BListItem::fUnmeasured), and the bars
+	// wait for them; fSettling while they are being measured and fitted.
+	bool fRowsUnmeasured = false;
+	bool fBarsPending = false;
+	bool fSettling = false;
 	// Every selected row lies in fSelectionLow..fSelectionHigh (empty when
 	// low > high), so that selecting and reading the selection cost what
 	// the selected rows cost, not the whole list. A change of rows widens

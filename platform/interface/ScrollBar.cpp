@@ -129,6 +129,13 @@ BScrollBar::SetValue(float value)
 	ValueChanged(value);
 }
 
+float
+BScrollBar::Value() const
+{
+	_SettleTarget();
+	return fValue;
+}
+
 void
 BScrollBar::ValueChanged(float newValue)
 {
@@ -154,6 +161,20 @@ BScrollBar::SetProportion(float proportion)
 	Invalidate(_TroughFrame());
 }
 
+float
+BScrollBar::Proportion() const
+{
+	_SettleTarget();
+	return fProportion;
+}
+
+bool
+BScrollBar::IsEnabled() const
+{
+	_SettleTarget();
+	return fMax > fMin;
+}
+
 void
 BScrollBar::SetRange(float min, float max)
 {
@@ -162,12 +183,12 @@ BScrollBar::SetRange(float min, float max)
 	max = std::max(min, max);
 	if (min == fMin && max == fMax)
 		return;
-	bool wasEnabled = IsEnabled();
+	bool wasEnabled = fMax > fMin;
 	fMin = min;
 	fMax = max;
 	// The arrows change their look with the enabled state; the thumb moves
 	// with any change of the range.
-	if (wasEnabled != IsEnabled())
+	if (wasEnabled != (fMax > fMin))
 		Invalidate();
 	else
 		Invalidate(_TroughFrame());
@@ -177,6 +198,7 @@ BScrollBar::SetRange(float min, float max)
 void
 BScrollBar::GetRange(float* min, float* max) const
 {
+	_SettleTarget();
 	if (min != nullptr)
 		*min = fMin;
 	if (max != nullptr)
@@ -193,6 +215,7 @@ BScrollBar::SetSteps(float smallStep, float bigStep)
 void
 BScrollBar::GetSteps(float* smallStep, float* bigStep) const
 {
+	_SettleTarget();
 	if (smallStep != nullptr)
 		*smallStep = fSmallStep;
 	if (bigStep != nullptr)
@@ -225,6 +248,13 @@ BScrollBar::_LinkTarget(BView* target)
 	// The target keeps its bars in step with what it shows.
 	if (target != nullptr)
 		target->_AttachScrollBar(this);
+}
+
+void
+BScrollBar::_SettleTarget() const
+{
+	if (fTarget != nullptr)
+		fTarget->_SettleLayout();
 }
 
 void

@@ -30,7 +30,9 @@
 // A target keeps its bars in step with its own scrolling; a BListView (with
 // its rows) and a BTextView (with its text) also give them their range,
 // proportion and steps. The two forget each other when either is
-// destroyed.
+// destroyed. A target in a hidden window may leave that for later (see
+// BView::_LayoutDeferred): the bar has it catch up before it tells its
+// value, range, proportion, steps or whether it is enabled.
 #pragma once
 
 #include <InterfaceDefs.h>
@@ -54,13 +56,13 @@ public:
 
 	// Clamped to the range; scrolls the target when the value changes.
 	void SetValue(float value);
-	float Value() const { return fValue; }
+	float Value() const;
 	// Called after the value has changed; scrolls the target to it.
 	virtual void ValueChanged(float newValue);
 
 	// The visible share of the content, clamped to 0..1.
 	void SetProportion(float proportion);
-	float Proportion() const { return fProportion; }
+	float Proportion() const;
 
 	// max below min is taken as min. The value is clamped into the new range
 	// (which may scroll the target).
@@ -80,7 +82,7 @@ public:
 
 	orientation Orientation() const { return fOrientation; }
 	// False while the range is empty.
-	bool IsEnabled() const { return fMax > fMin; }
+	bool IsEnabled() const;
 
 	void Draw(BRect updateRect) override;
 	void MouseDown(BPoint where) override;
@@ -132,6 +134,8 @@ private:
 	void _ThumbExtent(float* start, float* length) const;
 	void _DragTo(float along);
 	void _LinkTarget(BView* target);
+	// Has the target do the measuring it left for later, if any.
+	void _SettleTarget() const;
 	void _UnlinkTarget();
 	// One step of the pressed part; false when it has nothing to do.
 	// Scrolls as a mouse wheel turned by `delta` notches would.

@@ -463,6 +463,17 @@ BView::_ScrollOrigin() const
 	return fOrigin;
 }
 
+bool
+BView::_LayoutDeferred() const
+{
+	return fWindow != nullptr && fWindow->IsHidden();
+}
+
+void
+BView::_SettleLayout()
+{
+}
+
 void
 BView::ScrollBy(float dx, float dy)
 {

@@ -266,6 +266,19 @@ protected:
 	virtual void _FixupScrollBar(BScrollBar* bar);
 	virtual BPoint _ScrollOrigin() const;
 
+	// bekit: measuring that waits for the window to be shown. While its
+	// window is hidden (never shown yet, or hidden again) a view may leave
+	// the measuring of what it shows, and what follows from it (its layout,
+	// its scroll bars' range), for later: _LayoutDeferred says whether it
+	// can. _SettleLayout does what was left, and is called for every view
+	// of a window as it is shown, by a scroll bar before it tells its
+	// range, proportion, steps or value, and by the view itself before it
+	// answers a question about its geometry, so that what any caller sees is
+	// what measuring at once would have given. A window that is never shown
+	// measures only what its callers ask for. The base view leaves nothing.
+	bool _LayoutDeferred() const;
+	virtual void _SettleLayout();
+
 private:
 	friend class BWindow;
 	friend class BScrollBar;

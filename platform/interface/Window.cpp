@@ -973,12 +973,19 @@ BWindow::Show()
 		return;
 	if (fHideLevel > 0)
 		fHideLevel--;
-	if (!fShownOnce) {
+	const bool first = !fShownOnce;
+	if (first) {
 		fShownOnce = true;
 		// The screen is first looked at for a window that goes on it: its
 		// text scale is decided now unless the program asked before
 		// (Font.h); a window never shown never reaches the X server.
 		bekit::ApplyScreenTextScale();
+	}
+	// What the views left unmeasured while hidden is measured now, on the
+	// fonts the window is drawn with, before its thread draws anything.
+	if (fHideLevel == 0)
+		_SettleViews();
+	if (first) {
 		// A tray icon's display window was opened before (_OpenTrayIcon).
 		if (fDisplay->id < 0 && !fTrayIcon)
 			_OpenDisplay();
@@ -1004,6 +1011,20 @@ BWindow::Hide()
 	fToolTips->Close();
 	_SyncDisplayVisibility();
 	Unlock();
+}
+
+void
+BWindow::_SettleViews()
+{
+	std::vector<BView*> views;
+	fTopView->_CollectSubtree(views);
+	for (BView* view : views) {
+		// Settling moves scroll bars, whose hooks may remove views: only
+		// those still here.
+		if (view != fTopView && view->fWindow == this
+			&& is_inside(view, fTopView))
+			view->_SettleLayout();
+	}
 }
 
 bool

@@ -290,6 +290,9 @@ private:
 	// Applies a new screen frame: the top view follows, hooks are called;
 	// `forward` tells the display window (the change is the program's).
 	void _SetFrame(BRect frame, bool forward = true);
+	// Every view does the measuring it left while the window was hidden
+	// (BView::_SettleLayout); Show calls it as the window comes on screen.
+	void _SettleViews();
 	// The display window: opened by the first Show, closed by Quit.
 	void _OpenDisplay();
 	// Makes the display window on `server`; the failure as a sentence.

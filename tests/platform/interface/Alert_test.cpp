@@ -59,13 +59,13 @@ WaitUntilShown(BAlert* alert)
 	auto deadline = std::chrono::steady_clock::now() + kWatchdog;
 	while (std::chrono::steady_clock::now() < deadline) {
 		{
-			Locked guard(alert);
+			BAutolock guard(alert);
 			if (!alert->IsHidden())
 				break;
 		}
 		std::this_thread::yield();
 	}
-	Locked guard(alert);
+	BAutolock guard(alert);
 	return !alert->IsHidden();
 }
 
@@ -113,7 +113,7 @@ TEST_F(AlertWindow, IsModalWithTheLastButtonAsDefault)
 {
 	BAlert* alert = ThreeButtons();
 	{
-		Locked guard(alert);
+		BAutolock guard(alert);
 		EXPECT_EQ(alert->Feel(), B_MODAL_APP_WINDOW_FEEL);
 		ASSERT_EQ(alert->CountButtons(), 3);
 		EXPECT_EQ(alert->DefaultButton(), alert->ButtonAt(2));
@@ -247,7 +247,7 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	// Found now: while the window's thread is blocked, its lock is taken.
 	int32 windowId;
 	{
-		Locked guard(window);
+		BAutolock guard(window);
 		windowId = WindowAccess::DisplayWindowId(*window);
 	}
 	window->PostMessage('ask!');
@@ -263,7 +263,7 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	bekit::OffscreenDisplay* display = bekit::OffscreenDisplay::Instance();
 	int32 alertId;
 	{
-		Locked guard(alert);
+		BAutolock guard(alert);
 		alertId = WindowAccess::DisplayWindowId(*alert);
 	}
 	bekit::WindowSnapshot shown;
@@ -295,7 +295,7 @@ TEST_F(AlertWindow, GoFromAWindowsThreadBlocksThatWindowOnly)
 	// The keyboard is the asking window's again.
 	EXPECT_EQ(display->ActiveWindow(), windowId);
 	{
-		Locked guard(window);
+		BAutolock guard(window);
 		EXPECT_TRUE(window->IsActive());
 	}
 	window->Lock();
@@ -312,7 +312,7 @@ TEST_F(AlertWindow, AnAlertFromAThreadOfNoWindowHasNoParent)
 	test::ShowAndWait(alert);
 	int32 alertId;
 	{
-		Locked guard(alert);
+		BAutolock guard(alert);
 		alertId = WindowAccess::DisplayWindowId(*alert);
 	}
 	bekit::WindowSnapshot shown;

@@ -35,13 +35,13 @@ public:
 
 	int32 Value(BButton* button)
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		return button->Value();
 	}
 
 	BPoint Inside()
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		BRect bounds = fButton->Bounds();
 		return BPoint(bounds.Width() / 2, bounds.Height() / 2);
 	}
@@ -81,7 +81,7 @@ TEST_P(ButtonMouse, PressedFollowsThePointerAndReleaseInsideInvokes)
 {
 	const MouseCase& c = GetParam();
 	if (!c.enabled) {
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fButton->SetEnabled(false);
 	}
 	Show();
@@ -150,14 +150,14 @@ TEST_P(ButtonKeys, KeyUpOfTheArmingKeyFires)
 {
 	const KeyCase& c = GetParam();
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fButton->SetEnabled(c.firstEnabled);
 		if (c.firstIsDefault)
 			fButton->MakeDefault(true);
 	}
 	Show();
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_EQ(fButton->IsDefault(), c.firstIsDefault);
 		if (c.focus == Focus::kFirst)
 			fButton->MakeFocus(true);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ButtonKeys, testing::Values(
 TEST_F(ButtonTest, KeyDownArmsAndRepeatsChangeNothing)
 {
 	Show();
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	fButton->MakeFocus(true);
 	fButton->KeyDown(" ", 1);
 	EXPECT_EQ(fButton->Value(), B_CONTROL_ON);
@@ -206,7 +206,7 @@ TEST_F(ButtonTest, DisablingWhileHeldEndsThePressWithoutInvoking)
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	EXPECT_EQ(Value(fButton), B_CONTROL_ON);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fButton->SetEnabled(false);
 		EXPECT_EQ(fButton->Value(), B_CONTROL_OFF);
 		fButton->SetEnabled(true);
@@ -221,7 +221,7 @@ TEST_F(ButtonTest, LosingTheFocusDisarmsTheKey)
 {
 	Show();
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fButton->MakeFocus(true);
 		fButton->KeyDown(" ", 1);
 		EXPECT_EQ(fButton->Value(), B_CONTROL_ON);
@@ -235,7 +235,7 @@ TEST_F(ButtonTest, LosingTheFocusDisarmsTheKey)
 
 TEST_F(ButtonTest, OneDefaultButtonPerWindow)
 {
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	fButton->MakeDefault(true);
 	EXPECT_EQ(fWindow->DefaultButton(), fButton);
 	fOther->MakeDefault(true);
@@ -252,7 +252,7 @@ TEST_F(ButtonTest, DefaultAskedForBeforeAttachingTakesEffectInTheWindow)
 		new BMessage('late'));
 	late->MakeDefault(true);
 	EXPECT_TRUE(late->IsDefault());
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	fWindow->AddChild(late);
 	EXPECT_EQ(fWindow->DefaultButton(), late);
 	// Removed, the window forgets it.

@@ -49,7 +49,7 @@ TEST_F(ControlTest, InvokeGoesToTheWindowByDefault)
 {
 	test::ShowAndWait(fWindow);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_EQ(fButton->Target(), fWindow);
 	}
 	bigtime_t before = system_time();
@@ -71,7 +71,7 @@ TEST_F(ControlTest, InvokeGoesToTheTargetSet)
 	RecordingLooper* looper = new RecordingLooper();
 	looper->Run();
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_EQ(fButton->SetTarget(looper), B_OK);
 	}
 	test::ShowAndWait(fWindow);
@@ -100,7 +100,7 @@ TEST_F(ControlTest, AMessageGivenToInvokeIsSentInstead)
 {
 	test::ShowAndWait(fWindow);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		BMessage other('othr');
 		EXPECT_EQ(fButton->Invoke(&other), B_OK);
 	}
@@ -116,13 +116,13 @@ TEST_F(ControlTest, SetValueNeverSends)
 	auto* check = new BCheckBox(BRect(20, 70, 120, 80), "c", "Check",
 		new BMessage('chek'));
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->AddChild(radio);
 		fWindow->AddChild(check);
 	}
 	test::ShowAndWait(fWindow);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fButton->SetValue(B_CONTROL_ON);
 		fButton->SetValue(B_CONTROL_OFF);
 		radio->SetValue(B_CONTROL_ON);
@@ -132,7 +132,7 @@ TEST_F(ControlTest, SetValueNeverSends)
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	EXPECT_TRUE(Commands().empty());
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_EQ(radio->Value(), B_CONTROL_ON);
 	EXPECT_EQ(check->Value(), B_CONTROL_ON);
 }
@@ -156,7 +156,7 @@ class ControlSetters : public ControlTest,
 TEST_P(ControlSetters, InvalidateOnlyWhenChanged)
 {
 	test::ShowAndWait(fWindow);
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	ASSERT_FALSE(WindowAccess::NeedsUpdate(*fWindow));
 	GetParam().same(fButton);
 	EXPECT_FALSE(WindowAccess::NeedsUpdate(*fWindow));
@@ -187,7 +187,7 @@ TEST_F(ControlTest, StringViewSetTextInvalidatesOnlyWhenChanged)
 	auto* view = new BStringView(BRect(20, 50, 200, 63), "sig", "Signature:");
 	fWindow->AddChild(view);
 	test::ShowAndWait(fWindow);
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	view->SetText("Signature:");
 	EXPECT_FALSE(WindowAccess::NeedsUpdate(*fWindow));
 	view->SetText("Signature: application/x-vnd.test");
@@ -197,7 +197,7 @@ TEST_F(ControlTest, StringViewSetTextInvalidatesOnlyWhenChanged)
 
 TEST_F(ControlTest, DisabledControlLeavesKeyboardNavigation)
 {
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_NE(fButton->Flags() & B_NAVIGABLE, 0u);
 	fButton->SetEnabled(false);
 	EXPECT_EQ(fButton->Flags() & B_NAVIGABLE, 0u);
@@ -223,7 +223,7 @@ TEST_F(ControlTest, ControlsTakeTheirParentsViewColour)
 	panel->AddChild(onPanel);
 	auto* text = new BStringView(BRect(10, 40, 200, 53), "s", "Text");
 	panel->AddChild(text);
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	fWindow->AddChild(panel);
 	// Opaque, whatever the parent's alpha.
 	EXPECT_EQ(onPanel->ViewColor(), make_color(200, 210, 220, 255));

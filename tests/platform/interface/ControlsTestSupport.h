@@ -5,6 +5,7 @@
 
 #include "RecordingWindow.h"
 
+#include <Autolock.h>
 #include <Message.h>
 #include <TestKit.h>
 #include <Window.h>
@@ -16,18 +17,6 @@
 namespace controls_test {
 
 namespace test = bekit::test;
-
-// Holds a looper's lock for a scope.
-class Locked {
-public:
-	explicit Locked(BLooper* looper) : fLooper(looper) { fLooper->Lock(); }
-	~Locked() { fLooper->Unlock(); }
-	Locked(const Locked&) = delete;
-	Locked& operator=(const Locked&) = delete;
-
-private:
-	BLooper* fLooper;
-};
 
 // The controls' window: not resizable, so a frame given stays the frame.
 class ControlsWindow : public RecordingWindow {

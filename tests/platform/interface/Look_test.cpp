@@ -37,7 +37,7 @@ public:
 	{
 		BPoint where;
 		{
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			where = ViewAccess::ConvertToWindow(*view, local);
 		}
 		return test::PixelAt(fWindow, where);
@@ -45,7 +45,7 @@ public:
 
 	BRect Bounds(BView* view)
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		return view->Bounds();
 	}
 
@@ -121,7 +121,7 @@ TEST_F(LookTest, FocusMarkShowsOnTheFocusedButtonOnly)
 	rgb_color blue = ControlLook::NavigationColor();
 	EXPECT_EQ(CountColour(first, blue), 0);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		first->MakeFocus(true);
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
@@ -130,7 +130,7 @@ TEST_F(LookTest, FocusMarkShowsOnTheFocusedButtonOnly)
 		(int)std::floor(be_plain_font->StringWidth("First")));
 	EXPECT_EQ(CountColour(second, blue), 0);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		second->MakeFocus(true);
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
@@ -148,7 +148,7 @@ TEST_F(LookTest, DefaultButtonHasADarkerRing)
 	EXPECT_LT(Brightness(At(fallback, ring)),
 		Brightness(At(plain, ring)) - 3 * 40);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fallback->MakeDefault(false);
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));

@@ -4,6 +4,7 @@
 // and a window whose updates are held back while disabled.
 #include "RecordingWindow.h"
 
+#include <Autolock.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -22,17 +23,6 @@ namespace test = bekit::test;
 using bekit::MenuWindow;
 
 namespace {
-
-class Locked {
-public:
-	explicit Locked(BLooper* looper) : fLooper(looper) { fLooper->Lock(); }
-	~Locked() { fLooper->Unlock(); }
-	Locked(const Locked&) = delete;
-	Locked& operator=(const Locked&) = delete;
-
-private:
-	BLooper* fLooper;
-};
 
 enum {
 	kNew = 'new_',
@@ -74,7 +64,7 @@ public:
 
 	BPoint LabelPoint(int32 index)
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		BRect frame = fBar->ItemFrame(index);
 		return BPoint(frame.left + 6, (frame.top + frame.bottom) / 2);
 	}
@@ -94,7 +84,7 @@ public:
 	{
 		BPoint where;
 		{
-			Locked guard(popUp);
+			BAutolock guard(popUp);
 			BRect frame = popUp->ItemFrame(index);
 			where = BPoint((frame.left + frame.right) / 2,
 				(frame.top + frame.bottom) / 2);
@@ -112,7 +102,7 @@ public:
 
 TEST_F(MenuBarTest, SitsAlongTheTopAndIsTheKeyMenuBar)
 {
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_EQ(fWindow->KeyMenuBar(), fBar);
 	BRect frame = fBar->Frame();
 	EXPECT_EQ(frame.top, 0);
@@ -139,13 +129,13 @@ TEST_F(MenuBarTest, AClickOpensTheMenuBelowItsLabelAndAChoiceReachesTheWindow)
 	ASSERT_NE(popUp, nullptr);
 	BPoint below;
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_EQ(fBar->OpenIndex(), 0);
 		BRect label = fBar->ItemFrame(0);
 		below = fBar->ConvertToScreen(BPoint(label.left, label.bottom + 1));
 	}
 	{
-		Locked guard(popUp);
+		BAutolock guard(popUp);
 		EXPECT_EQ(popUp->Frame().LeftTop(), below);
 		EXPECT_EQ(popUp->CountEntries(), 4);
 	}
@@ -153,7 +143,7 @@ TEST_F(MenuBarTest, AClickOpensTheMenuBelowItsLabelAndAChoiceReachesTheWindow)
 	std::vector<BMessage> received = fWindow->TakeWhat(kOpen);
 	ASSERT_EQ(received.size(), 1u);
 	EXPECT_EQ(received[0].GetInt32("index", -1), 1);
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_EQ(fBar->OpenIndex(), -1);
 }
 
@@ -172,7 +162,7 @@ TEST_F(MenuBarTest, TheOpenLabelClosesItsMenuAndPlainItemsInvoke)
 
 	// A disabled menu opens nothing.
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fBar->ItemAt(0)->SetEnabled(false);
 	}
 	test::Click(fBar, LabelPoint(0));
@@ -190,7 +180,7 @@ TEST_F(MenuBarTest, ShortcutsOfTheBarsItemsReachTheWindow)
 	EXPECT_EQ(received[1].what, uint32(kCopy));
 	// A disabled item's shortcut does nothing.
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fBar->ItemAt(0)->Submenu()->ItemAt(0)->SetEnabled(false);
 	}
 	test::Key(fWindow, 'n', B_COMMAND_KEY);
@@ -210,13 +200,13 @@ TEST_F(MenuBarTest, DisabledUpdatesHoldTheDrawingBack)
 {
 	auto* view = new CountingView(BRect(10, 40, 60, 90));
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->AddChild(view);
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	int before = view->draws;
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->DisableUpdates();
 		fWindow->DisableUpdates();
 		view->Invalidate();
@@ -224,13 +214,13 @@ TEST_F(MenuBarTest, DisabledUpdatesHoldTheDrawingBack)
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	EXPECT_EQ(view->draws, before);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->EnableUpdates();
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	EXPECT_EQ(view->draws, before);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->EnableUpdates();
 	}
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
@@ -244,7 +234,7 @@ TEST_F(MenuBarTest, TextViewsUndoByMessageUnlessUndoIsOff)
 	auto* text = new BTextView(BRect(10, 40, 200, 120), "text",
 		BRect(0, 0, 180, 70), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->AddChild(text);
 		text->MakeFocus(true);
 		text->SetDoesUndo(true);
@@ -254,7 +244,7 @@ TEST_F(MenuBarTest, TextViewsUndoByMessageUnlessUndoIsOff)
 	fWindow->PostMessage(B_UNDO, text);
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_STREQ("", text->Text());
 		text->SetDoesUndo(false);
 		EXPECT_FALSE(text->CanUndo());
@@ -263,7 +253,7 @@ TEST_F(MenuBarTest, TextViewsUndoByMessageUnlessUndoIsOff)
 	fWindow->PostMessage(B_UNDO, text);
 	ASSERT_TRUE(test::WaitUntilIdle(fWindow));
 	test::Key(fWindow, 'z', B_COMMAND_KEY);
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_STREQ("kept", text->Text());
 }
 
@@ -273,7 +263,7 @@ TEST_F(MenuBarTest, TextStaysDrawnWhileAMenuIsOpen)
 	auto* text = new BTextView(BRect(10, 40, 200, 120), "text",
 		BRect(0, 0, 180, 70), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fWindow->AddChild(text);
 		text->SetText("WWWWWWWW WWWWWWWW");
 		text->MakeFocus(true);

@@ -4,6 +4,7 @@
 // a choice, and a field that goes while its menu is open.
 #include "RecordingWindow.h"
 
+#include <Autolock.h>
 #include <ControlLook.h>
 #include <InputBuilder.h>
 #include <Menu.h>
@@ -34,18 +35,6 @@ namespace test = bekit::test;
 using bekit::MenuWindow;
 
 namespace {
-
-// Holds a window's lock for a scope.
-class Locked {
-public:
-	explicit Locked(BLooper* looper) : fLooper(looper) { fLooper->Lock(); }
-	~Locked() { fLooper->Unlock(); }
-	Locked(const Locked&) = delete;
-	Locked& operator=(const Locked&) = delete;
-
-private:
-	BLooper* fLooper;
-};
 
 // The two kinds of menu the program builds: commands that keep the menu's
 // name, and a radio-mode choice of values without messages.
@@ -102,7 +91,7 @@ public:
 
 	BPoint ControlPoint(BMenuField* field)
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		BRect control = MenuFieldAccess::ControlFrame(*field);
 		return BPoint(control.left + 8, (control.top + control.bottom) / 2);
 	}
@@ -126,7 +115,7 @@ public:
 
 	BPoint EntryCentre(MenuWindow* popUp, int32 index)
 	{
-		Locked guard(popUp);
+		BAutolock guard(popUp);
 		BRect frame = popUp->ItemFrame(index);
 		return BPoint((frame.left + frame.right) / 2,
 			(frame.top + frame.bottom) / 2);
@@ -152,13 +141,13 @@ public:
 
 	std::string Shown(BMenuField* field)
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		return field->MenuItem()->Label();
 	}
 
 	int32 Marked(BMenuField* field)
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		return field->Menu()->FindMarkedIndex();
 	}
 
@@ -174,13 +163,13 @@ TEST_F(MenuPopUp, OpensUnderTheFieldAsWideAsTheControl)
 	BRect control;
 	BPoint below;
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_TRUE(MenuFieldAccess::IsMenuOpen(*field));
 		control = MenuFieldAccess::ControlFrame(*field);
 		below = field->ConvertToScreen(BPoint(control.left, control.bottom + 1));
 	}
 	{
-		Locked guard(popUp);
+		BAutolock guard(popUp);
 		EXPECT_EQ(popUp->Frame().LeftTop(), below);
 		EXPECT_GE(popUp->Frame().Width(), control.Width());
 		EXPECT_EQ(popUp->CountEntries(), 8);
@@ -226,20 +215,20 @@ protected:
 		// and the display hands both to the pop-up.
 		BPoint screen;
 		{
-			Locked guard(popUp);
+			BAutolock guard(popUp);
 			screen = popUp->ChildAt(0)->ConvertToScreen(
 				EntryCentre(popUp, index));
 		}
 		BPoint where;
 		{
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			where = fField->ConvertFromScreen(screen);
 		}
 		test::MouseMove(fField, where, B_PRIMARY_MOUSE_BUTTON);
 		test::WaitUntilIdle(fWindow);
 		test::WaitUntilIdle(popUp);
 		{
-			Locked guard(popUp);
+			BAutolock guard(popUp);
 			EXPECT_EQ(popUp->Highlighted(), index);
 		}
 		test::MouseUp(fField, where);
@@ -264,13 +253,13 @@ TEST_P(MenuMouseChoice, ACommandReachesTheWindowAndTheNameStays)
 	int64 source = 0;
 	EXPECT_EQ(received[0].FindInt64("be:source", &source), B_OK);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_EQ(source, static_cast<int64>(reinterpret_cast<intptr_t>(
 			field->Menu()->ItemAt(1))));
 	}
 	EXPECT_EQ(Shown(field), "Add Included");
 	EXPECT_EQ(Marked(field), -1);
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 	// The window knows the button is up again (the pop-up took the
 	// release): the field no longer has the mouse.
@@ -288,7 +277,7 @@ TEST_P(MenuMouseChoice, ARadioChoiceMovesTheMarkAndSendsNothing)
 	EXPECT_EQ(Shown(field), "Int32");
 	EXPECT_EQ(Marked(field), 3);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		for (int32 i = 0; i < field->Menu()->CountItems(); i++)
 			EXPECT_EQ(field->Menu()->ItemAt(i)->IsMarked(), i == 3) << i;
 	}
@@ -343,7 +332,7 @@ TEST_F(MenuPopUp, ChoosingByKeys)
 	};
 	BMenuField* field = AddField(CommandMenu());
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		field->MakeFocus(true);
 	}
 	size_t expected = 0;
@@ -369,7 +358,7 @@ TEST_F(MenuPopUp, KeysMoveTheRadioMark)
 {
 	BMenuField* field = AddField(TypeMenu(), "Data Type:");
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		field->MakeFocus(true);
 	}
 	test::Key(fWindow, B_RETURN);
@@ -419,7 +408,7 @@ TEST_F(MenuPopUp, ClosesWithoutAChoice)
 		ASSERT_NE(popUp, nullptr);
 		c.close(this, field, popUp);
 		WaitUntilClosed();
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 		EXPECT_EQ(field->Menu()->FindMarkedIndex(), 0);
 		// The pop-up took the activation and gave it back.
@@ -461,7 +450,7 @@ TEST_F(MenuPopUp, APressOnAnotherWindowOrOnNoneClosesTheMenuAndGoesNoFurther)
 		WaitUntilClosed();
 		ASSERT_TRUE(test::WaitUntilIdle(other));
 		EXPECT_EQ(presses->fPresses, 0);
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 		EXPECT_EQ(field->Menu()->FindMarkedIndex(), 0);
 	}
@@ -477,7 +466,7 @@ TEST_F(MenuPopUp, ADisabledFieldDoesNotOpen)
 {
 	BMenuField* field = AddField(CommandMenu());
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		field->SetEnabled(false);
 		field->MakeFocus(true);
 	}
@@ -486,7 +475,7 @@ TEST_F(MenuPopUp, ADisabledFieldDoesNotOpen)
 	test::Key(fWindow, B_RETURN);
 	EXPECT_FALSE(MenuWindow::IsOpen());
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		EXPECT_FALSE(MenuFieldAccess::IsMenuOpen(*field));
 		field->SetEnabled(true);
 	}
@@ -502,7 +491,7 @@ TEST_F(MenuPopUp, AFieldThatGoesWhileItsMenuIsOpenClosesIt)
 	ClickField(field);
 	ASSERT_NE(OpenPopUp(), nullptr);
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		field->RemoveSelf();
 		delete field;
 	}
@@ -534,7 +523,7 @@ TEST_F(MenuPopUp, GoReturnsTheChosenItemAndDeliversItsMessage)
 	std::thread caller([&] { chosen = menu.Go(BPoint(150, 150), true); });
 	MenuWindow* popUp = OpenPopUp();
 	if (popUp != nullptr) {
-		Locked guard(popUp);
+		BAutolock guard(popUp);
 		EXPECT_EQ(popUp->Frame().LeftTop(), BPoint(150, 150));
 	}
 	if (popUp != nullptr)
@@ -568,7 +557,7 @@ TEST_F(MenuPopUp, DrawsTheMarkAndTheHighlight)
 	auto markColumnHasInk = [&](int32 index) {
 		BRect frame;
 		{
-			Locked guard(popUp);
+			BAutolock guard(popUp);
 			frame = popUp->ItemFrame(index);
 		}
 		for (float x = frame.left; x < frame.left + 16; x++) {
@@ -585,7 +574,7 @@ TEST_F(MenuPopUp, DrawsTheMarkAndTheHighlight)
 	// The entry under the pointer is highlighted, the others are not: a
 	// point left of the mark, in entries 2 and 4.
 	auto corner = [&](int32 index) {
-		Locked guard(popUp);
+		BAutolock guard(popUp);
 		BRect frame = popUp->ItemFrame(index);
 		return BPoint(frame.left + 1, frame.top + 1);
 	};
@@ -607,7 +596,7 @@ TEST_F(MenuPopUp, AWideFieldDrawsItsControlAtTheLeftOnly)
 	BRect control;
 	rgb_color background;
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		control = field->ConvertToParent(MenuFieldAccess::ControlFrame(*field));
 		background = field->ViewColor();
 	}

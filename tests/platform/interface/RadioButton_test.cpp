@@ -44,7 +44,7 @@ public:
 
 	std::vector<int32> Values()
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		std::vector<int32> values;
 		for (BRadioButton* radio : fRadios)
 			values.push_back(radio->Value());
@@ -60,7 +60,7 @@ public:
 TEST_F(RadioTest, UserChoiceTurnsTheOthersOffAndInvokes)
 {
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fElsewhere->SetValue(B_CONTROL_ON);
 	}
 	test::Click(fRadios[0]);
@@ -71,7 +71,7 @@ TEST_F(RadioTest, UserChoiceTurnsTheOthersOffAndInvokes)
 	std::vector<BMessage> received = fWindow->Received();
 	EXPECT_EQ(received[1].GetInt32("be:value", -1), B_CONTROL_ON);
 	// Another parent, another group.
-	Locked guard(fWindow);
+	BAutolock guard(fWindow);
 	EXPECT_EQ(fElsewhere->Value(), B_CONTROL_ON);
 }
 
@@ -86,13 +86,13 @@ TEST_F(RadioTest, ChoosingTheButtonThatIsOnSendsNothing)
 TEST_F(RadioTest, ProgrammaticValueTurnsTheOthersOffAndSendsNothing)
 {
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fRadios[0]->SetValue(B_CONTROL_ON);
 		fRadios[2]->SetValue(7);  // any value but off is on
 	}
 	EXPECT_EQ(Values(), (std::vector<int32>{0, 0, 1}));
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fRadios[2]->SetValue(B_CONTROL_OFF);  // off touches nobody
 	}
 	EXPECT_EQ(Values(), (std::vector<int32>{0, 0, 0}));
@@ -114,7 +114,7 @@ TEST_F(RadioTest, ReleaseOutsideChoosesNothing)
 TEST_F(RadioTest, KeyboardChoosesTheFocusedButton)
 {
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fRadios[1]->MakeFocus(true);
 	}
 	test::Key(fWindow, B_SPACE);
@@ -125,7 +125,7 @@ TEST_F(RadioTest, KeyboardChoosesTheFocusedButton)
 TEST_F(RadioTest, DisabledButtonIgnoresTheUser)
 {
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fRadios[0]->SetEnabled(false);
 		fRadios[0]->MakeFocus(true);
 	}

@@ -39,7 +39,7 @@ public:
 		WindowTest::SetUp();
 		// The rest comes when the test says (Rest), not by the clock.
 		ToolTipTracker::SetRestDelay(3600LL * 1000000);
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fTipped = new BView(BRect(10, 10, 109, 59), "tipped", B_FOLLOW_NONE,
 			B_WILL_DRAW);
 		fTipped->SetToolTip("300 is not an Int8");
@@ -62,7 +62,7 @@ public:
 	{
 		int32 serial;
 		{
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			serial = WindowAccess::ToolTips(*fWindow)->Serial();
 		}
 		BMessage rest(bekit::kMsgToolTipRest);
@@ -77,7 +77,7 @@ public:
 		test::WaitUntilIdle(fWindow);
 		BMessenger shown;
 		{
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			shown = WindowAccess::ToolTips(*fWindow)->Shown();
 		}
 		BLooper* looper = nullptr;
@@ -93,7 +93,7 @@ public:
 		bekit::ToolTipWindow* tip = Tip();
 		if (tip == nullptr)
 			return "(none)";
-		Locked guard(tip);
+		BAutolock guard(tip);
 		return tip->Text();
 	}
 
@@ -123,11 +123,11 @@ TEST_F(ToolTipTest, OpensAfterARestBelowThePointerAndTakesNoActivation)
 	BRect frame;
 	BPoint pointer;
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		pointer = fTipped->ConvertToScreen(BPoint(70, 30));
 	}
 	{
-		Locked guard(tip);
+		BAutolock guard(tip);
 		frame = tip->Frame();
 		EXPECT_FALSE(tip->IsHidden());
 	}
@@ -182,11 +182,11 @@ TEST_F(ToolTipTest, ClosesOnLeavingAPressAKeyAClearedTipOrTheViewGone)
 		{"a press", [&] { test::Click(fTipped, BPoint(70, 30)); }, true},
 		{"a key", [&] { test::Key(fWindow, 'a'); }, true},
 		{"HideToolTip", [&] {
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			fTipped->HideToolTip();
 		}, true},
 		{"the tip cleared", [&] {
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			fTipped->SetToolTip(nullptr);
 		}, false},
 		{"the window hidden", [&] {
@@ -197,7 +197,7 @@ TEST_F(ToolTipTest, ClosesOnLeavingAPressAKeyAClearedTipOrTheViewGone)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		{
-			Locked guard(fWindow);
+			BAutolock guard(fWindow);
 			fTipped->SetToolTip("300 is not an Int8");
 		}
 		if (fWindow->IsHidden())
@@ -231,20 +231,20 @@ TEST_F(ToolTipTest, AChildShowsItsParentsTipAndAChangedTextShowsAtOnce)
 	Rest();
 	EXPECT_EQ(TipText(), "300 is not an Int8");
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fTipped->SetToolTip("-129 is not an Int8");
 	}
 	EXPECT_EQ(TipText(), "-129 is not an Int8");
 	bekit::ToolTipWindow* tip = Tip();
 	ASSERT_NE(tip, nullptr);
 	{
-		Locked guard(tip);
+		BAutolock guard(tip);
 		EXPECT_EQ(tip->Frame(), bekit::ToolTipWindow::FrameFor(
 			"-129 is not an Int8", tip->Frame().LeftTop()));
 	}
 	// A child with a tip of its own shows that one.
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fChild->SetToolTip("the child's");
 	}
 	Move(fChild, BPoint(6, 5));
@@ -254,7 +254,7 @@ TEST_F(ToolTipTest, AChildShowsItsParentsTipAndAChangedTextShowsAtOnce)
 
 	// The view leaving the window closes its tip.
 	{
-		Locked guard(fWindow);
+		BAutolock guard(fWindow);
 		fTipped->RemoveSelf();
 	}
 	EXPECT_EQ(Tip(), nullptr);
