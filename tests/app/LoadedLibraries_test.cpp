@@ -6,6 +6,7 @@
 // running process, held at its exit (ExitMaps.h).
 #include "ExitMaps.h"
 #include "ProgramRun.h"
+#include "SessionBus.h"
 #include "TempEnv.h"
 #include "XvfbServer.h"
 
@@ -158,6 +159,32 @@ TEST(HeadlessRun, ASecondRunMapsNoTextLibrary)
 	ExitMaps fourth = run("fourth");
 	for (const char* library : textLibraries)
 		EXPECT_FALSE(fourth.Maps(library)) << "the fourth run loaded " << library;
+}
+
+// The headless run sends its summary as a desktop notification: the bus's
+// code (and libsystemd) is loaded only when a session bus is there.
+TEST(HeadlessRun, LoadsTheBusLibraryOnlyWhenASessionBusIsThere)
+{
+	TempEnv env;
+	const char* const busLibraries[] = {"bekit_bus", "libsystemd"};
+	ExitMaps without = mapsAtExit(PELBROOK_PATH, {"-r"},
+		{"ASAN_OPTIONS=detect_leaks=0"}, {"WAYLAND_DISPLAY", "DISPLAY"});
+	ASSERT_TRUE(without.held) << without.error;
+	EXPECT_EQ(without.exitStatus, 0);
+	ASSERT_TRUE(without.Maps("libc.so")) << "the maps were not read";
+	for (const char* library : busLibraries)
+		EXPECT_FALSE(without.Maps(library)) << "without a bus it loaded " << library;
+
+	if (!xtest::InPath("dbus-daemon"))
+		GTEST_SKIP() << "dbus-daemon is not installed (package dbus-daemon)";
+	xtest::SessionBus bus;
+	ASSERT_TRUE(bus.Start());
+	ExitMaps with = mapsAtExit(PELBROOK_PATH, {"-r"},
+		{"ASAN_OPTIONS=detect_leaks=0"}, {"WAYLAND_DISPLAY", "DISPLAY"});
+	ASSERT_TRUE(with.held) << with.error;
+	EXPECT_EQ(with.exitStatus, 0);
+	for (const char* library : busLibraries)
+		EXPECT_TRUE(with.Maps(library)) << "with a bus it did not load " << library;
 }
 
 // A program that is not in the build tree loads the display, painting and
