@@ -403,6 +403,7 @@ BTextView::MessageReceived(BMessage* message)
 			if ((_CurrentModifiers() & B_SHIFT_KEY) != 0 && dx == 0)
 				dx = dy;
 			if (!fSingleLine && !fWordWrap && dx != 0 && !std::isnan(dx)) {
+				_EnsureLayout();
 				BPoint before = fScroll;
 				fScroll.x += dx * 3 * fLayout->LineHeight();
 				_ClampScroll();
@@ -577,24 +578,28 @@ BTextView::CanUndo() const
 int32
 BTextView::CountLines() const
 {
+	_EnsureLayout();
 	return fLayout->CountLines();
 }
 
 int32
 BTextView::CurrentLine() const
 {
+	_EnsureLayout();
 	return fLayout->LineForOffset(fBuffer->Caret());
 }
 
 float
 BTextView::LineHeight(int32) const
 {
+	_EnsureLayout();
 	return fLayout->LineHeight();
 }
 
 float
 BTextView::TextHeight(int32 startLine, int32 endLine) const
 {
+	_EnsureLayout();
 	int32 count = fLayout->CountLines();
 	startLine = std::clamp(startLine, (int32)0, count - 1);
 	endLine = std::clamp(endLine, startLine, count - 1);
@@ -627,12 +632,28 @@ BTextView::_OffsetAtPoint(BPoint point) const
 BPoint
 BTextView::_TextOrigin() const
 {
+	_EnsureLayout();
 	return BPoint(fTextRect.left - fScroll.x, fTextRect.top - fScroll.y);
+}
+
+BPoint
+BTextView::_ScrollOrigin() const
+{
+	_EnsureLayout();
+	return fScroll;
+}
+
+BPoint
+BTextView::_TextScroll() const
+{
+	_EnsureLayout();
+	return fScroll;
 }
 
 void
 BTextView::ScrollToOffset(int32 offset)
 {
+	_EnsureLayout();
 	BPoint before = fScroll;
 	_ScrollToShow(offset);
 	if (fScroll != before)
@@ -654,6 +675,7 @@ BTextView::ScrollTo(BPoint where)
 void
 BTextView::FrameResized(float /*newWidth*/, float /*newHeight*/)
 {
+	_EnsureLayout();
 	BPoint before = fScroll;
 	_ClampScroll();
 	if (fScroll != before)
@@ -663,6 +685,10 @@ BTextView::FrameResized(float /*newWidth*/, float /*newHeight*/)
 void
 BTextView::_FixupScrollBar(BScrollBar* bar)
 {
+	// The text waits to be laid out: the bars are fitted when it is (a bar
+	// asked for its range has it done first).
+	if (fClampPending)
+		return;
 	float content, visible, position, step;
 	if (bar->Orientation() == B_VERTICAL) {
 		content = fSingleLine ? 0 : fLayout->Height();
@@ -691,6 +717,7 @@ BTextView::ScrollToSelection()
 void
 BTextView::_ScrollToShow(int32 offset)
 {
+	_EnsureLayout();
 	bekit::TextPoint caret = fLayout->CaretAt(offset);
 	if (fSingleLine || !fWordWrap) {
 		// Lines that do not wrap may run past the right side: the caret's
@@ -730,8 +757,41 @@ BTextView::_VisibleWidth() const
 }
 
 void
+BTextView::_SettleLayout()
+{
+	_EnsureLayout();
+}
+
+void
+BTextView::_EnsureLayout() const
+{
+	if (!fClampPending)
+		return;
+	fClampPending = false;
+	BTextView* self = const_cast<BTextView*>(this);
+	self->fSettling = true;
+	self->_ClampScroll();
+	self->fSettling = false;
+}
+
+void
+BTextView::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+	if (!_LayoutDeferred())
+		_EnsureLayout();
+}
+
+void
 BTextView::_ClampScroll()
 {
+	if (!fSettling && (Window() == nullptr || _LayoutDeferred())) {
+		// Drawn in full once shown; bounded when first asked.
+		fClampPending = true;
+		Invalidate();
+		return;
+	}
+	fClampPending = false;
 	if (fSingleLine || !fWordWrap) {
 		float widest = std::max(std::ceil(fLayout->Width()) - _VisibleWidth(),
 			0.0f);

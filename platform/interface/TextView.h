@@ -42,6 +42,15 @@
 //
 // Cut, Copy, Paste take no BClipboard: bekit has one text clipboard and the
 // view uses it. Text has one font and colour (no text runs).
+//
+// A view outside a window or in a hidden one lays its text out only when
+// it must: when it is drawn, or when a caller asks where the text stands
+// (lines, heights, points and offsets, scrolling, a scroll bar's range);
+// until then a change of the text or of its rectangle only notes that the
+// scrolling is to be bounded again (_EnsureLayout does it), so the answers
+// are those of laying out at once. Attached to a shown window, or its
+// window shown, it catches up. A window that is never shown never lays the
+// text out.
 #pragma once
 
 #include <View.h>
@@ -79,6 +88,8 @@ public:
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MakeFocus(bool focus = true) override;
 	void WindowActivated(bool active) override;
+	// Into a shown window: the text is laid out if that was left for later.
+	void AttachedToWindow() override;
 	void MessageReceived(BMessage* message) override;
 
 	// Text. SetText leaves the caret at the start.
@@ -171,7 +182,9 @@ protected:
 	// The bars' range is the text's height (and, when lines do not wrap,
 	// its width) beyond what the view shows.
 	void _FixupScrollBar(BScrollBar* bar) override;
-	BPoint _ScrollOrigin() const override { return fScroll; }
+	BPoint _ScrollOrigin() const override;
+	// bekit: lays the text out if a change left that for later.
+	void _SettleLayout() override;
 
 private:
 	bool fDoesUndo = true;
@@ -180,7 +193,7 @@ private:
 	class Navigator;
 
 	// How far the text is scrolled inside the text rectangle.
-	BPoint _TextScroll() const { return fScroll; }
+	BPoint _TextScroll() const;
 	// The editing model.
 	const bekit::TextBuffer& _Buffer() const { return *fBuffer; }
 
@@ -192,8 +205,12 @@ private:
 	void _Apply(const bekit::EditResult& result);
 	// Keeps `offset` in view by scrolling the text.
 	void _ScrollToShow(int32 offset);
-	// Bounds scrolling to where there is text to show.
+	// Bounds scrolling to where there is text to show; in a hidden window
+	// only notes that this is to be done.
 	void _ClampScroll();
+	// The one entry of every geometry call: bounds the scrolling now when
+	// a change left it for later (which lays the text out).
+	void _EnsureLayout() const;
 	// How wide the text may show before it scrolls sideways.
 	float _VisibleWidth() const;
 	BPoint _TextOrigin() const;
@@ -213,5 +230,9 @@ private:
 	bool fWordWrap = true;
 	bool fSingleLine = false;
 	bool fTracking = false;
+	// The scrolling waits to be bounded (a hidden window); fSettling while
+	// it is.
+	mutable bool fClampPending = false;
+	bool fSettling = false;
 	BPoint fScroll;
 };

@@ -1,7 +1,7 @@
 // bekit::TextViewAccess: what the tests ask of a BTextView beyond its public
-// interface: the single-line mode, the scrolling of the text and the
-// editing model. The members it reaches are protected or private in
-// BTextView (documented there).
+// interface: the single-line mode, the scrolling of the text, the editing
+// model and whether its layout waits. The members it reaches are protected
+// or private in BTextView (documented there).
 #pragma once
 
 #include <Point.h>
@@ -17,6 +17,9 @@ struct TextViewAccess {
 		{ return view._TextScroll(); }
 	static const TextBuffer& Buffer(const BTextView& view)
 		{ return view._Buffer(); }
+	// Whether laying the text out was left for later (a hidden window).
+	static bool LayoutPending(const BTextView& view)
+		{ return view.fClampPending; }
 };
 
 }  // namespace bekit
