@@ -1,6 +1,7 @@
 #include "Frame.h"
 
 #include <Message.h>
+#include <MessageAccess.h>
 
 #include <algorithm>
 #include <bit>
@@ -103,7 +104,9 @@ EncodeFrame(const BMessage& message, std::vector<char>& out,
 				back.socketName.size());
 		}
 	}
-	return message.Flatten(out.data() + kFrameHeaderSize + head, size);
+	MessageAccess::WriteFlattened(message, out.data() + kFrameHeaderSize + head,
+		size);
+	return B_OK;
 }
 
 bool

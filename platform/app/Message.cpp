@@ -578,6 +578,13 @@ BMessage::Flatten(char* buffer, ssize_t size) const
 	return B_OK;
 }
 
+void
+BMessage::_WriteFlattened(char* buffer, ssize_t size) const
+{
+	write_message(reinterpret_cast<uint8*>(buffer), what, fFields,
+		static_cast<uint32>(size));
+}
+
 std::vector<char>
 BMessage::Flatten() const
 {

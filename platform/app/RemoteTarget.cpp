@@ -64,9 +64,25 @@ CountFork()
 uint32
 ForkGeneration()
 {
-	static std::once_flag registered;
-	std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, CountFork); });
+	// Registered once, at the first call (a guarded static: one load
+	// after that).
+	static const bool registered
+		= pthread_atfork(nullptr, nullptr, CountFork) == 0;
+	(void)registered;
 	return sForkGeneration.load(std::memory_order_relaxed);
+}
+
+// The order in which connections were used, for closing the least recently
+// used first: a count, not a clock. Senders on several threads may take
+// the same number; the order among them does not matter.
+std::atomic<uint64> sUses{0};
+
+uint64
+NextUse()
+{
+	uint64 use = sUses.load(std::memory_order_relaxed) + 1;
+	sUses.store(use, std::memory_order_relaxed);
+	return use;
 }
 
 // What a lookup found: an instance elsewhere (its shared target) or a
@@ -304,7 +320,7 @@ Connection::_Send(const char* data, size_t size, bigtime_t timeout,
 	bool* wroteAny, bool connect)
 {
 	*wroteAny = false;
-	fLastUse.store(system_time(), std::memory_order_relaxed);
+	fLastUse.store(NextUse(), std::memory_order_relaxed);
 	bigtime_t deadline = DeadlineFor(timeout);
 	std::unique_lock<std::timed_mutex> guard(fLock, std::defer_lock);
 	if (deadline == B_INFINITE_TIMEOUT)
@@ -420,7 +436,7 @@ status_t
 Resolve(const char* signature, team_id team, Resolved* resolved,
 	const Connection* stale)
 {
-	if (!IsValidSignature(signature))
+	if (signature == nullptr)
 		return B_BAD_VALUE;
 	if (team < -1)
 		team = -1;
@@ -444,6 +460,9 @@ Resolve(const char* signature, team_id team, Resolved* resolved,
 			return B_OK;
 	}
 	memo.entry.reset();
+	// (A remembered signature was valid: the check comes after the memo.)
+	if (!IsValidSignature(signature))
+		return B_BAD_VALUE;
 
 	std::string folder = RuntimeFolderPath();
 	std::string key = folder;

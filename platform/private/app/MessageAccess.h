@@ -24,6 +24,10 @@ struct MessageAccess {
 	// empty.
 	static void Take(BMessage& to, BMessage& from)
 		{ to._TakeFrom(from); }
+	// Flattens into `size` bytes, the message's FlattenedSize() as it is.
+	static void WriteFlattened(const BMessage& message, char* buffer,
+		ssize_t size)
+		{ message._WriteFlattened(buffer, size); }
 };
 
 }  // namespace bekit

@@ -84,8 +84,8 @@ public:
 	// Closes the descriptor unless a sender is using the connection; true
 	// when one was closed.
 	bool CloseIfIdle();
-	// When the connection was last used (system_time()).
-	bigtime_t LastUse() const { return fLastUse.load(std::memory_order_relaxed); }
+	// When the connection was last used: a higher number for a later use.
+	uint64 LastUse() const { return fLastUse.load(std::memory_order_relaxed); }
 
 private:
 	status_t _Send(const char* data, size_t size, bigtime_t timeout,
@@ -103,7 +103,7 @@ private:
 	int fFd = -1;
 	uint32 fFdGeneration = 0;	// fork generation that opened fFd
 	std::atomic<bool> fGone{false};
-	std::atomic<bigtime_t> fLastUse{0};
+	std::atomic<uint64> fLastUse{0};
 };
 
 // Closes idle cached connections other than `keep`, least recently used
