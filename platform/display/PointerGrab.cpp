@@ -18,6 +18,7 @@ struct Xlib {
 	decltype(&XSync) sync = nullptr;
 	decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 	decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
+	decltype(&XEventsQueued) eventsQueued = nullptr;
 	bool loaded = false;
 };
 
@@ -44,6 +45,8 @@ xlib()
 		found.setIOErrorHandler
 			= reinterpret_cast<decltype(&XSetIOErrorHandler)>(
 				dlsym(library, "XSetIOErrorHandler"));
+		found.eventsQueued = reinterpret_cast<decltype(&XEventsQueued)>(
+			dlsym(library, "XEventsQueued"));
 		found.loaded = found.grab != nullptr && found.ungrab != nullptr
 			&& found.flush != nullptr && found.sync != nullptr;
 		return found;
@@ -52,6 +55,8 @@ xlib()
 }
 
 ::Display* gGrabbedDisplay = nullptr;
+// The connection the display thread waits on (EventConnection).
+::Display* gEventDisplay = nullptr;
 ::Window gGrabbedRoot = 0;
 
 int
@@ -101,6 +106,29 @@ KeepGoingOnXErrors()
 	const Xlib& x = xlib();
 	if (x.setErrorHandler != nullptr)
 		x.setErrorHandler(report_x_error);
+}
+
+int
+EventConnection(SDL_Window* window)
+{
+	const Xlib& x = xlib();
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (x.eventsQueued == nullptr || window == nullptr
+		|| !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11
+		|| info.info.x11.display == nullptr)
+		return -1;
+	gEventDisplay = info.info.x11.display;
+	return ConnectionNumber(gEventDisplay);
+}
+
+bool
+XEventsWaiting()
+{
+	const Xlib& x = xlib();
+	if (gEventDisplay == nullptr || x.eventsQueued == nullptr)
+		return false;
+	return x.eventsQueued(gEventDisplay, QueuedAfterFlush) > 0;
 }
 
 bool

@@ -30,10 +30,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <csetjmp>
 #include <ctime>
 #include <errno.h>
 #include <future>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace bekit {
@@ -80,33 +83,6 @@ namespace {
 // The display whose thread watches its X connection.
 std::atomic<SdlDisplay*> gWatching{nullptr};
 
-// Set while this thread wakes the display thread (push_wake).
-thread_local jmp_buf* tWakeEscape = nullptr;
-
-// Wakes the display thread with an event of `type`. SDL sends the wake-up
-// through an X connection of its own, from this thread: when the server
-// has gone, Xlib's handler finds it here, and, as it must not return (Xlib
-// would end the process), it comes back to this point instead, through
-// the escape (only C frames of SDL and Xlib lie between, and the handler's,
-// which hold nothing to undo). SDL's lock of its wake-ups stays taken then:
-// nothing is pushed again once the display has stopped. False when the
-// event was not pushed.
-bool
-push_wake(uint32 type)
-{
-	jmp_buf escape;
-	SDL_Event wake = {};
-	wake.type = type;
-	if (setjmp(escape) != 0) {
-		tWakeEscape = nullptr;
-		return false;
-	}
-	tWakeEscape = &escape;
-	const bool pushed = SDL_PushEvent(&wake) > 0;
-	tWakeEscape = nullptr;
-	return pushed;
-}
-
 // How long a program may take to save and end once the display is lost,
 // before it is ended as Xlib would have ended it at once: the windows
 // close in well under a second; one that does not (a window or the
@@ -142,6 +118,13 @@ std::unique_ptr<DisplayServer>
 SdlDisplay::Start(status_t* status, std::string* error)
 {
 	std::unique_ptr<SdlDisplay> display(new SdlDisplay);
+	display->fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (display->fWakeFd < 0) {
+		*status = B_NO_INIT;
+		*error = std::string("cannot make the display's wake-up descriptor: ")
+			+ strerror(errno);
+		return nullptr;
+	}
 	std::promise<std::pair<status_t, std::string>> started;
 	std::future<std::pair<status_t, std::string>> result = started.get_future();
 	SdlDisplay* self = display.get();
@@ -164,24 +147,54 @@ SdlDisplay::Start(status_t* status, std::string* error)
 
 SdlDisplay::~SdlDisplay()
 {
+	if (fThread.joinable()) {
+		// Dropped when the thread has stopped on a lost connection: it is
+		// on its way to park then, if not parked yet.
+		_Queue([this] { fQuit = true; });
+		bool parked;
+		{
+			std::unique_lock<std::mutex> guard(fDoneLock);
+			fDoneChanged.wait(guard, [this] { return fThreadDone || fParked; });
+			parked = fParked;
+		}
+		if (parked) {
+			// It never ends; it is left to the end of the process, with SDL
+			// as it was, and touches nothing of this object again.
+			fThread.detach();
+			SdlDisplay* self = this;
+			gWatching.compare_exchange_strong(self, nullptr);
+			return;
+		}
+		fThread.join();
+	}
 	SdlDisplay* self = this;
 	gWatching.compare_exchange_strong(self, nullptr);
-	if (!fThread.joinable())
-		return;
-	// A thread parked on a lost connection never ends; it is left to the
-	// end of the process, with SDL as it was.
-	if (fParked) {
-		fThread.detach();
-		return;
-	}
-	_Queue([this] { fQuit = true; });
-	fThread.join();
+	if (fWakeFd >= 0)
+		close(fWakeFd);
+}
+
+void
+SdlDisplay::_NoteThreadDone(bool parked)
+{
+	std::lock_guard<std::mutex> guard(fDoneLock);
+	if (parked)
+		fParked = true;
+	else
+		fThreadDone = true;
+	fDoneChanged.notify_all();
 }
 
 void
 SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 {
 	fThreadId = std::this_thread::get_id();
+	// A write to a server that has gone fails with EPIPE here, and Xlib
+	// reports the lost connection (see _ConnectionLost), instead of the
+	// signal ending the process.
+	sigset_t pipe;
+	sigemptyset(&pipe);
+	sigaddset(&pipe, SIGPIPE);
+	pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 	// No OpenGL renderer behind the window surfaces (see the header).
 	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	// The program's own signal handling stays as it is.
@@ -200,6 +213,7 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	// scale's probe may go without the server resetting in between.
 	ReleaseScreenProbe();
 	if (!opened) {
+		_NoteThreadDone(false);
 		started(B_NO_INIT, std::string("cannot open the display: ") + SDL_GetError());
 		return;
 	}
@@ -207,32 +221,26 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	KeepGoingOnXErrors();
 	gWatching = this;
 	WatchXConnection(&SdlDisplay::_XConnectionLost);
-	fWakeEvent = SDL_RegisterEvents(1);
-	if (fWakeEvent == (uint32)-1) {
-		started(B_NO_INIT, "cannot register an SDL event");
-		SDL_Quit();
-		return;
-	}
+	const char* driver = SDL_GetCurrentVideoDriver();
+	fOnX11 = driver != nullptr && strcmp(driver, "x11") == 0;
 	SDL_StartTextInput();
 	started(B_OK, std::string());
 
 	while (!fQuit) {
+		_Wait();
+		_TakeWakeUps();
+		_RunCommands();
+		SDL_PumpEvents();
 		SDL_Event event;
-		if (SDL_WaitEvent(&event) == 0)
-			continue;
-		do {
+		while (!fQuit && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT,
+				SDL_LASTEVENT) == 1) {
 			// A key press and its text are read together; anything else in
 			// between means the key typed no text.
-			if (event.type != SDL_TEXTINPUT && event.type != fWakeEvent)
+			if (event.type != SDL_TEXTINPUT)
 				_FlushPendingKey();
-			if (event.type == fWakeEvent) {
-				fWakePending = false;
-				_RunCommands();
-			} else {
-				_Handle(event);
-				_KeepPointerGrab();
-			}
-		} while (!fQuit && SDL_PollEvent(&event));
+			_Handle(event);
+			_KeepPointerGrab();
+		}
 		_FlushPendingKey();
 		_RunCommands();
 	}
@@ -252,6 +260,36 @@ SdlDisplay::_Run(std::function<void(status_t, std::string)> started)
 	SdlDisplay* self = this;
 	gWatching.compare_exchange_strong(self, nullptr);
 	SDL_Quit();
+	_NoteThreadDone(false);
+}
+
+void
+SdlDisplay::_Wait()
+{
+	if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+		return;
+	pollfd waits[2] = {{fWakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
+	nfds_t count = 1;
+	int timeout = -1;
+	if (fXConnection >= 0) {
+		if (XEventsWaiting())
+			return;
+		waits[1].fd = fXConnection;
+		count = 2;
+	} else if (!fOnX11) {
+		timeout = 10;
+	}
+	// Interrupted or not, the loop looks at everything again.
+	poll(waits, count, timeout);
+}
+
+void
+SdlDisplay::_TakeWakeUps()
+{
+	uint64_t count;
+	ssize_t ignored = read(fWakeFd, &count, sizeof(count));
+	(void)ignored;
+	fWakePending = false;
 }
 
 void
@@ -264,18 +302,12 @@ SdlDisplay::_Queue(std::function<void()> command)
 			return;
 		fQueue.push_back(std::move(command));
 	}
+	// One wake-up until the display thread takes them (_TakeWakeUps, before
+	// it looks at the queue).
 	if (!fWakePending.exchange(true)) {
-		// One wake-up at a time, and none once the display has stopped: a
-		// wake-up the connection broke under leaves SDL's lock of its
-		// wake-ups taken (push_wake).
-		std::lock_guard<std::mutex> pushing(fPushLock);
-		bool stopped;
-		{
-			std::lock_guard<std::mutex> guard(fQueueLock);
-			stopped = fStopped;
-		}
-		if (stopped || !push_wake(fWakeEvent))
-			fWakePending = false;
+		const uint64_t one = 1;
+		ssize_t ignored = write(fWakeFd, &one, sizeof(one));
+		(void)ignored;
 	}
 }
 
@@ -424,39 +456,18 @@ SdlDisplay::_XConnectionLost()
 	SdlDisplay* display = gWatching.load();
 	if (display == nullptr)
 		return;
+	// Only the display thread uses SDL's connections; any other is Xlib's
+	// to end.
 	if (std::this_thread::get_id() == display->fThreadId)
 		display->_ConnectionLost();
-	// Another thread: SDL's connection for waking the display thread broke
-	// under a wake-up (push_wake). The windows are told, and the thread
-	// goes on from there. Any other connection is Xlib's to end.
-	if (tWakeEscape != nullptr) {
-		display->_TellConnectionLostOnce();
-		longjmp(*tWakeEscape, 1);
-	}
 }
 
 void
 SdlDisplay::_ConnectionLost()
 {
-	_TellConnectionLostOnce();
-	if (fCallWaiter) {
-		// The command under way never ends; its caller goes on without it
-		// (the parked thread touches nothing of the caller's again).
-		fCallWaiter->set_value(B_NO_INIT);
-		fCallWaiter.reset();
-	}
-	for (;;)
-		pause();
-}
-
-void
-SdlDisplay::_TellConnectionLostOnce()
-{
-	if (fConnectionLost.exchange(true))
-		return;
+	fConnectionLost = true;
 	fprintf(stderr, "%s: the connection to the display was lost; the "
 		"windows are closed\n", program_invocation_short_name);
-	fParked = true;
 	std::thread([] {
 		timespec wait = {kLostEndSeconds, 0};
 		while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -489,6 +500,16 @@ SdlDisplay::_TellConnectionLostOnce()
 	// Whatever windows there are (none, a tray icon only, one that would
 	// rather stay), nothing can be shown any more.
 	_TellConnectionLost();
+	if (fCallWaiter) {
+		// The command under way never ends; its caller goes on without it
+		// (the parked thread touches nothing of the caller's again).
+		fCallWaiter->set_value(B_NO_INIT);
+		fCallWaiter.reset();
+	}
+	// The last touch of this object: its end may follow at once.
+	_NoteThreadDone(true);
+	for (;;)
+		pause();
 }
 
 // #pragma mark - Operations
@@ -550,6 +571,10 @@ SdlDisplay::CreateWindow(const WindowSpec& spec, EventSink* sink, int32* id)
 				return docked;
 			}
 		}
+		// The first window shows SDL's X connection: the thread waits on it
+		// from now on.
+		if (fXConnection < 0 && fOnX11)
+			fXConnection = EventConnection(window->sdl);
 		*id = _AddWindow(window);
 		fLive[*id] = window;
 		fIdsBySdl[SDL_GetWindowID(window->sdl)] = *id;

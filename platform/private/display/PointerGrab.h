@@ -30,6 +30,15 @@ namespace bekit {
 // Grabbing reads the X events that have come in first (SDL_PumpEvents):
 // the SDL events they make are queued for the display thread's loop.
 bool HoldPointer(SDL_Window* window);
+// The display thread waits for X events itself (SdlDisplay.h): the
+// descriptor of the X connection SDL reads `window`'s events from, or -1
+// off X11. From then on XEventsWaiting tells whether X events have come
+// that SDL has not read yet: it sends the requests still buffered and reads
+// what the server has sent, so that nothing waits unseen in Xlib's queue
+// while the thread sleeps on the descriptor.
+int EventConnection(SDL_Window* window);
+bool XEventsWaiting();
+
 // Whether the event is a press of a button (not the wheel) outside the
 // application's windows while the grab is held; then the screen point.
 bool IsOutsidePress(const SDL_Event& event, int* screenX, int* screenY);
@@ -51,9 +60,9 @@ void KeepGoingOnXErrors();
 // WatchXConnection has been called, a lost connection calls `lost` first,
 // on the thread that found it. Xlib ends the process when its handler
 // returns, so on the display thread `lost` never returns: it tells the
-// windows and then parks the thread for good. On another thread (SDL wakes
-// the display thread through a connection of its own) it may return, and
-// the process then ends as Xlib has it end.
+// windows and then parks the thread for good. On another thread (another
+// connection: no other thread uses SDL's) it returns, and the process then
+// ends as Xlib has it end.
 void WatchXConnection(void (*lost)());
 
 }  // namespace bekit

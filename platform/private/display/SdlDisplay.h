@@ -2,26 +2,30 @@
 //
 // One display thread owns SDL: it initialises the video subsystem, creates
 // and changes every window, reads every event, and quits SDL at the end. No
-// other thread calls SDL, apart from SDL_PushEvent, with which the other
-// threads wake the display thread when they have queued a command for it.
+// other thread ever calls SDL. The other threads queue commands for it and
+// wake it through a descriptor of its own (an eventfd); it waits in poll()
+// on that and on the X connection SDL reads its events from (learnt from
+// the first window; until then, and off X11, see _Wait), then runs the
+// commands and pumps SDL's events.
 // Commands run in the order they were queued; the ones that return a value
 // (creating a window, the clipboard, presenting a frame) wait for their
 // result, the others (show, move, ...) return at once. Once the display
 // thread has stopped, the ones that wait fail with B_NO_INIT.
 //
 // A lost connection to the X server (it ended, as at logout) is found by
-// the display thread in some SDL call (or by a thread waking it, through
-// SDL's second connection). Xlib would end the process there; instead
-// (PointerGrab.h) the display thread stops taking commands (the
-// ones waiting, the one it was running included, fail with B_NO_INIT),
-// sends every window but pop-ups and tray icons kMsgDisplayLost, runs the
-// server's connection-lost handler (the application is asked to quit), and
-// parks
-// for good inside Xlib: SDL cannot be used or quit on a dead connection.
-// The windows close as by their close box, with the place last known; the
-// server no longer counts as available (alerts go to standard error), and
-// its end leaves the parked thread be. A program still running 10 seconds
-// after the loss is ended (status 1), as Xlib would have ended it at once.
+// the display thread alone, in some SDL or Xlib call of its own. Xlib would
+// end the process there; instead (PointerGrab.h) the display thread stops
+// taking commands (the ones waiting, the one it was running included, fail
+// with B_NO_INIT), sends every window but pop-ups and tray icons
+// kMsgDisplayLost, runs the server's connection-lost handler (the
+// application is asked to quit), and parks for good inside Xlib: SDL cannot
+// be used or quit on a dead connection. As no window thread ever waits on
+// SDL or Xlib, none is held by the parked thread: the windows close as by
+// their close box, with the place last known. The server no longer counts
+// as available (alerts go to standard error); its end waits until the
+// thread has parked and then leaves it be. A program still running 10
+// seconds after the loss (a window or the application refusing to quit) is
+// ended (status 1), as Xlib would have ended it at once.
 //
 // Frames: Present() blits the changed rectangle of the window's image
 // straight into the SDL window surface, on the display thread while the
@@ -50,6 +54,7 @@
 #include "DisplayServer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
@@ -101,6 +106,13 @@ private:
 
 	// On the display thread.
 	void _Run(std::function<void(status_t, std::string)> started);
+	// Sleeps until a command is queued or an event may have come; returns
+	// at once while SDL or Xlib holds events not handled yet. Before the X
+	// connection is known it waits for commands alone, with no window there
+	// is nothing to read; off X11 SDL is pumped every 10 ms besides.
+	void _Wait();
+	// Takes the wake-ups so far; a command queued after this wakes again.
+	void _TakeWakeUps();
 	void _RunCommands();
 	void _Handle(const SDL_Event& event);
 	void _HandleWindowEvent(const SDL_Event& event);
@@ -137,25 +149,32 @@ private:
 	// The connection to the X server is lost: tells the windows and parks
 	// the display thread; never returns.
 	[[noreturn]] void _ConnectionLost();
-	// Stops the commands and tells the windows and the application, on
-	// whichever thread found the loss first; once.
-	void _TellConnectionLostOnce();
 	// Xlib's handler calls it on the thread that found the loss.
 	static void _XConnectionLost();
+	// The display thread ended or parked (the destructor waits for it).
+	void _NoteThreadDone(bool parked);
 
 	std::thread fThread;
 	std::mutex fQueueLock;
 	std::deque<std::function<void()>> fQueue;
 	bool fStopped = false;  // guarded by fQueueLock
+	// The eventfd that wakes the display thread; a wake-up written and not
+	// yet taken.
+	int fWakeFd = -1;
 	std::atomic<bool> fWakePending{false};
-	std::mutex fPushLock;
 	std::atomic<bool> fQuit{false};
-	uint32 fWakeEvent = 0;
 	std::thread::id fThreadId;
-	// The display thread parked for good (_ConnectionLost).
-	std::atomic<bool> fParked{false};
+	// The display thread ended, or parked for good (_ConnectionLost).
+	std::mutex fDoneLock;
+	std::condition_variable fDoneChanged;
+	bool fThreadDone = false;  // guarded by fDoneLock
+	bool fParked = false;      // guarded by fDoneLock
 
 	// Display thread only.
+	// SDL's X connection (EventConnection), once a window showed it; -1
+	// before, and off X11.
+	int fXConnection = -1;
+	bool fOnX11 = false;
 	std::map<uint32, int32> fIdsBySdl;
 	std::map<int32, std::shared_ptr<Window>> fLive;
 	std::unique_ptr<PendingKey> fPendingKey;

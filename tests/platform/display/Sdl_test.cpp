@@ -14,12 +14,14 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bekit;
@@ -552,4 +554,111 @@ TEST_F(SdlDisplayTest, ALostConnectionTellsTheWindowsAndStopsTheServer)
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_EXIT(exit(loseTheConnection()), ::testing::ExitedWithCode(0),
 		"connection to the display was lost(.|\n)*all held");
+}
+
+namespace {
+
+// The X server ends while window threads keep calling the display (moves,
+// titles, frames: every one wakes the display thread). However the loss
+// falls among those calls, it is found where no window thread waits for
+// it: every call returns, the windows are told, and nothing is left
+// waiting for the 10 s end. Each round is a process of its own with an X
+// server of its own (SDL cannot follow a lost connection in one process),
+// forked before any display starts.
+class SdlLostUnderCallsTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!xtest::InPath("Xvfb"))
+			GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+	}
+};
+
+int
+loseTheConnectionUnderCalls()
+{
+	auto fail = [](const char* why) {
+		fprintf(stderr, "FAILED: %s\n", why);
+		return 1;
+	};
+	xtest::XServer x;
+	x.SetScreenSize(640, 480);
+	if (!x.Start())
+		return fail("no X server");
+	setenv("DISPLAY", x.Display().c_str(), 1);
+	unsetenv("WAYLAND_DISPLAY");
+	if (!DisplayServer::UseOffscreen(false))
+		return fail("the offscreen display was chosen");
+	status_t error = B_ERROR;
+	DisplayServer* server = DisplayServer::Get(&error);
+	if (server == nullptr)
+		return fail("no display");
+	WaitingSink sink;
+	WindowSpec spec;
+	spec.title = "bekit window";
+	spec.frame = DisplayRect{40, 40, 160, 100};
+	int32 window = -1;
+	if (server->CreateWindow(spec, &sink, &window) != B_OK)
+		return fail("the window was not made");
+	server->ShowWindow(window);
+
+	const int kCallers = 4;
+	std::atomic<bool> stop{false};
+	std::atomic<int> calls{0};
+	std::mutex lock;
+	std::condition_variable changed;
+	int finished = 0;
+	std::vector<std::thread> callers;
+	for (int caller = 0; caller < kCallers; caller++) {
+		callers.emplace_back([&, caller] {
+			Canvas canvas(160, 100);
+			canvas.Fill(argb(caller % 2 == 0 ? kRed : kBlue));
+			for (int i = 0; !stop; i++) {
+				server->MoveWindow(window, 40 + i % 30, 40 + caller);
+				server->SetTitle(window, i % 2 == 0 ? "bekit even" : "bekit odd");
+				server->Present(window, canvas.Data(), 160, 100,
+					canvas.Stride(), DisplayRect{0, 0, 160, 100});
+				calls++;
+			}
+			std::lock_guard<std::mutex> guard(lock);
+			finished++;
+			changed.notify_all();
+		});
+	}
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (calls < 200 && std::chrono::steady_clock::now() < deadline)
+		usleep(1000);
+	x.StopServer();
+	BMessage message;
+	const bool told = sink.WaitFor([](const BMessage& m) {
+		return m.what == kMsgDisplayLost; }, &message);
+	stop = true;
+	bool returned;
+	{
+		std::unique_lock<std::mutex> guard(lock);
+		returned = changed.wait_for(guard, std::chrono::seconds(4),
+			[&] { return finished == kCallers; });
+	}
+	if (!returned)
+		return fail("a window thread was left waiting in a call");
+	for (std::thread& caller : callers)
+		caller.join();
+	if (!told)
+		return fail("the window was not told");
+	server->DestroyWindow(window);
+	DisplayServer::Shutdown();
+	fprintf(stderr, "all held\n");
+	return 0;
+}
+
+}  // namespace
+
+TEST_F(SdlLostUnderCallsTest, NoWindowThreadIsLeftWaiting)
+{
+	GTEST_FLAG_SET(death_test_style, "fast");
+	for (int round = 0; round < 10; round++) {
+		SCOPED_TRACE("round " + std::to_string(round));
+		EXPECT_EXIT(exit(loseTheConnectionUnderCalls()),
+			::testing::ExitedWithCode(0), "all held");
+	}
 }
