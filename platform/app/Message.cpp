@@ -188,7 +188,7 @@ BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
 	}
 	if (!fReplyState->ClaimReply())
 		return B_DUPLICATE_REPLY;
-	return bekit::SendToAddress(to, *reply, envelope, timeout);
+	return bekit::SendToAddress(to, *reply, std::move(envelope), timeout);
 }
 
 status_t
