@@ -35,6 +35,7 @@ listing=$(dpkg-deb -c "$deb")
 echo "$listing"
 for path in ./usr/bin/Pelbrook ./usr/bin/bekit ./usr/bin/trayicon \
 		./usr/lib/bekit/bekit_sdl.so ./usr/lib/bekit/bekit_paint.so \
+		./usr/lib/bekit/bekit_text.so ./usr/lib/bekit/bekit_bus.so \
 		./usr/share/man/man1/Pelbrook.1.gz ./usr/share/man/man1/bekit.1.gz \
 		./usr/share/applications/Pelbrook.desktop \
 		./usr/share/icons/hicolor/scalable/apps/Pelbrook.svg \

@@ -303,6 +303,31 @@ keepAside(const std::string& host, const char* suffix, std::string* keptAs)
 	return B_NAME_IN_USE;
 }
 
+// Whether `target`, a regular file of ours that can be read, already holds
+// exactly `bytes`: writing them again would change nothing in it.
+bool
+alreadyHolds(const std::string& target, const struct stat& existing,
+	const std::vector<char>& bytes)
+{
+	if (!S_ISREG(existing.st_mode) || existing.st_uid != geteuid()
+		|| existing.st_size != static_cast<off_t>(bytes.size()))
+		return false;
+	int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC
+		| O_NOCTTY | O_NOFOLLOW);
+	if (fd < 0)
+		return false;
+	struct stat st;
+	std::vector<char> held;
+	bool same = fstat(fd, &st) == 0 && st.st_dev == existing.st_dev
+		&& st.st_ino == existing.st_ino && st.st_size == existing.st_size;
+	if (same) {
+		held.resize(bytes.size());
+		same = readWhole(fd, held.data(), held.size()) && held == bytes;
+	}
+	close(fd);
+	return same;
+}
+
 // Whether the startup file may be written through a link to `resolved`:
 // a regular file of ours that holds a list.
 bool
@@ -367,6 +392,13 @@ writeStartupFile(const char* path, const BMessage& archive,
 	}
 	std::string folder = folderOf(target);
 	removeStaleTemporaries(folder, leafOf(target) + ".new-");
+	// The list read, written back unchanged (a headless run, an editor
+	// that changed nothing): the file already is what the write would make
+	// of it, and stays as it is.
+	if (exists && (readAs == nullptr || !readAs->read
+			|| sameStamp(*readAs, existing))
+		&& alreadyHolds(target, existing, buffer))
+		return StartupWrite::kWritten;
 
 	std::string temporary;
 	int fd = createTemporary(target, &temporary);

@@ -12,7 +12,9 @@
 // temporary file in the same folder (startup.new-...), is flushed to the
 // disk and renamed over the startup file, and the folder is flushed too.
 // On any failure the temporary file is removed and the previous file stays
-// as it was. Temporary files left by a writer that died are removed by the
+// as it was. A file that already holds exactly the bytes to be written (the
+// user's own regular file, not replaced by another writer since it was read)
+// is left as it is: the write succeeds without touching it. Temporary files left by a writer that died are removed by the
 // next write (a live writer holds a lock on its own). When the startup file
 // is a link, the file it leads to is replaced and the link kept, but only
 // when that file is the user's own regular file holding a list; a link to

@@ -291,11 +291,12 @@ main(int argc, char** argv)
 	std::ofstream(root + "/config/bekit/volumes") << root << "/apps\n";
 	std::string executable = root + "/apps/trayicon";
 	fs::copy_file(TRAYICON_PATH, executable);
-	// Its display and painting modules where an installed program finds
-	// them.
+	// Its modules where an installed program finds them.
 	fs::create_directories(root + "/lib/bekit");
 	fs::create_symlink(BEKIT_SDL_MODULE, root + "/lib/bekit/bekit_sdl.so");
 	fs::create_symlink(BEKIT_PAINT_MODULE, root + "/lib/bekit/bekit_paint.so");
+	fs::create_symlink(BEKIT_TEXT_MODULE, root + "/lib/bekit/bekit_text.so");
+	fs::create_symlink(BEKIT_BUS_MODULE, root + "/lib/bekit/bekit_bus.so");
 	BNode node(executable.c_str());
 	if (node.WriteAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0, kSignature,
 			strlen(kSignature) + 1) <= 0) {

@@ -1,13 +1,12 @@
 #include "PlainFontFiles.h"
 
-#include <fontconfig/fontconfig.h>
+#include "UserCache.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -18,6 +17,8 @@ namespace bekit {
 namespace {
 
 const char kHeader[] = "bekit plain font files 1";
+// Far more than the stamps of any font configuration.
+constexpr size_t kLimit = 1 << 20;
 
 struct Stamp {
 	std::string path;
@@ -55,41 +56,22 @@ EnvironmentChoosesConfig()
 	return false;
 }
 
-std::string
-Home()
-{
-	const char* home = getenv("HOME");
-	return home != nullptr && home[0] == '/' ? home : "";
-}
-
-// An XDG folder: the variable when it names an absolute path, else the
-// folder under HOME.
-std::string
-XdgFolder(const char* variable, const char* underHome)
-{
-	const char* value = getenv(variable);
-	if (value != nullptr && value[0] == '/')
-		return value;
-	std::string home = Home();
-	return home.empty() ? "" : home + "/" + underHome;
-}
-
 // Where the user's own configuration and fonts may be (fontconfig's
 // default configuration reads them when they exist).
 std::vector<std::string>
 UserPlaces()
 {
 	std::vector<std::string> places;
-	std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+	std::string config = UserCache::XdgFolder("XDG_CONFIG_HOME", ".config");
 	if (!config.empty()) {
 		places.push_back(config + "/fontconfig");
 		places.push_back(config + "/fontconfig/fonts.conf");
 		places.push_back(config + "/fontconfig/conf.d");
 	}
-	std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+	std::string data = UserCache::XdgFolder("XDG_DATA_HOME", ".local/share");
 	if (!data.empty())
 		places.push_back(data + "/fonts");
-	std::string home = Home();
+	std::string home = UserCache::Home();
 	if (!home.empty()) {
 		places.push_back(home + "/.fonts.conf");
 		places.push_back(home + "/.fonts.conf.d");
@@ -104,33 +86,23 @@ Writable(const std::string& text)
 	return text.find_first_of("\t\n") == std::string::npos && !text.empty();
 }
 
-void
-AddList(FcStrList* list, std::set<std::string>* into)
-{
-	if (list == nullptr)
-		return;
-	while (FcChar8* item = FcStrListNext(list))
-		into->insert(reinterpret_cast<const char*>(item));
-	FcStrListDone(list);
-}
-
 }  // namespace
 
 std::string
 PlainFontFiles::Path()
 {
-	std::string cache = XdgFolder("XDG_CACHE_HOME", ".cache");
-	return cache.empty() ? "" : cache + "/bekit/fonts";
+	return UserCache::Path("fonts");
 }
 
 bool
-PlainFontFiles::Read(std::vector<Face>* faces)
+PlainFontFiles::Read(std::vector<Face>* faces, std::string* contents)
 {
 	faces->clear();
 	std::string path = Path();
-	if (path.empty() || EnvironmentChoosesConfig())
+	std::string text;
+	if (path.empty() || EnvironmentChoosesConfig() || !UserCache::Read(path, kLimit, &text))
 		return false;
-	std::ifstream in(path);
+	std::istringstream in(text);
 	std::string line;
 	if (!std::getline(in, line) || line != kHeader)
 		return false;
@@ -163,49 +135,39 @@ PlainFontFiles::Read(std::vector<Face>* faces)
 		if (stamped.count(place) == 0 && StampOf(place).exists)
 			return false;
 	}
-	return !faces->empty();
+	if (faces->empty())
+		return false;
+	if (contents != nullptr)
+		*contents = text;
+	return true;
 }
 
-void
-PlainFontFiles::Write(const std::vector<Face>& faces, FcConfig* config)
+std::string
+PlainFontFiles::Write(const std::vector<Face>& faces, const std::vector<std::string>& read)
 {
 	std::string path = Path();
-	if (path.empty() || EnvironmentChoosesConfig() || faces.empty() || config == nullptr)
-		return;
-	std::set<std::string> places;
-	AddList(FcConfigGetConfigFiles(config), &places);
-	AddList(FcConfigGetFontDirs(config), &places);
+	if (path.empty() || EnvironmentChoosesConfig() || faces.empty())
+		return "";
+	std::set<std::string> places(read.begin(), read.end());
 	for (const std::string& place : UserPlaces())
 		places.insert(place);
 	std::ostringstream out;
 	out << kHeader << "\n";
 	for (const Face& face : faces) {
 		if (!Writable(face.family) || !Writable(face.style) || !Writable(face.file))
-			return;
+			return "";
 		out << "face\t" << face.family << "\t" << face.style << "\t" << face.file << "\n";
 		places.insert(face.file);
 	}
 	for (const std::string& place : places) {
 		if (!Writable(place))
-			return;
+			return "";
 		Stamp stamp = StampOf(place);
 		out << "stamp\t" << (stamp.exists ? 1 : 0) << "\t" << stamp.seconds << "\t"
 			<< stamp.nanoseconds << "\t" << stamp.size << "\t" << place << "\n";
 	}
-
-	std::string folder = path.substr(0, path.rfind('/'));
-	std::string parent = folder.substr(0, folder.rfind('/'));
-	mkdir(parent.c_str(), 0700);
-	mkdir(folder.c_str(), 0700);
-	std::string temporary = path + ".XXXXXX";
-	int fd = mkstemp(temporary.data());
-	if (fd < 0)
-		return;
 	std::string text = out.str();
-	bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-	written = close(fd) == 0 && written;
-	if (!written || rename(temporary.c_str(), path.c_str()) != 0)
-		unlink(temporary.c_str());
+	return text.size() <= kLimit && UserCache::Write(path, text) ? text : "";
 }
 
 }  // namespace bekit

@@ -485,8 +485,11 @@ CairoPainter::DrawString(const char* text, int32 length, BPoint baseline,
 	if (clean.empty())
 		return 0.0f;
 	auto lock = TextEngine::Lock();
-	PangoLayout* layout = pango_layout_new(TextEngine::Context());
-	PangoFontDescription* description = TextEngine::Describe(text_font(font));
+	TextBackend* engine = TextEngine::Backend();
+	if (engine == nullptr)
+		return 0.0f;
+	PangoLayout* layout = pango_layout_new(engine->Context());
+	PangoFontDescription* description = engine->Describe(text_font(font));
 	pango_layout_set_font_description(layout, description);
 	pango_font_description_free(description);
 	pango_layout_set_text(layout, clean.data(), (int)clean.size());

@@ -2,7 +2,7 @@
 
 #include <DisplayServer.h>
 #include <Message.h>
-#include <StatusNotifierDisplay.h>
+#include <BusModule.h>
 #include <View.h>
 
 #include <cstdlib>
@@ -59,8 +59,13 @@ DeskbarItemWindow::Dock()
 	AddChild(fView);
 	TrayProtocol protocol = asked_protocol();
 	status_t status = B_NAME_NOT_FOUND;
-	if (protocol != TrayProtocol::kXEmbed)
-		status = _OpenTrayIcon(StatusNotifierDisplay::Get());
+	if (protocol != TrayProtocol::kXEmbed) {
+		// The status notifier display (and the bus library) only when a
+		// session bus is there.
+		bekit::BusModule* bus = bekit::BusModule::Get(nullptr);
+		if (bus != nullptr)
+			status = _OpenTrayIcon(bus->StatusNotifier());
+	}
 	if (status != B_OK && protocol != TrayProtocol::kStatusNotifier
 		&& (protocol == TrayProtocol::kXEmbed || is_absent(status))) {
 		status_t x11 = B_NAME_NOT_FOUND;

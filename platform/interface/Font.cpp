@@ -37,50 +37,6 @@ Copy(char* to, const char* from)
 	to[length] = '\0';
 }
 
-struct FaceChoice {
-	std::string name;
-	int score = -1;
-};
-
-// The style of `family` that best matches the wanted weight and slant.
-std::string
-BestStyle(const char* family, bool bold, bool italic)
-{
-	auto lock = TextEngine::Lock();
-	// The choice is among every installed face of the family.
-	TextEngine::UseAllFonts();
-	PangoFontMap* map = pango_context_get_font_map(TextEngine::Context());
-	PangoFontFamily** families = nullptr;
-	int familyCount = 0;
-	pango_font_map_list_families(map, &families, &familyCount);
-	FaceChoice best;
-	for (int f = 0; f < familyCount; f++) {
-		if (g_ascii_strcasecmp(pango_font_family_get_name(families[f]), family) != 0)
-			continue;
-		PangoFontFace** faces = nullptr;
-		int faceCount = 0;
-		pango_font_family_list_faces(families[f], &faces, &faceCount);
-		for (int i = 0; i < faceCount; i++) {
-			PangoFontDescription* d = pango_font_face_describe(faces[i]);
-			int weight = pango_font_description_get_weight(d);
-			bool slanted = pango_font_description_get_style(d) != PANGO_STYLE_NORMAL;
-			bool normalWidth = pango_font_description_get_stretch(d)
-				== PANGO_STRETCH_NORMAL;
-			pango_font_description_free(d);
-			int wantWeight = bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL;
-			int score = 10000 - std::abs(weight - wantWeight)
-				- (slanted != italic ? 5000 : 0) - (normalWidth ? 0 : 2000);
-			if (score > best.score) {
-				best.score = score;
-				best.name = pango_font_face_get_face_name(faces[i]);
-			}
-		}
-		g_free(faces);
-	}
-	g_free(families);
-	return best.name;
-}
-
 }  // namespace
 
 // The size of the global fonts at 96 dpi.
@@ -166,21 +122,9 @@ status_t
 BFont::SetFamilyAndStyle(const char* family, const char* style)
 {
 	std::string newFamily = family != nullptr ? family : fFamily;
-	std::string newStyle;
 	if (newFamily.size() > B_FONT_FAMILY_LENGTH)
 		return B_NAME_NOT_FOUND;
-	{
-		auto lock = TextEngine::Lock();
-		if (!TextEngine::HasFamily(newFamily.c_str()))
-			return B_NAME_NOT_FOUND;
-		if (style != nullptr) {
-			if (!TextEngine::HasStyle(newFamily.c_str(), style))
-				return B_NAME_NOT_FOUND;
-			newStyle = style;
-		} else {
-			newStyle = BestStyle(newFamily.c_str(), false, false);
-		}
-	}
+	std::string newStyle = TextEngine::FindStyle(newFamily.c_str(), style);
 	if (newStyle.empty() || newStyle.size() > B_FONT_STYLE_LENGTH)
 		return B_NAME_NOT_FOUND;
 	Copy(fFamily, newFamily.c_str());
@@ -200,7 +144,7 @@ BFont::GetFamilyAndStyle(font_family* family, font_style* style) const
 void
 BFont::SetFace(uint16 face)
 {
-	std::string style = BestStyle(fFamily, (face & B_BOLD_FACE) != 0,
+	std::string style = TextEngine::BestStyle(fFamily, (face & B_BOLD_FACE) != 0,
 		(face & B_ITALIC_FACE) != 0);
 	if (!style.empty())
 		Copy(fStyle, style.c_str());
@@ -209,14 +153,9 @@ BFont::SetFace(uint16 face)
 uint16
 BFont::Face() const
 {
-	auto lock = TextEngine::Lock();
-	PangoFontDescription* d = TextEngine::Describe(bekit::text_font(*this));
-	uint16 face = 0;
-	if (pango_font_description_get_weight(d) >= PANGO_WEIGHT_SEMIBOLD)
-		face |= B_BOLD_FACE;
-	if (pango_font_description_get_style(d) != PANGO_STYLE_NORMAL)
-		face |= B_ITALIC_FACE;
-	pango_font_description_free(d);
+	bool bold = false, italic = false;
+	TextEngine::FaceOf(bekit::text_font(*this), &bold, &italic);
+	uint16 face = (bold ? B_BOLD_FACE : 0) | (italic ? B_ITALIC_FACE : 0);
 	return face != 0 ? face : (uint16)B_REGULAR_FACE;
 }
 
@@ -242,18 +181,7 @@ BFont::StringWidth(const char* string, int32 length) const
 	std::string text = TextEngine::Sanitize(string, length);
 	if (text.empty())
 		return 0.0f;
-	auto lock = TextEngine::Lock();
-	bekit::TextFont font = bekit::text_font(*this);
-	TextEngine::Cover(text, font);
-	PangoLayout* layout = pango_layout_new(TextEngine::Context());
-	PangoFontDescription* description = TextEngine::Describe(font);
-	pango_layout_set_font_description(layout, description);
-	pango_layout_set_text(layout, text.data(), (int)text.size());
-	PangoRectangle logical;
-	pango_layout_get_extents(layout, nullptr, &logical);
-	pango_font_description_free(description);
-	g_object_unref(layout);
-	return (float)logical.width / PANGO_SCALE;
+	return TextEngine::StringWidth(bekit::text_font(*this), text);
 }
 
 void

@@ -18,7 +18,9 @@
 // TextEngine.h), with unhinted metrics, so widths and heights are the same
 // on every machine with the same fonts and are exactly what the Painter
 // draws. A BFont is plain data; copying one is cheap and nothing is loaded
-// until text is measured.
+// until text is measured: the text engine is a module loaded on first need,
+// and a measure that an earlier process made with the same engine, fonts
+// and libraries is answered from a cache without loading it.
 #pragma once
 
 #include <SupportDefs.h>

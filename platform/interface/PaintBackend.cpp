@@ -23,18 +23,20 @@ PaintBackend::Get(std::string* error)
 	static PaintBackend* backend = nullptr;
 	static std::string loadError;
 	std::call_once(loaded, [] {
+		// Painting draws text with the text engine.
+		TextBackend* text = TextEngine::Backend(&loadError);
+		if (text == nullptr)
+			return;
 		using Entry = PaintBackend* (*)();
 		auto entry = reinterpret_cast<Entry>(ModuleLoader::Entry("bekit_paint.so",
 			"bekit_paint_backend", "painting", &loadError));
 		if (entry != nullptr)
 			backend = entry();
 		if (backend != nullptr) {
-			PangoFontMap* map = backend->NewFontMap();
-			PangoContext* context = pango_font_map_create_context(map);
-			backend->SetUpContext(context);
-			TextEngine::_UseFontMap(map, context);
-		}
-		else if (loadError.empty())
+			auto lock = TextEngine::Lock();
+			text->UsePaintingFonts(backend->NewFontMap(),
+				[](PangoContext* context) { backend->SetUpContext(context); });
+		} else if (loadError.empty())
 			loadError = "the painting module has no backend";
 	});
 	if (backend == nullptr && error != nullptr)

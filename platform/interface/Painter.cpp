@@ -171,6 +171,8 @@ Painter::DrawLayout(const TextLayout& layout, BPoint where)
 {
 	auto lock = TextEngine::Lock();
 	PangoLayout* pango = layout._Layout();
+	if (pango == nullptr)
+		return;
 	_DrawLayoutLines(pango, layout.LineHeight(), layout.Ascent(), where);
 }
 

@@ -6,6 +6,7 @@
 // running process, held at its exit (ExitMaps.h).
 #include "ExitMaps.h"
 #include "ProgramRun.h"
+#include "SessionBus.h"
 #include "TempEnv.h"
 #include "XvfbServer.h"
 
@@ -128,8 +129,66 @@ TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndMapsNeitherSdlNorX11)
 		EXPECT_FALSE(maps.Maps(part)) << "the headless run loaded " << part;
 }
 
-// A program that is not in the build tree loads the display and painting
-// modules from beside itself (lib/bekit next to its bin folder), as an
+// The text engine is loaded only for what was never measured before: the
+// first headless run measures for real and keeps the answers, a second one
+// maps no text library at all, until what the answers depend on changes (a
+// font folder of the user's appeared).
+TEST(HeadlessRun, ASecondRunMapsNoTextLibrary)
+{
+	TempEnv env;
+	const char* const textLibraries[] = {"bekit_text", "libpango", "libharfbuzz",
+		"libfontconfig", "libfreetype", "libglib-2.0", "libgobject-2.0"};
+	auto run = [](const char* label) {
+		ExitMaps maps = mapsAtExit(PELBROOK_PATH, {"-r"},
+			{"ASAN_OPTIONS=detect_leaks=0"}, {"WAYLAND_DISPLAY", "DISPLAY",
+				"XDG_CACHE_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH"});
+		EXPECT_TRUE(maps.held) << label << ": " << maps.error;
+		EXPECT_EQ(maps.exitStatus, 0) << label;
+		EXPECT_TRUE(maps.Maps("libc.so")) << label << ": the maps were not read";
+		return maps;
+	};
+	ExitMaps first = run("first");
+	EXPECT_TRUE(first.Maps("libpango-1.0")) << "the first run measured nothing";
+	ExitMaps second = run("second");
+	for (const char* library : textLibraries)
+		EXPECT_FALSE(second.Maps(library)) << "the second run loaded " << library;
+
+	std::filesystem::create_directories(env.Root() / "data/fonts");
+	ExitMaps stale = run("after a font folder appeared");
+	EXPECT_TRUE(stale.Maps("libpango-1.0")) << "measures of other fonts were used";
+	ExitMaps fourth = run("fourth");
+	for (const char* library : textLibraries)
+		EXPECT_FALSE(fourth.Maps(library)) << "the fourth run loaded " << library;
+}
+
+// The headless run sends its summary as a desktop notification: the bus's
+// code (and libsystemd) is loaded only when a session bus is there.
+TEST(HeadlessRun, LoadsTheBusLibraryOnlyWhenASessionBusIsThere)
+{
+	TempEnv env;
+	const char* const busLibraries[] = {"bekit_bus", "libsystemd"};
+	ExitMaps without = mapsAtExit(PELBROOK_PATH, {"-r"},
+		{"ASAN_OPTIONS=detect_leaks=0"}, {"WAYLAND_DISPLAY", "DISPLAY"});
+	ASSERT_TRUE(without.held) << without.error;
+	EXPECT_EQ(without.exitStatus, 0);
+	ASSERT_TRUE(without.Maps("libc.so")) << "the maps were not read";
+	for (const char* library : busLibraries)
+		EXPECT_FALSE(without.Maps(library)) << "without a bus it loaded " << library;
+
+	if (!xtest::InPath("dbus-daemon"))
+		GTEST_SKIP() << "dbus-daemon is not installed (package dbus-daemon)";
+	xtest::SessionBus bus;
+	ASSERT_TRUE(bus.Start());
+	ExitMaps with = mapsAtExit(PELBROOK_PATH, {"-r"},
+		{"ASAN_OPTIONS=detect_leaks=0"}, {"WAYLAND_DISPLAY", "DISPLAY"});
+	ASSERT_TRUE(with.held) << with.error;
+	EXPECT_EQ(with.exitStatus, 0);
+	for (const char* library : busLibraries)
+		EXPECT_TRUE(with.Maps(library)) << "with a bus it did not load " << library;
+}
+
+// A program that is not in the build tree loads the display, painting and
+// text modules from beside itself (lib/bekit next to its bin folder), as an
 // installed one does, and never from the build tree.
 class InstalledCopy : public testing::Test {
 protected:
@@ -180,7 +239,29 @@ TEST_F(InstalledCopy, WithoutItsModulesTheWindowCannotShowAndSaysWhy)
 	if (HasFatalFailure() || IsSkipped())
 		return;
 	Install("bekit_sdl.so");
+	// Painting draws text with the text engine, which comes first.
+	ExpectCannotShow("cannot load the text module " + beside + "bekit_text.so");
+	Install("bekit_text.so");
 	ExpectCannotShow("cannot load the painting module " + beside + "bekit_paint.so");
+}
+
+// Headless, the copy has views to lay out and no text module: it says so
+// once and still does its work.
+TEST_F(InstalledCopy, WithoutItsTextModuleAHeadlessRunSaysSoOnce)
+{
+	int out = -1, err = -1;
+	pid_t pid = spawnProgram(fProgram.c_str(), {"-r"}, &out, &err,
+		{"WAYLAND_DISPLAY", "DISPLAY"}, {});
+	ASSERT_GT(pid, 0);
+	RunResult run = collect(pid, out, err, std::chrono::seconds(60));
+	ASSERT_TRUE(run.finished);
+	EXPECT_TRUE(run.exited);
+	EXPECT_EQ(run.status, 0) << run.err;
+	std::string said = "cannot load the text module "
+		+ (fEnv.Root() / "prefix/bin/../lib/bekit/bekit_text.so").string();
+	size_t at = run.err.find(said);
+	EXPECT_NE(at, std::string::npos) << run.err;
+	EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << run.err;
 }
 
 TEST_F(InstalledCopy, LoadsTheModulesBesideIt)
@@ -188,6 +269,7 @@ TEST_F(InstalledCopy, LoadsTheModulesBesideIt)
 	namespace fs = std::filesystem;
 	fs::path display = Install("bekit_sdl.so");
 	fs::path painting = Install("bekit_paint.so");
+	fs::path text = Install("bekit_text.so");
 	xtest::XvfbServer server;
 	if (!server.Start())
 		GTEST_SKIP() << "no Xvfb: " << server.Error();
@@ -197,9 +279,9 @@ TEST_F(InstalledCopy, LoadsTheModulesBesideIt)
 	pid_t pid = spawnProgram(fProgram.c_str(), {}, &out, &err,
 		{"WAYLAND_DISPLAY"}, {"DISPLAY=" + server.Display()});
 	ASSERT_GT(pid, 0);
-	std::string loadedDisplay, loadedPainting;
+	std::string loadedDisplay, loadedPainting, loadedText;
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while ((loadedDisplay.empty() || loadedPainting.empty())
+	while ((loadedDisplay.empty() || loadedPainting.empty() || loadedText.empty())
 		&& std::chrono::steady_clock::now() < deadline
 		&& waitpid(pid, nullptr, WNOHANG) == 0) {
 		std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
@@ -212,14 +294,17 @@ TEST_F(InstalledCopy, LoadsTheModulesBesideIt)
 				loadedDisplay = line.substr(slash);
 			if (line.find("bekit_paint.so", slash) != std::string::npos)
 				loadedPainting = line.substr(slash);
+			if (line.find("bekit_text.so", slash) != std::string::npos)
+				loadedText = line.substr(slash);
 		}
-		if (loadedDisplay.empty() || loadedPainting.empty())
+		if (loadedDisplay.empty() || loadedPainting.empty() || loadedText.empty())
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	}
 	kill(pid, SIGKILL);
 	RunResult run = collect(pid, out, err, std::chrono::seconds(10));
 	EXPECT_EQ(loadedDisplay, fs::weakly_canonical(display).string()) << run.err;
 	EXPECT_EQ(loadedPainting, fs::weakly_canonical(painting).string()) << run.err;
+	EXPECT_EQ(loadedText, fs::weakly_canonical(text).string()) << run.err;
 }
 
 }  // namespace

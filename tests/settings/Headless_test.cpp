@@ -71,6 +71,44 @@ TEST_F(HeadlessTest, SavedListAndPlaceComeBackAndAreWrittenAgain)
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
 }
 
+// A list saved as the program saves it comes back unchanged, and the run
+// leaves its file as it is (the same file, not written again); the same
+// list stored in another order of fields is written the program's way.
+TEST_F(HeadlessTest, AListThatComesBackUnchangedLeavesItsFileAsItIs)
+{
+	Install(kBeAIM, "BeAIM");
+	Install(kTest, "Replay");
+	Install(kICBM, "ICBM");
+	auto stamp = [this] {
+		struct stat st;
+		EXPECT_EQ(stat(fStartup.c_str(), &st), 0);
+		return std::pair(st.st_ino, int64(st.st_mtim.tv_sec) * 1000000000
+			+ st.st_mtim.tv_nsec);
+	};
+	const std::string lines = notRunningLine("Remove Icon", kBeAIM)
+		+ notRunningLine("Reload", kICBM);
+	WriteStartup(ArchiveOf(kThree, 120, 80));
+	const std::string programs = contentOf(fStartup);
+	const auto before = stamp();
+	Replay(lines);
+	EXPECT_EQ(stamp(), before);
+	EXPECT_EQ(contentOf(fStartup), programs);
+
+	BMessage reordered;
+	BList list = makeEntries(kThree);
+	storeMsgList(reordered, list);
+	destroyEntries(list);
+	reordered.AddFloat("KVB:windowTop", 80);
+	reordered.AddFloat("KVB:windowLeft", 120);
+	WriteStartup(reordered);
+	ASSERT_NE(contentOf(fStartup), programs);
+	const auto rewritten = stamp();
+	Replay(lines);
+	EXPECT_NE(stamp().first, rewritten.first);
+	EXPECT_EQ(contentOf(fStartup), programs);
+	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+}
+
 // Many entries of an application that is not running: the first fifty
 // lines, then one that counts the rest.
 TEST_F(HeadlessTest, ALongRunOfUnsentEntriesIsCutShortWithItsCount)

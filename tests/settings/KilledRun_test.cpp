@@ -1,7 +1,10 @@
 // A headless run over a long list killed with SIGKILL at random moments:
 // whenever it dies, loading, sending or writing, the startup file is one
 // whole archive holding the whole list, and the next clean run leaves no
-// temporary file behind.
+// temporary file behind. A list saved unchanged is not written again, so
+// every run starts from a file that holds the list with its fields in
+// another order than the program writes them: each run writes, and the
+// file is either that one or the program's, whole.
 #include "ProgramWorld.h"
 
 #include <random>
@@ -80,7 +83,18 @@ TEST_F(KilledRunTest, StartupFileAlwaysHoldsTheWholeList)
 		entries.push_back({kTest, "SQRL", "entry " + std::to_string(i),
 			i % 3 != 0, true, true, {{3, "index", std::to_string(i)}}});
 	}
-	WriteStartup(ArchiveOf(entries));
+	// The window's place after the list: the same list and place as the
+	// program saves them, not the same bytes.
+	BMessage reordered;
+	{
+		BList list = makeEntries(entries);
+		storeMsgList(reordered, list);
+		destroyEntries(list);
+	}
+	reordered.AddFloat("KVB:windowTop", 80);
+	reordered.AddFloat("KVB:windowLeft", 120);
+	WriteStartup(reordered);
+	const std::string original = contentOf(fStartup);
 
 	// One clean run: the file as the program writes this list, and how
 	// long it takes until the file is in place (the rest is the teardown).
@@ -100,7 +114,9 @@ TEST_F(KilledRunTest, StartupFileAlwaysHoldsTheWholeList)
 		ASSERT_TRUE(run.finished && run.exited && run.status == 0) << run.err;
 	}
 	const std::string expected = contentOf(fStartup);
+	ASSERT_NE(expected, original);
 	ASSERT_EQ(EntriesOf(ReadStartup()), entries);
+	ASSERT_EQ(expected, contentOf(fStartup));
 
 	// Half the kills fall anywhere in the run (loading, restoring,
 	// sending, storing, writing), half a little after the program starts
@@ -112,8 +128,10 @@ TEST_F(KilledRunTest, StartupFileAlwaysHoldsTheWholeList)
 	std::uniform_int_distribution<long> anywhere(0,
 		untilWritten.count() + untilWritten.count() / 10);
 	std::uniform_int_distribution<long> intoTheWrite(0, 2000);
+	int replaced = 0;
 	for (int kill = 0; kill < kKills; kill++) {
 		bool duringTheWrite = kill % 2 == 1;
+		writeBytes(fStartup, original);
 		ChangeWatch watch(fFolder);
 		ASSERT_TRUE(watch.Ok());
 		int outFd, errFd;
@@ -127,12 +145,16 @@ TEST_F(KilledRunTest, StartupFileAlwaysHoldsTheWholeList)
 		::kill(pid, SIGKILL);
 		RunResult run = collect(pid, outFd, errFd, std::chrono::seconds(60));
 		ASSERT_TRUE(run.finished);
-		ASSERT_EQ(contentOf(fStartup), expected)
+		const std::string left = contentOf(fStartup);
+		ASSERT_TRUE(left == original || left == expected)
 			<< "killed " << at << " us after "
 			<< (duringTheWrite ? "the write began" : "the start")
 			<< " in run " << kill;
+		replaced += left == expected;
 	}
+	RecordProperty("killedAfterTheFileWasReplaced", replaced);
 
+	writeBytes(fStartup, original);
 	RunResult last = runPelbrook({"-r"});
 	ASSERT_TRUE(last.finished && last.exited && last.status == 0) << last.err;
 	EXPECT_EQ(contentOf(fStartup), expected);

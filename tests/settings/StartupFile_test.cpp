@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -185,6 +186,57 @@ TEST_F(StartupFileTest, WritesOneArchiveAndLeavesNothingElse)
 		static_cast<int>(StartupWrite::kWritten));
 	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive(7)));
 	EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+}
+
+// A list written back as it was read (the headless run, an editor that
+// changed nothing) leaves the file as it is: the same file, not written
+// again; a list that differs in any byte replaces it, and a file another
+// writer put there since the read is kept aside even when it holds the
+// same bytes.
+TEST_F(StartupFileTest, AListWrittenBackUnchangedLeavesTheFileAsItIs)
+{
+	auto stamp = [this] {
+		struct stat st;
+		EXPECT_EQ(stat(fPath.c_str(), &st), 0);
+		return std::pair(st.st_ino, int64(st.st_mtim.tv_sec) * 1000000000
+			+ st.st_mtim.tv_nsec);
+	};
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(),
+		sampleArchive(4))), static_cast<int>(StartupWrite::kWritten));
+	const auto written = stamp();
+	BMessage read;
+	StartupStamp readAs;
+	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), read, &readAs)),
+		static_cast<int>(StartupState::kLoaded));
+	writeBytes(fFolder / "startup.new-1-dead", "half");
+
+	for (const StartupStamp* as : {static_cast<const StartupStamp*>(&readAs),
+			static_cast<const StartupStamp*>(nullptr)}) {
+		ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(),
+			sampleArchive(4), as)), static_cast<int>(StartupWrite::kWritten));
+		EXPECT_EQ(stamp(), written);
+		EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive(4)));
+		// Dead writers' files go all the same.
+		EXPECT_EQ(namesIn(fFolder), std::set<std::string>{"startup"});
+	}
+
+	// One value more: written.
+	BMessage changed = sampleArchive(4);
+	changed.AddString("PBK:appSig", "application/x-vnd.Test-more");
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(), changed,
+		&readAs)), static_cast<int>(StartupWrite::kWritten));
+	EXPECT_NE(stamp().first, written.first);
+	EXPECT_EQ(contentOf(fPath), bytesOf(changed));
+
+	// Another writer's file, byte for byte what ours would be: kept aside.
+	ASSERT_EQ(static_cast<int>(readStartupFile(fPath.c_str(), read, &readAs)),
+		static_cast<int>(StartupState::kLoaded));
+	fs::remove(fPath);
+	writeBytes(fPath, bytesOf(sampleArchive(4)));
+	ASSERT_EQ(static_cast<int>(writeStartupFile(fPath.c_str(),
+		sampleArchive(4), &readAs)), static_cast<int>(StartupWrite::kWritten));
+	EXPECT_EQ(contentOf(fFolder / "startup.other"), bytesOf(sampleArchive(4)));
+	EXPECT_EQ(contentOf(fPath), bytesOf(sampleArchive(4)));
 }
 
 TEST_F(StartupFileTest, KeepsThePermissionsOfTheFileItReplaces)

@@ -1,6 +1,6 @@
 // PlainFontFiles: where the layer's own fonts (the faces of be_plain_font,
 // be_bold_font and be_fixed_font) were last found, kept in the user's cache
-// folder ($XDG_CACHE_HOME/bekit/fonts, else ~/.cache/bekit/fonts), so that
+// folder (UserCache.h: $XDG_CACHE_HOME/bekit/fonts), so that
 // a later process can measure text in them without loading fontconfig's
 // whole configuration (parsing its XML files is most of the time a short
 // headless run spends on text).
@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-typedef struct _FcConfig FcConfig;
-
 namespace bekit {
 
 class PlainFontFiles {
@@ -35,10 +33,13 @@ public:
 	};
 
 	// The faces kept, when every stamp still holds; false otherwise.
-	static bool Read(std::vector<Face>* faces);
-	// Keeps the faces, found with `config`, with the stamps of what they
-	// were found from.
-	static void Write(const std::vector<Face>& faces, FcConfig* config);
+	// `contents` (if given) receives the whole cache file read.
+	static bool Read(std::vector<Face>* faces, std::string* contents = nullptr);
+	// Keeps the faces, found by a configuration that read the files and
+	// folders `read` (its configuration files, its font folders), with
+	// their stamps; returns the cache file written ("" when none was).
+	static std::string Write(const std::vector<Face>& faces,
+		const std::vector<std::string>& read);
 	// The cache file ("" when there is no cache folder).
 	static std::string Path();
 };

@@ -10,20 +10,27 @@
 // Offsets are byte offsets into the text, always on character boundaries.
 // Coordinates are relative to the layout's top-left corner.
 //
-// A layout may be used from any thread, one thread at a time. It follows
-// the text engine onto a new font map (see TextEngine.h) by laying itself
-// out again.
+// A layout may be used from any thread, one thread at a time. It is only
+// laid out (and the text engine loaded, see TextEngine.h) when something
+// is first asked of it; setting its text, font or width before costs
+// nothing. Its size (CountLines, LineHeight, Ascent, Width, Height) is
+// taken from the text metrics cache while the engine is not loaded, when
+// an earlier process laid out the same text in the same font and width. It follows the engine onto a new font map by laying itself out
+// again. Without the engine it has no lines and measures 0.
 #pragma once
 
 #include "TextFont.h"
 
 #include <SupportDefs.h>
 
+#include <memory>
 #include <string>
 
 typedef struct _PangoLayout PangoLayout;
 
 namespace bekit {
+
+class TextShaping;
 
 class TextLayout {
 public:
@@ -74,22 +81,31 @@ public:
 	void WordAt(int32 offset, int32* start, int32* end) const;
 
 	// The pango layout, on the engine's font map of now (hold the engine's
-	// lock while using it).
+	// lock while using it); null without the engine.
 	PangoLayout* _Layout() const;
 
 private:
-	void _Update();
-	// Font, text, width and line steps given to the pango layout.
-	void _Apply() const;
-	int32 _Clamp(int32 offset) const;
+	// What the cache keeps of a layout.
+	struct Size {
+		int32 lines = 0;
+		float lineHeight = 0;
+		float ascent = 0;
+		float width = 0;
+	};
+	// The size from the cache while the engine is not loaded; otherwise
+	// false, the engine's size kept for later processes (once per text,
+	// font and width).
+	bool _KeptSize(Size* size) const;
+	// The engine's layout of the text as set now (the engine's lock held);
+	// null without the engine.
+	TextShaping* _Shaping() const;
 
 	TextFont fFont;
 	std::string fText;
 	float fWrapWidth = -1;
-	mutable PangoLayout* fLayout = nullptr;
-	mutable uint64 fGeneration = 0;
-	mutable float fAscent = 0;
-	mutable float fLineHeight = 0;
+	mutable std::unique_ptr<TextShaping> fShaping;
+	mutable bool fApplied = false;
+	mutable bool fSizeKept = false;
 };
 
 }  // namespace bekit

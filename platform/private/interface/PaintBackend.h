@@ -8,9 +8,10 @@
 // metrics alone and never loads it. (Canvases are plain memory and PNG
 // files are written with libpng: neither needs the backend.)
 //
-// Loading the backend also hands the text engine its font map (see
-// TextEngine.h): from then on text is measured on the same fonts it is
-// drawn with.
+// Loading the backend loads the text engine first (the text module, see
+// TextEngine.h; without it there is no painting) and hands it the
+// backend's font map: from then on text is measured on the same fonts it
+// is drawn with.
 #pragma once
 
 #include <SupportDefs.h>

@@ -51,13 +51,17 @@ protected:
 		// stamped and indexed, so that Pelbrook finds it.
 		fExecutable = fApps / "trayicon";
 		fs::copy_file(TRAYICON_PATH, fExecutable);
-		// Its display and painting modules where an installed program
-		// finds them, beside its folder.
+		// Its modules where an installed program finds them, beside its
+		// folder.
 		fs::create_directories(fApps.parent_path() / "lib" / "bekit");
 		fs::create_symlink(BEKIT_SDL_MODULE,
 			fApps.parent_path() / "lib" / "bekit" / "bekit_sdl.so");
 		fs::create_symlink(BEKIT_PAINT_MODULE,
 			fApps.parent_path() / "lib" / "bekit" / "bekit_paint.so");
+		fs::create_symlink(BEKIT_TEXT_MODULE,
+			fApps.parent_path() / "lib" / "bekit" / "bekit_text.so");
+		fs::create_symlink(BEKIT_BUS_MODULE,
+			fApps.parent_path() / "lib" / "bekit" / "bekit_bus.so");
 		BNode node(fExecutable.c_str());
 		ASSERT_GT(node.WriteAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0,
 			kSignature, strlen(kSignature) + 1), 0);
