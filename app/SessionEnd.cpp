@@ -13,6 +13,10 @@ namespace {
 std::mutex sLock;
 BLooper* sTarget = nullptr;
 bool sPending = false;
+bool sEnding = false;  // guarded by sLock
+// Never destroyed unless ended: a process that exits some other way
+// leaves it be.
+std::thread* sWatcher = nullptr;
 
 void
 askToQuit()
@@ -35,14 +39,35 @@ watchSessionEnd()
 	sigaddset(&signals, SIGHUP);
 	if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
 		return;
-	// Detached: it waits until the process ends.
-	std::thread([signals] {
+	sWatcher = new std::thread([signals] {
 		for (;;) {
 			int signal = 0;
-			if (sigwait(&signals, &signal) == 0)
-				askToQuit();
+			if (sigwait(&signals, &signal) != 0)
+				continue;
+			{
+				std::lock_guard<std::mutex> guard(sLock);
+				if (sEnding)
+					return;
+			}
+			askToQuit();
 		}
-	}).detach();
+	});
+}
+
+void
+endSessionWatch()
+{
+	if (sWatcher == nullptr)
+		return;
+	{
+		std::lock_guard<std::mutex> guard(sLock);
+		sEnding = true;
+	}
+	// Sent to the watcher itself, which takes it from its wait.
+	pthread_kill(sWatcher->native_handle(), SIGHUP);
+	sWatcher->join();
+	delete sWatcher;
+	sWatcher = nullptr;
 }
 
 void

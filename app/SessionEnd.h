@@ -16,3 +16,9 @@ void watchSessionEnd();
 // The looper that is asked to quit (the application), or nullptr while
 // there is none; a signal that came before is handed on at once.
 void setSessionEndTarget(BLooper* target);
+
+// Ends the thread that waits for the signals, once the application has
+// gone: the process then ends on its main thread alone (the leak checker
+// stops every thread still running as the process exits). SIGTERM and
+// SIGHUP stay blocked, so one that comes after this changes nothing.
+void endSessionWatch();

@@ -34,12 +34,18 @@ main(int argc, char** argv)
 
 	// Before the application starts any thread.
 	watchSessionEnd();
-	PBKApp app(headless);
-	if (app.InitCheck() != B_OK) {
-		fprintf(stderr, "Pelbrook: cannot start: %s\n",
-			strerror_status(app.InitCheck()));
-		return 1;
+	int status = 0;
+	{
+		PBKApp app(headless);
+		if (app.InitCheck() != B_OK) {
+			fprintf(stderr, "Pelbrook: cannot start: %s\n",
+				strerror_status(app.InitCheck()));
+			status = 1;
+		} else {
+			app.Run();
+		}
 	}
-	app.Run();
-	return 0;
+	// The application's threads have ended with it; the watcher goes last.
+	endSessionWatch();
+	return status;
 }

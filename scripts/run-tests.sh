@@ -8,6 +8,4 @@ dir=${BUILD_DIR:-$top/build}
 # shellcheck disable=SC2086
 "$top/scripts/build.sh" "$dir" ${CMAKE_ARGS:-}
 cd "$dir"
-# CTEST_REPEAT (e.g. until-pass:2) passes ctest's --repeat; CI sets it for
-# the sanitizer run only (see .ci/run).
-ctest --output-on-failure -j "$(nproc)" --timeout 300 ${CTEST_REPEAT:+--repeat "$CTEST_REPEAT"}
+ctest --output-on-failure -j "$(nproc)" --timeout 300

@@ -115,13 +115,8 @@ BusModule::Get(std::string* error)
 			return nullptr;
 		}
 		tried = true;
-		using Entry = BusModule* (*)();
-		auto entry = reinterpret_cast<Entry>(ModuleLoader::Entry("bekit_bus.so",
-			"bekit_bus_module", "bus", &loadError));
-		if (entry != nullptr)
-			module = entry();
-		if (module == nullptr && loadError.empty())
-			loadError = "the bus module has no entry";
+		module = ModuleLoader::Make<BusModule>("bekit_bus.so", "bekit_bus_module", "bus",
+			&loadError);
 		if (module == nullptr)
 			fprintf(stderr, "%s: %s\n", program_invocation_short_name, loadError.c_str());
 	}

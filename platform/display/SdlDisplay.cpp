@@ -468,14 +468,6 @@ SdlDisplay::_ConnectionLost()
 	fConnectionLost = true;
 	fprintf(stderr, "%s: the connection to the display was lost; the "
 		"windows are closed\n", program_invocation_short_name);
-	std::thread([] {
-		timespec wait = {kLostEndSeconds, 0};
-		while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-		}
-		fprintf(stderr, "%s: still running %u seconds after the display was "
-			"lost; ending\n", program_invocation_short_name, kLostEndSeconds);
-		_exit(1);
-	}).detach();
 	std::deque<std::function<void()>> dropped;
 	{
 		std::lock_guard<std::mutex> guard(fQueueLock);
@@ -508,8 +500,14 @@ SdlDisplay::_ConnectionLost()
 	}
 	// The last touch of this object: its end may follow at once.
 	_NoteThreadDone(true);
-	for (;;)
-		pause();
+	// Parked, and the program's bound: no thread of its own is left behind
+	// for it.
+	timespec wait = {kLostEndSeconds, 0};
+	while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+	}
+	fprintf(stderr, "%s: still running %u seconds after the display was "
+		"lost; ending\n", program_invocation_short_name, kLostEndSeconds);
+	_exit(1);
 }
 
 // #pragma mark - Operations

@@ -98,6 +98,26 @@ Bytes(const Value& value)
 	return std::string(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 
+// The answer to `key`: the cache's while the engine is not loaded, else
+// the engine's (`measure`), kept; 0 without the engine.
+template<typename Value, typename Measure>
+Value
+Answer(const std::string& key, Measure measure)
+{
+	auto lock = TextEngine::Lock();
+	Value value{};
+	if (const std::string* kept = Cached(key, sizeof(value))) {
+		memcpy(&value, kept->data(), sizeof(value));
+		return value;
+	}
+	TextBackend* engine = Engine();
+	if (engine == nullptr)
+		return value;
+	value = measure(engine);
+	Record(key, Bytes(value));
+	return value;
+}
+
 // Length of the valid UTF-8 sequence at `p` (of `n` bytes left), 0 when
 // it is not one: no overlong forms, no surrogates, nothing past U+10FFFF.
 size_t
@@ -154,13 +174,8 @@ TextEngine::Backend(std::string* error)
 	auto lock = Lock();
 	if (!gLoadTried) {
 		gLoadTried = true;
-		using Entry = TextBackend* (*)();
-		auto entry = reinterpret_cast<Entry>(ModuleLoader::Entry("bekit_text.so",
-			"bekit_text_backend", "text", &gLoadError));
-		if (entry != nullptr)
-			gBackend = entry();
-		if (gBackend == nullptr && gLoadError.empty())
-			gLoadError = "the text module has no engine";
+		gBackend = ModuleLoader::Make<TextBackend>("bekit_text.so", "bekit_text_backend",
+			"text", &gLoadError);
 	}
 	if (gBackend == nullptr && error != nullptr)
 		*error = gLoadError;
@@ -202,37 +217,15 @@ TextEngine::Loaded()
 TextMetrics
 TextEngine::Metrics(const TextFont& font)
 {
-	auto lock = Lock();
-	std::string key = TextMetricsCache::MetricsKey(font);
-	TextMetrics metrics;
-	if (const std::string* kept = Cached(key, sizeof(metrics))) {
-		memcpy(&metrics, kept->data(), sizeof(metrics));
-		return metrics;
-	}
-	TextBackend* engine = Engine();
-	if (engine == nullptr)
-		return metrics;
-	metrics = engine->Metrics(font);
-	Record(key, Bytes(metrics));
-	return metrics;
+	return Answer<TextMetrics>(TextMetricsCache::MetricsKey(font),
+		[&](TextBackend* engine) { return engine->Metrics(font); });
 }
 
 float
 TextEngine::StringWidth(const TextFont& font, const std::string& text)
 {
-	auto lock = Lock();
-	std::string key = TextMetricsCache::WidthKey(font, text);
-	float width = 0;
-	if (const std::string* kept = Cached(key, sizeof(width))) {
-		memcpy(&width, kept->data(), sizeof(width));
-		return width;
-	}
-	TextBackend* engine = Engine();
-	if (engine == nullptr)
-		return width;
-	width = engine->StringWidth(font, text);
-	Record(key, Bytes(width));
-	return width;
+	return Answer<float>(TextMetricsCache::WidthKey(font, text),
+		[&](TextBackend* engine) { return engine->StringWidth(font, text); });
 }
 
 std::string

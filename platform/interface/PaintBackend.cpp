@@ -27,17 +27,13 @@ PaintBackend::Get(std::string* error)
 		TextBackend* text = TextEngine::Backend(&loadError);
 		if (text == nullptr)
 			return;
-		using Entry = PaintBackend* (*)();
-		auto entry = reinterpret_cast<Entry>(ModuleLoader::Entry("bekit_paint.so",
-			"bekit_paint_backend", "painting", &loadError));
-		if (entry != nullptr)
-			backend = entry();
+		backend = ModuleLoader::Make<PaintBackend>("bekit_paint.so", "bekit_paint_backend",
+			"painting", &loadError);
 		if (backend != nullptr) {
 			auto lock = TextEngine::Lock();
 			text->UsePaintingFonts(backend->NewFontMap(),
 				[](PangoContext* context) { backend->SetUpContext(context); });
-		} else if (loadError.empty())
-			loadError = "the painting module has no backend";
+		}
 	});
 	if (backend == nullptr && error != nullptr)
 		*error = loadError;

@@ -210,7 +210,10 @@ protected:
 	void StartEditor()
 	{
 		ASSERT_TRUE(fServer.Start()) << fServer.Error();
-		ASSERT_TRUE(fEditor.Start(PELBROOK_PATH, fServer.Display()));
+		{
+			ScopedEditorEnv env(fCountThreads ? ThreadsAtExitPrefix() : "");
+			ASSERT_TRUE(fEditor.Start(PELBROOK_PATH, fServer.Display()));
+		}
 		ASSERT_TRUE(fEditor.WaitForPrefix(
 			std::string(GalleryProcess::kFirstFrame) + " ", 20000))
 			<< "the editor showed no first frame";
@@ -298,6 +301,58 @@ protected:
 		return false;
 	}
 
+	// The editor started next counts the threads it still has as it ends
+	// (helpers/ThreadsAtExit.cpp); ThreadsAtExit reads what the process
+	// `pid` counted, -1 when it wrote nothing.
+	void CountThreadsAtExit() { fCountThreads = true; }
+	int ThreadsAtExit(pid_t pid) const
+	{
+		std::ifstream in(ThreadsAtExitPrefix() + "." + std::to_string(pid));
+		int count = -1;
+		in >> count;
+		return count;
+	}
+	std::string ThreadsAtExitPrefix() const
+	{
+		return (fEnv.Root() / "threads-at-exit").string();
+	}
+	// The variables that preload the counter, set for the editor's start
+	// alone (every other program the test runs goes without it); the leak
+	// checker's runtime then no longer comes first, which it accepts when
+	// told.
+	class ScopedEditorEnv {
+	public:
+		explicit ScopedEditorEnv(const std::string& prefix)
+		{
+			if (prefix.empty())
+				return;
+			fSet = true;
+			const char* asan = getenv("ASAN_OPTIONS");
+			fHadAsan = asan != nullptr;
+			fAsan = asan != nullptr ? asan : "";
+			setenv("ASAN_OPTIONS", (fAsan.empty() ? std::string()
+				: fAsan + ":").append("verify_asan_link_order=0").c_str(), 1);
+			setenv("LD_PRELOAD", THREADS_AT_EXIT_MODULE, 1);
+			setenv("BEKIT_THREADS_AT_EXIT", prefix.c_str(), 1);
+		}
+		~ScopedEditorEnv()
+		{
+			if (!fSet)
+				return;
+			unsetenv("LD_PRELOAD");
+			unsetenv("BEKIT_THREADS_AT_EXIT");
+			if (fHadAsan)
+				setenv("ASAN_OPTIONS", fAsan.c_str(), 1);
+			else
+				unsetenv("ASAN_OPTIONS");
+		}
+
+	private:
+		bool fSet = false;
+		bool fHadAsan = false;
+		std::string fAsan;
+	};
+
 	// The settings file as the tool prints it.
 	std::string Dump()
 	{
@@ -313,6 +368,7 @@ protected:
 	Layout fLayout;
 	unsigned long fWindow = 0;
 	Geometry fGeometry;
+	bool fCountThreads = false;
 };
 
 BApplication* EditorOnX::sApp = nullptr;
@@ -638,11 +694,14 @@ namespace {
 // program is sent SIGTERM or SIGHUP, or its X server goes away under it
 // (Xlib's own handler would end the program on the spot). A first start
 // adds the presets of the two installed applications, which only a save
-// puts into the file.
+// puts into the file. Every thread but the main one has ended by the time
+// the process exits (the leak checker stops whatever still runs then),
+// but for the display thread that a lost server leaves parked for good.
 struct SessionEnd {
 	const char* name;
-	int signal;  // sent to the editor; 0: the X server ends instead
+	int signal;  // sent to the editor; 0: the X server ends; -1: close box
 	bool panelOpen = false;  // the Open panel is up when it happens
+	int threadsAtExit = 1;
 };
 
 void
@@ -657,8 +716,10 @@ class SessionEndOnX : public EditorOnX,
 TEST_P(SessionEndOnX, TheListAndThePlaceAreSavedBeforeTheProgramEnds)
 {
 	ASSERT_FALSE(fs::exists(StartupFile()));
+	CountThreadsAtExit();
 	StartEditor();
-	ASSERT_GT(fEditor.Pid(), 0);
+	const pid_t editor = fEditor.Pid();
+	ASSERT_GT(editor, 0);
 	std::optional<Geometry> content = fServer.ContentGeometry(fWindow);
 	ASSERT_TRUE(content.has_value());
 	if (GetParam().panelOpen) {
@@ -666,11 +727,14 @@ TEST_P(SessionEndOnX, TheListAndThePlaceAreSavedBeforeTheProgramEnds)
 		ASSERT_TRUE(fServer.FindWindow("^Open$").has_value())
 			<< "no Open panel on the screen";
 	}
-	if (GetParam().signal != 0)
+	if (GetParam().signal > 0)
 		ASSERT_EQ(kill(fEditor.Pid(), GetParam().signal), 0);
+	else if (GetParam().signal < 0)
+		ASSERT_TRUE(fServer.CloseWindow(fWindow));
 	else
 		fServer.StopServer();
 	EXPECT_EQ(fEditor.WaitForExit(20000), 0);
+	EXPECT_EQ(ThreadsAtExit(editor), GetParam().threadsAtExit);
 	ASSERT_TRUE(fs::exists(StartupFile())) << "ended without saving";
 	const std::string dump = Dump();
 	EXPECT_NE(dump.find("\"Remove Icon\""), std::string::npos) << dump;
@@ -685,10 +749,11 @@ TEST_P(SessionEndOnX, TheListAndThePlaceAreSavedBeforeTheProgramEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, SessionEndOnX,
-	::testing::Values(SessionEnd{"SIGTERM", SIGTERM},
-		SessionEnd{"SIGHUP", SIGHUP}, SessionEnd{"DisplayLost", 0},
+	::testing::Values(SessionEnd{"CloseBox", -1},
+		SessionEnd{"SIGTERM", SIGTERM}, SessionEnd{"SIGHUP", SIGHUP},
+		SessionEnd{"DisplayLost", 0, false, 2},
 		SessionEnd{"SIGTERMWithThePanelOpen", SIGTERM, true},
-		SessionEnd{"DisplayLostWithThePanelOpen", 0, true}),
+		SessionEnd{"DisplayLostWithThePanelOpen", 0, true, 2}),
 	[](const ::testing::TestParamInfo<SessionEnd>& info) {
 		return std::string(info.param.name);
 	});

@@ -26,6 +26,19 @@ public:
 	// the module ("display", "painting").
 	static void* Entry(const char* name, const char* symbol, const char* what,
 		std::string* error);
+	// The object the module's entry `symbol` (a function without
+	// arguments) gives, or null with `error` set as above, or to "the
+	// MODULE module gives nothing" when the entry gives null.
+	template<typename Object>
+	static Object* Make(const char* name, const char* symbol, const char* what,
+		std::string* error)
+	{
+		auto entry = reinterpret_cast<Object* (*)()>(Entry(name, symbol, what, error));
+		Object* object = entry != nullptr ? entry() : nullptr;
+		if (entry != nullptr && object == nullptr && error != nullptr)
+			*error = std::string("the ") + what + " module gives nothing";
+		return object;
+	}
 };
 
 }  // namespace bekit
