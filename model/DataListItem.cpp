@@ -23,7 +23,7 @@ void
 DataListItem::updateColumns()
 {
 	// Shortened to fit the column, drawn from the column's left edge.
-	SetColumnContent(0, dataTypeName(dataType), true, false);
-	SetColumnContent(1, dataName.String(), true, false);
-	SetColumnContent(2, dataValue.String(), true, false);
+	const char* const texts[] = {dataTypeName(dataType), dataName.String(),
+		dataValue.String()};
+	SetColumnContents(texts, 3, true, false);
 }

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -184,7 +186,17 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 		status_t status = B_ENTRY_NOT_FOUND;
 		BPath path;
 	};
-	std::unordered_map<std::string, Found> found;
+	// Looked up by the signature as it stands in the archive, without a
+	// copy of it for each entry.
+	struct TextHash {
+		using is_transparent = void;
+		size_t operator()(std::string_view text) const
+		{
+			return std::hash<std::string_view>()(text);
+		}
+	};
+	std::unordered_map<std::string, Found, TextHash, std::equal_to<>> found;
+	const BPath noPath;
 	int64 k = 0;
 	for (int32 i = 0; i < count; i++) {
 		const char* signature = read.String("PBK:appSig", i);
@@ -193,7 +205,7 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 		int32 wanted = read.Int32("PBK:msgNumber", i, 0);
 		int64 items = std::clamp<int64>(wanted, 0, itemsStored - k);
 
-		auto known = found.find(signature);
+		auto known = found.find(std::string_view(signature));
 		if (known == found.end()) {
 			BEntry executable;
 			Found lookedUp;
@@ -221,7 +233,7 @@ restoreMsgList(const BMessage& archive, const AppLookup& lookup,
 		const char* command = read.String("PBK:msgCmd", i);
 		const char* name = read.String("PBK:msgNam", i);
 		MsgListItem* entry = new MsgListItem(signature,
-			isFound ? known->second.path : BPath(), name, enabled, removable,
+			isFound ? known->second.path : noPath, name, enabled, removable,
 			editable);
 		entry->msgCmd = command;
 		for (int64 n = 0; n < items; n++, k++) {

@@ -141,12 +141,10 @@ UnpackDecoded(const char* bytes, size_t size, pid_t source,
 	Envelope& envelope = *envelopeOut;
 	if (envelope.hasReturn) {
 		// Replies go only to the peer itself, on a socket of its own.
-		Registration owner;
-		owner.pid = envelope.returnAddress.pid;
-		owner.startTime = envelope.returnAddress.startTime;
-		owner.socketName = envelope.returnAddress.socketName;
-		if (owner.pid != source || !OwnsSocketName(owner)
-			|| owner.socketName.find('/') != std::string::npos)
+		const Address& back = envelope.returnAddress;
+		if (back.pid != source
+			|| !OwnsSocketName(back.pid, back.startTime, back.socketName)
+			|| back.socketName.find('/') != std::string::npos)
 			envelope.hasReturn = envelope.waiting = false;
 	}
 	std::shared_ptr<ReplyState> reply;

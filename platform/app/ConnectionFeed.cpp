@@ -254,8 +254,9 @@ ConnectionFeed::_Frame(Port& port, const char* data, size_t size,
 	ListenerClient* client)
 {
 	// Where the frame goes is looked at before anything is made of it: a
-	// frame that cannot go now stays in the buffer as it came.
-	Envelope envelope;
+	// frame that cannot go now stays in the buffer as it came. (One
+	// envelope for every frame: its return address keeps its memory.)
+	Envelope& envelope = fEnvelope;
 	const char* bytes;
 	size_t messageSize;
 	if (!DecodeEnvelope(data, size, &envelope, &bytes, &messageSize))

@@ -1,8 +1,10 @@
 #include "Frame.h"
 
 #include <Message.h>
+#include <MessageAccess.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace bekit {
@@ -23,19 +25,33 @@ constexpr size_t kEnvelopeFixed = 4 + 2 + 2 + 4 + 4 + 8;
 constexpr size_t kReturnFixed = 4 + 8 + 4 + 4 + 8 + 1;
 constexpr size_t kMaxSocketName = 63;
 
+// Little-endian numbers of a fixed width: one load or store each on a
+// little-endian processor.
+template<typename Number>
 void
-Put(std::vector<char>& out, size_t at, uint64 value, size_t bytes)
+Put(char* at, Number value)
 {
-	for (size_t i = 0; i < bytes; i++)
-		out[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+	if constexpr (std::endian::native == std::endian::little)
+		memcpy(at, &value, sizeof(value));
+	else {
+		for (size_t i = 0; i < sizeof(value); i++)
+			at[i] = static_cast<char>((uint64(value) >> (8 * i)) & 0xff);
+	}
 }
 
-uint64
-Get(const char* data, size_t bytes)
+template<typename Number>
+Number
+Get(const char* data)
 {
-	uint64 value = 0;
-	for (size_t i = 0; i < bytes; i++)
-		value |= uint64(static_cast<unsigned char>(data[i])) << (8 * i);
+	Number value;
+	if constexpr (std::endian::native == std::endian::little)
+		memcpy(&value, data, sizeof(value));
+	else {
+		uint64 bytes = 0;
+		for (size_t i = 0; i < sizeof(value); i++)
+			bytes |= uint64(static_cast<unsigned char>(data[i])) << (8 * i);
+		value = static_cast<Number>(bytes);
+	}
 	return value;
 }
 
@@ -62,32 +78,35 @@ EncodeFrame(const BMessage& message, std::vector<char>& out,
 	if (static_cast<size_t>(size) + head > kMaxFrameSize)
 		return B_BAD_VALUE;
 	out.resize(kFrameHeaderSize + head + size);
-	Put(out, 0, head + size, kFrameHeaderSize);
+	char* frame = out.data();
+	Put(frame, uint32(head + size));
 	if (envelope != nullptr) {
-		size_t at = kFrameHeaderSize;
-		std::copy(kEnvelopeMagic, kEnvelopeMagic + 4, out.begin() + at);
+		char* at = frame + kFrameHeaderSize;
+		memcpy(at, kEnvelopeMagic, 4);
 		uint16 flags = (envelope->hasReturn ? kEnvelopeReturn : 0)
 			| (envelope->hasReturn && envelope->waiting ? kEnvelopeWaiting : 0)
 			| (envelope->isReply ? kEnvelopeReply : 0);
-		Put(out, at + 4, kEnvelopeVersion, 2);
-		Put(out, at + 6, flags, 2);
-		Put(out, at + 8, uint32(envelope->looperToken), 4);
-		Put(out, at + 12, uint32(envelope->handlerToken), 4);
-		Put(out, at + 16, envelope->replyId, 8);
+		Put(at + 4, kEnvelopeVersion);
+		Put(at + 6, flags);
+		Put(at + 8, uint32(envelope->looperToken));
+		Put(at + 12, uint32(envelope->handlerToken));
+		Put(at + 16, uint64(envelope->replyId));
 		at += kEnvelopeFixed;
 		if (envelope->hasReturn) {
 			const Address& back = envelope->returnAddress;
-			Put(out, at, uint32(back.pid), 4);
-			Put(out, at + 4, back.startTime, 8);
-			Put(out, at + 12, uint32(back.looperToken), 4);
-			Put(out, at + 16, uint32(back.handlerToken), 4);
-			Put(out, at + 20, back.replyId, 8);
-			Put(out, at + 28, back.socketName.size(), 1);
-			std::copy(back.socketName.begin(), back.socketName.end(),
-				out.begin() + at + kReturnFixed);
+			Put(at, uint32(back.pid));
+			Put(at + 4, uint64(back.startTime));
+			Put(at + 12, uint32(back.looperToken));
+			Put(at + 16, uint32(back.handlerToken));
+			Put(at + 20, uint64(back.replyId));
+			Put(at + 28, uint8(back.socketName.size()));
+			memcpy(at + kReturnFixed, back.socketName.data(),
+				back.socketName.size());
 		}
 	}
-	return message.Flatten(out.data() + kFrameHeaderSize + head, size);
+	MessageAccess::WriteFlattened(message, out.data() + kFrameHeaderSize + head,
+		size);
+	return B_OK;
 }
 
 bool
@@ -100,26 +119,26 @@ DecodeEnvelope(const char* data, size_t size, Envelope* envelope,
 		*messageSize = size;
 		return true;
 	}
-	if (size < kEnvelopeFixed || Get(data + 4, 2) != kEnvelopeVersion)
+	if (size < kEnvelopeFixed || Get<uint16>(data + 4) != kEnvelopeVersion)
 		return false;
-	uint16 flags = static_cast<uint16>(Get(data + 6, 2));
+	uint16 flags = Get<uint16>(data + 6);
 	if ((flags & ~kEnvelopeKnown) != 0
 		|| ((flags & kEnvelopeWaiting) && !(flags & kEnvelopeReturn)))
 		return false;
-	envelope->looperToken = static_cast<int32>(Get(data + 8, 4));
-	envelope->handlerToken = static_cast<int32>(Get(data + 12, 4));
-	envelope->replyId = Get(data + 16, 8);
+	envelope->looperToken = static_cast<int32>(Get<uint32>(data + 8));
+	envelope->handlerToken = static_cast<int32>(Get<uint32>(data + 12));
+	envelope->replyId = Get<uint64>(data + 16);
 	envelope->isReply = (flags & kEnvelopeReply) != 0;
 	size_t at = kEnvelopeFixed;
 	if (flags & kEnvelopeReturn) {
 		if (size - at < kReturnFixed)
 			return false;
 		Address& back = envelope->returnAddress;
-		back.pid = static_cast<pid_t>(Get(data + at, 4));
-		back.startTime = Get(data + at + 4, 8);
-		back.looperToken = static_cast<int32>(Get(data + at + 12, 4));
-		back.handlerToken = static_cast<int32>(Get(data + at + 16, 4));
-		back.replyId = Get(data + at + 20, 8);
+		back.pid = static_cast<pid_t>(Get<uint32>(data + at));
+		back.startTime = Get<uint64>(data + at + 4);
+		back.looperToken = static_cast<int32>(Get<uint32>(data + at + 12));
+		back.handlerToken = static_cast<int32>(Get<uint32>(data + at + 16));
+		back.replyId = Get<uint64>(data + at + 20);
 		size_t nameLength = static_cast<unsigned char>(data[at + 28]);
 		at += kReturnFixed;
 		if (nameLength > kMaxSocketName || size - at < nameLength

@@ -278,7 +278,8 @@ BLooper::_RunLoop()
 		}
 
 		Dispatch::Entry(*this, entry);
-		if (!fTerminating && fPort->Count() == 0)
+		// (Nothing queued needs no lock to tell.)
+		if (!fTerminating && (!fPort->HasQueued() || fPort->Count() == 0))
 			_QueueDrained();
 		if (fTerminating) {
 			_LoopEnded();

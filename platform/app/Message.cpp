@@ -117,6 +117,23 @@ BMessage::operator=(const BMessage& other)
 }
 
 void
+BMessage::_TakeFrom(BMessage& other)
+{
+	if (this == &other)
+		return;
+	fFields = std::move(other.fFields);
+	other.fFields.clear();
+	fIndex = std::move(other.fIndex);
+	what = other.what;
+	other.what = 0;
+	fDelivered = other.fDelivered;
+	fRemote = other.fRemote;
+	fIsReply = other.fIsReply;
+	fSourceTeam = other.fSourceTeam;
+	fReplyState = std::move(other.fReplyState);
+}
+
+void
 BMessage::_SetDelivery(bool remote, team_id sourceTeam)
 {
 	fDelivered = true;
@@ -171,7 +188,7 @@ BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
 	}
 	if (!fReplyState->ClaimReply())
 		return B_DUPLICATE_REPLY;
-	return bekit::SendToAddress(to, *reply, envelope, timeout);
+	return bekit::SendToAddress(to, *reply, std::move(envelope), timeout);
 }
 
 status_t
@@ -559,6 +576,13 @@ BMessage::Flatten(char* buffer, ssize_t size) const
 	write_message(reinterpret_cast<uint8*>(buffer), what, fFields,
 		static_cast<uint32>(needed));
 	return B_OK;
+}
+
+void
+BMessage::_WriteFlattened(char* buffer, ssize_t size) const
+{
+	write_message(reinterpret_cast<uint8*>(buffer), what, fFields,
+		static_cast<uint32>(size));
 }
 
 std::vector<char>

@@ -338,6 +338,11 @@ private:
 	void _SetDelivery(bool remote, team_id sourceTeam);
 	// Who can be answered (nullptr: nobody), and whether this is a reply.
 	void _SetReply(std::shared_ptr<bekit::ReplyState> state, bool isReply);
+	// Becomes `other`, which is left empty (what 0, no fields).
+	void _TakeFrom(BMessage& other);
+	// Flatten into `buffer` of exactly `size` bytes, which FlattenedSize()
+	// gave for the message as it is.
+	void _WriteFlattened(char* buffer, ssize_t size) const;
 
 	Field* _FindField(const char* name);
 	const Field* _FindField(const char* name) const;

@@ -138,10 +138,11 @@ fold(__m128i lane, __m128i by, __m128i next)
 }
 
 // The same CRC by carry-less multiplication: the data is folded 64 bytes
-// at a time into four 128-bit lanes, the lanes into one, and that is
+// at a time into four 128-bit lanes, the lanes into one (a short buffer
+// starts with that one lane), then 16 bytes at a time into it, and that is
 // reduced to 32 bits (Barrett). The constants are powers of x modulo the
 // polynomial, in the bit-reflected domain. `size` is a multiple of 16, at
-// least 64; `crc` the running value as above.
+// least 16; `crc` the running value as above.
 __attribute__((target("pclmul,sse4.1"))) uint32
 crc32_folding(uint32 crc, const uint8* bytes, size_t size)
 {
@@ -151,24 +152,30 @@ crc32_folding(uint32 crc, const uint8* bytes, size_t size)
 	alignas(16) static const uint64 kBarrett[2] = {0x01db710641, 0x01f7011641};
 
 	__m128i x1 = _mm_xor_si128(load(bytes), _mm_cvtsi32_si128(int(crc)));
-	__m128i x2 = load(bytes + 16);
-	__m128i x3 = load(bytes + 32);
-	__m128i x4 = load(bytes + 48);
-	bytes += 64;
-	size -= 64;
+	__m128i x2;
+	__m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold1));
+	if (size >= 64) {
+		x2 = load(bytes + 16);
+		__m128i x3 = load(bytes + 32);
+		__m128i x4 = load(bytes + 48);
+		bytes += 64;
+		size -= 64;
 
-	__m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold4));
-	for (; size >= 64; bytes += 64, size -= 64) {
-		x1 = fold(x1, k, load(bytes));
-		x2 = fold(x2, k, load(bytes + 16));
-		x3 = fold(x3, k, load(bytes + 32));
-		x4 = fold(x4, k, load(bytes + 48));
+		__m128i k4 = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold4));
+		for (; size >= 64; bytes += 64, size -= 64) {
+			x1 = fold(x1, k4, load(bytes));
+			x2 = fold(x2, k4, load(bytes + 16));
+			x3 = fold(x3, k4, load(bytes + 32));
+			x4 = fold(x4, k4, load(bytes + 48));
+		}
+
+		x1 = fold(x1, k, x2);
+		x1 = fold(x1, k, x3);
+		x1 = fold(x1, k, x4);
+	} else {
+		bytes += 16;
+		size -= 16;
 	}
-
-	k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold1));
-	x1 = fold(x1, k, x2);
-	x1 = fold(x1, k, x3);
-	x1 = fold(x1, k, x4);
 	for (; size >= 16; bytes += 16, size -= 16)
 		x1 = fold(x1, k, load(bytes));
 
@@ -204,8 +211,9 @@ crc32(const void* data, size_t size)
 	uint32 crc = 0xFFFFFFFFu;
 #ifdef BEKIT_CRC_FOLDING
 	// Folding needs no tables, so it also spares the cache the 9 KiB of
-	// them that a message's checksum would otherwise pull in.
-	if (size >= 64 && kHasFolding) {
+	// them that a message's checksum would otherwise pull in: only the
+	// last bytes past a multiple of 16 go through them.
+	if (size >= 16 && kHasFolding) {
 		size_t folded = size & ~size_t(15);
 		crc = crc32_folding(crc, bytes, folded);
 		bytes += folded;

@@ -259,7 +259,12 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 		return status;
 	envelope.returnAddress.replyId = waiter.Id();
 	bekit::SetLastReplySendStep(bekit::ReplySendStep::kDelivery);
-	status = _Send(message, envelope, deliveryTimeout);
+	// The connection the request went on tells who answers.
+	std::shared_ptr<bekit::Connection> used;
+	if (!fAddress && fLooper == nullptr)
+		status = fRemote->Send(*message, deliveryTimeout, &envelope, &used);
+	else
+		status = _Send(message, envelope, deliveryTimeout);
 	if (status != B_OK)
 		return status;
 	bekit::SetLastReplySendStep(bekit::ReplySendStep::kReply);
@@ -268,10 +273,9 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 	bekit::Address from;
 	if (fAddress)
 		from = *fAddress;
-	else if (fRemote) {
-		std::shared_ptr<bekit::Connection> connection = fRemote->Current();
-		from.pid = connection->Pid();
-		from.startTime = connection->StartTime();
+	else if (used) {
+		from.pid = used->Pid();
+		from.startTime = used->StartTime();
 	} else
 		bekit::OwnAddress(false, &from);
 	return waiter.Wait(replyTimeout, from, reply, ownSocket);

@@ -283,7 +283,9 @@ Port::_PopFed(Entry* entry, bigtime_t timeout,
 			lock.unlock();
 			bool waited = feed->WaitHot(*this);
 			lock.lock();
-			if (waited)
+			// A push while the lock was free did not signal us (we were
+			// not in the poll): the queue is looked at again before it.
+			if (waited || !fQueue.empty())
 				continue;
 		}
 		// A descriptor that may hold more is served at once, with the

@@ -466,31 +466,75 @@ FindInstances(const std::string& folder, const char* signature, team_id team,
 bool
 OwnsSocketName(const Registration& registration)
 {
+	return OwnsSocketName(registration.pid, registration.startTime,
+		registration.socketName);
+}
+
+bool
+OwnsSocketName(pid_t pid, uint64 startTime, std::string_view name)
+{
 	// "app-PID-START.sock", or "app-PID-START-N.sock" for the N-th further
 	// listener of that process.
-	// Looked at in place: this runs for every message that can be answered.
-	const std::string& name = registration.socketName;
-	char own[64] = "app-";
-	char* end = own + sizeof(own);
-	auto written = std::to_chars(own + 4, end, registration.pid);
-	if (written.ec != std::errc() || written.ptr == end)
-		return false;
-	*written.ptr = '-';
-	written = std::to_chars(written.ptr + 1, end, registration.startTime);
-	if (written.ec != std::errc())
-		return false;
-	std::string_view prefix(own, written.ptr - own);
-	std::string_view whole(name);
-	if (whole.size() < prefix.size() + 5 || whole.substr(0, prefix.size()) != prefix
-		|| whole.substr(whole.size() - 5) != ".sock")
-		return false;
-	std::string_view rest = whole.substr(prefix.size(),
-		whole.size() - prefix.size() - 5);
-	if (rest.empty())
+	// Read in place: this runs for every message that can be answered.
+	// Each number is read as the decimal form its process writes (no sign,
+	// no leading zero), so one name matches one pid and start time only.
+	// A peer gives the same name with each message: the thread remembers
+	// the last name that passed and for whom.
+	struct Passed {
+		pid_t pid = -1;
+		uint64 startTime = 0;
+		size_t length = 0;
+		char name[64];
+	};
+	thread_local Passed passed;
+	if (pid == passed.pid && startTime == passed.startTime
+		&& name.size() == passed.length
+		&& memcmp(name.data(), passed.name, name.size()) == 0)
 		return true;
-	if (rest.size() < 2 || rest[0] != '-')
+
+	std::string_view rest = name;
+	auto number = [&rest](uint64* value) {
+		// At most 20 digits: 19 always fit in 64 bits, the 20th is checked.
+		size_t digits = 0;
+		uint64 read = 0;
+		while (digits < rest.size() && digits < 20 && rest[digits] >= '0'
+			&& rest[digits] <= '9') {
+			uint64 digit = uint64(rest[digits] - '0');
+			if (digits == 19 && read > (UINT64_MAX - digit) / 10)
+				return false;
+			read = read * 10 + digit;
+			digits++;
+		}
+		if (digits == 0 || (digits > 1 && rest[0] == '0')
+			|| (digits < rest.size() && rest[digits] >= '0'
+				&& rest[digits] <= '9'))
+			return false;
+		rest.remove_prefix(digits);
+		*value = read;
+		return true;
+	};
+	uint64 readPid, readStart;
+	if (pid < 0 || !rest.starts_with("app-"))
 		return false;
-	return rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+	rest.remove_prefix(4);
+	if (!number(&readPid) || readPid != uint64(pid) || !rest.starts_with('-'))
+		return false;
+	rest.remove_prefix(1);
+	if (!number(&readStart) || readStart != startTime
+		|| !rest.ends_with(".sock"))
+		return false;
+	rest.remove_suffix(5);
+	if (!rest.empty() && (rest.size() < 2 || rest[0] != '-'
+			|| rest.find_first_not_of("0123456789", 1)
+				!= std::string_view::npos))
+		return false;
+	if (name.size() <= sizeof(passed.name)) {
+		passed.pid = pid;
+		passed.startTime = startTime;
+		passed.length = name.size();
+		memcpy(passed.name, name.data(), name.size());
+	}
+	return true;
 }
 
 bool

@@ -64,9 +64,25 @@ CountFork()
 uint32
 ForkGeneration()
 {
-	static std::once_flag registered;
-	std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, CountFork); });
+	// Registered once, at the first call (a guarded static: one load
+	// after that).
+	static const bool registered
+		= pthread_atfork(nullptr, nullptr, CountFork) == 0;
+	(void)registered;
 	return sForkGeneration.load(std::memory_order_relaxed);
+}
+
+// The order in which connections were used, for closing the least recently
+// used first: a count, not a clock. Senders on several threads may take
+// the same number; the order among them does not matter.
+std::atomic<uint64> sUses{0};
+
+uint64
+NextUse()
+{
+	uint64 use = sUses.load(std::memory_order_relaxed) + 1;
+	sUses.store(use, std::memory_order_relaxed);
+	return use;
 }
 
 // What a lookup found: an instance elsewhere (its shared target) or a
@@ -304,7 +320,7 @@ Connection::_Send(const char* data, size_t size, bigtime_t timeout,
 	bool* wroteAny, bool connect)
 {
 	*wroteAny = false;
-	fLastUse.store(system_time(), std::memory_order_relaxed);
+	fLastUse.store(NextUse(), std::memory_order_relaxed);
 	bigtime_t deadline = DeadlineFor(timeout);
 	std::unique_lock<std::timed_mutex> guard(fLock, std::defer_lock);
 	if (deadline == B_INFINITE_TIMEOUT)
@@ -420,7 +436,7 @@ status_t
 Resolve(const char* signature, team_id team, Resolved* resolved,
 	const Connection* stale)
 {
-	if (!IsValidSignature(signature))
+	if (signature == nullptr)
 		return B_BAD_VALUE;
 	if (team < -1)
 		team = -1;
@@ -444,6 +460,9 @@ Resolve(const char* signature, team_id team, Resolved* resolved,
 			return B_OK;
 	}
 	memo.entry.reset();
+	// (A remembered signature was valid: the check comes after the memo.)
+	if (!IsValidSignature(signature))
+		return B_BAD_VALUE;
 
 	std::string folder = RuntimeFolderPath();
 	std::string key = folder;
@@ -637,8 +656,7 @@ RemoteTarget::RemoteTarget(std::string signature, team_id team,
 std::shared_ptr<Connection>
 RemoteTarget::Current() const
 {
-	std::lock_guard<std::mutex> guard(fLock);
-	return fConnection;
+	return fConnection.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<Connection>
@@ -652,8 +670,7 @@ RemoteTarget::Live()
 		|| !again.target)
 		return nullptr;
 	connection = again.target->Current();
-	std::lock_guard<std::mutex> guard(fLock);
-	fConnection = connection;
+	fConnection.store(connection, std::memory_order_release);
 	return connection;
 }
 
@@ -667,7 +684,7 @@ RemoteTarget::IsAlive()
 
 status_t
 RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
-	const Envelope* envelope)
+	const Envelope* envelope, std::shared_ptr<Connection>* used)
 {
 	thread_local std::vector<char> frame;
 	status_t status = EncodeFrame(message, frame, envelope);
@@ -677,8 +694,11 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 	bool wroteAny = false;
 	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
 	if (status == B_OK || wroteAny
-		|| (status != B_BUSTED_PIPE && status != B_ENTRY_NOT_FOUND))
+		|| (status != B_BUSTED_PIPE && status != B_ENTRY_NOT_FOUND)) {
+		if (used != nullptr)
+			*used = std::move(connection);
 		return status;
+	}
 
 	// The connection was dead before any byte went out, so the message is
 	// not half delivered: find the application again, past the cached
@@ -687,6 +707,8 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 	if (Resolve(fSignature.c_str(), fTeam, &again, connection.get()) != B_OK)
 		return B_BAD_PORT_ID;
 	if (again.localLooper != nullptr) {
+		if (used != nullptr)
+			used->reset();
 		return PostLocal(again.localLooper, again.localToken, nullptr, 0,
 			message, timeout, envelope != nullptr && envelope->hasReturn
 				? std::make_shared<ReplyState>(envelope->returnAddress,
@@ -694,11 +716,10 @@ RemoteTarget::Send(const BMessage& message, bigtime_t timeout,
 				: nullptr);
 	}
 	connection = again.target->Current();
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fConnection = connection;
-	}
+	fConnection.store(connection, std::memory_order_release);
 	status = connection->Send(frame.data(), frame.size(), timeout, &wroteAny);
+	if (used != nullptr)
+		*used = connection;
 	if (status == B_BUSTED_PIPE || status == B_ENTRY_NOT_FOUND)
 		return B_BAD_PORT_ID;
 	return status;

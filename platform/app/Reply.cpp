@@ -207,12 +207,8 @@ SendToAddress(const Address& to, const BMessage& message, Envelope envelope,
 		connection = route.connection.lock();
 	std::string folder;
 	if (!connection) {
-		Registration owner;
-		owner.pid = to.pid;
-		owner.startTime = to.startTime;
-		owner.socketName = to.socketName;
 		if (to.socketName.find('/') != std::string::npos
-			|| !OwnsSocketName(owner))
+			|| !OwnsSocketName(to.pid, to.startTime, to.socketName))
 			return B_BAD_PORT_ID;
 		folder = RuntimeFolderPath();
 		connection = SharedConnection(folder, to.socketName, to.pid,
@@ -318,25 +314,37 @@ ReplyWaiter::InitCheck() const
 bool
 HandReply(uint64 id, std::unique_ptr<BMessage> reply)
 {
-	std::shared_ptr<ReplyWaiter::Slot> slot;
-	{
-		WaiterTable& table = Waiters();
-		std::lock_guard<std::mutex> guard(table.lock);
-		auto found = table.slots.find(id);
-		if (found == table.slots.end())
-			return false;
-		slot = found->second;
-	}
 	std::unique_ptr<BMessage> previous;
-	{
-		std::lock_guard<std::mutex> guard(slot->lock);
-		// The first reply counts (a B_NO_REPLY after a reply is stale),
-		// and only for the wait it was meant for (the slot may serve the
-		// thread's next one by now).
-		if (slot->reply || slot->id != id)
+	// The first reply counts (a B_NO_REPLY after a reply is stale), and
+	// only for the wait it was meant for (the slot may serve the thread's
+	// next one by now).
+	auto hand = [&](ReplyWaiter::Slot& slot) {
+		if (slot.reply || slot.id != id)
 			previous = std::move(reply);
 		else
-			slot->reply = std::move(reply);
+			slot.reply = std::move(reply);
+	};
+	// A reply the waiting thread reads itself is for its own slot, which
+	// it needs not look up in the table.
+	std::shared_ptr<ReplyWaiter::Slot> slot;
+	if (tWait.slot) {
+		std::lock_guard<std::mutex> guard(tWait.slot->lock);
+		if (tWait.slot->id == id) {
+			slot = tWait.slot;
+			hand(*slot);
+		}
+	}
+	if (!slot) {
+		{
+			WaiterTable& table = Waiters();
+			std::lock_guard<std::mutex> guard(table.lock);
+			auto found = table.slots.find(id);
+			if (found == table.slots.end())
+				return false;
+			slot = found->second;
+		}
+		std::lock_guard<std::mutex> guard(slot->lock);
+		hand(*slot);
 	}
 	// The waiting thread itself, reading its own reply socket, looks at
 	// its slot next; any other thread wakes it.
@@ -362,7 +370,7 @@ ReplyWaiter::Wait(bigtime_t timeout, const Address& from, BMessage* reply,
 		}
 		if (!got)
 			return false;
-		*reply = *got;
+		MessageAccess::Take(*reply, *got);
 		return true;
 	};
 

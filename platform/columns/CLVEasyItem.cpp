@@ -82,6 +82,43 @@ CLVEasyItem::SetColumnContent(int column, const char* text, bool truncate,
 		static_cast<uint16>(column + 1));
 }
 
+void
+CLVEasyItem::SetColumnContents(const char* const texts[], int count,
+	bool truncate, bool rightJustify)
+{
+	if (count < 0 || count >= std::numeric_limits<uint16>::max()
+		|| (count > 0 && texts == nullptr) || count == 0)
+		return;
+	// The columns kept start where the first `count` columns end.
+	const char* old = fContents.get();
+	size_t after = 0;
+	for (int index = 0; index < count && index < fColumnCount; index++)
+		after = ColumnEnd(old, after);
+	size_t size = fContentsSize - after;
+	for (int i = 0; i < count; i++)
+		size += 1 + (texts[i] != nullptr ? strlen(texts[i]) : 0) + 1;
+	if (size > std::numeric_limits<uint32>::max())
+		return;
+
+	std::unique_ptr<char[]> contents(new char[size]);
+	char* out = contents.get();
+	const char flags = static_cast<char>((truncate ? kTruncates : 0)
+		| (rightJustify ? kRightJustified : 0));
+	for (int i = 0; i < count; i++) {
+		const char* text = texts[i] != nullptr ? texts[i] : "";
+		size_t length = strlen(text);
+		*out++ = flags;
+		memcpy(out, text, length + 1);
+		out += length + 1;
+	}
+	if (fContentsSize > after)
+		memcpy(out, old + after, fContentsSize - after);
+
+	fContents = std::move(contents);
+	fContentsSize = static_cast<uint32>(size);
+	fColumnCount = std::max<uint16>(fColumnCount, static_cast<uint16>(count));
+}
+
 bool
 CLVEasyItem::_ContentAt(int column, Content* content) const
 {

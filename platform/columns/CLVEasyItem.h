@@ -32,6 +32,13 @@ public:
 	// A negative index is ignored, as is one of 65,535 or more.
 	virtual void SetColumnContent(int column, const char* text,
 		bool truncate = true, bool rightJustify = false);
+	// bekit: the texts of columns 0 to count - 1 at once, each drawn as
+	// `truncate` and `rightJustify` say: what setting them one by one with
+	// SetColumnContent gives (columns from `count` on are kept), in one
+	// step. It does not call SetColumnContent. A count of 65,535 or more,
+	// or below 0, is ignored.
+	void SetColumnContents(const char* const texts[], int count,
+		bool truncate = true, bool rightJustify = false);
 	// The column's text; "" for a column that has none. Never null.
 	const char* GetColumnContentText(int column) const;
 	// How the column's text is to be drawn; false for a column without text.

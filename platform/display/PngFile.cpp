@@ -4,10 +4,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
+#include <mutex>
 #include <new>
 #include <vector>
 
 namespace bekit {
+
+namespace {
+
+// libpng, loaded the first time a file is written: a program that writes
+// none (every headless run) does not map it.
+struct Png {
+	decltype(&png_image_write_to_file) writeToFile = nullptr;
+	decltype(&png_image_free) free = nullptr;
+};
+
+const Png*
+LoadPng()
+{
+	static std::once_flag loaded;
+	static Png png;
+	std::call_once(loaded, [] {
+		void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+		if (library == nullptr)
+			return;
+		png.writeToFile = reinterpret_cast<decltype(png.writeToFile)>(
+			dlsym(library, "png_image_write_to_file"));
+		png.free = reinterpret_cast<decltype(png.free)>(dlsym(library, "png_image_free"));
+	});
+	return png.writeToFile != nullptr && png.free != nullptr ? &png : nullptr;
+}
+
+}  // namespace
 
 status_t
 WritePngFile(const void* pixels, int32 width, int32 height, int32 stride,
@@ -16,6 +45,9 @@ WritePngFile(const void* pixels, int32 width, int32 height, int32 stride,
 	if (pixels == nullptr || path == nullptr || width <= 0 || height <= 0
 		|| stride < width * 4)
 		return B_BAD_VALUE;
+	const Png* png = LoadPng();
+	if (png == nullptr)
+		return B_NOT_SUPPORTED;
 	std::vector<uint8> rgba;
 	try {
 		rgba.resize((size_t)width * height * 4);
@@ -44,9 +76,8 @@ WritePngFile(const void* pixels, int32 width, int32 height, int32 stride,
 	image.width = (png_uint_32)width;
 	image.height = (png_uint_32)height;
 	image.format = PNG_FORMAT_RGBA;
-	int written = png_image_write_to_file(&image, path, 0, rgba.data(), width * 4,
-		nullptr);
-	png_image_free(&image);
+	int written = png->writeToFile(&image, path, 0, rgba.data(), width * 4, nullptr);
+	png->free(&image);
 	return written != 0 ? B_OK : B_IO_ERROR;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace bekit {
 
@@ -134,6 +135,7 @@ TextMetricsCache::Load(const std::string& path, const std::string& options,
 	fEntries.clear();
 	fFresh.clear();
 	fLoaded.clear();
+	fLoadedIdentity.clear();
 	std::string data;
 	if (path.empty() || fontFiles.empty() || !UserCache::Read(path, kMaxBytes, &data))
 		return false;
@@ -164,6 +166,7 @@ TextMetricsCache::Load(const std::string& path, const std::string& options,
 		return false;
 	fEntries = std::move(entries);
 	fLoaded = std::move(order);
+	fLoadedIdentity = std::move(identity);
 	return true;
 }
 
@@ -179,10 +182,11 @@ TextMetricsCache::Add(const std::string& key, const std::string& value)
 {
 	if (key.empty() || key.size() > kMaxKey || value.size() > kMaxValue)
 		return;
-	auto [at, added] = fEntries.insert_or_assign(key, value);
-	(void)at;
-	if (added)
+	auto [at, added] = fEntries.try_emplace(key, value);
+	if (added || at->second != value) {
+		at->second = value;
 		fFresh.push_back(key);
+	}
 }
 
 bool
@@ -198,13 +202,21 @@ TextMetricsCache::Save(const std::string& path, const std::vector<std::string>& 
 			return false;
 		PutString(&data, library);
 	}
-	PutString(&data, Identity(libraries, options, fontFiles));
-	// This process's answers first, then those it found, as long as the
-	// bounds allow.
+	std::string identity = Identity(libraries, options, fontFiles);
+	PutString(&data, identity);
+	// This process's answers first, then those it found (when they were
+	// given by an engine of the same identity), as long as the bounds
+	// allow.
+	if (identity != fLoadedIdentity)
+		fLoaded.clear();
 	std::string entries;
 	size_t count = 0;
+	std::unordered_set<std::string> written;
+	std::vector<std::string> order;
 	for (const std::vector<std::string>* keys : {&fFresh, &fLoaded}) {
 		for (const std::string& key : *keys) {
+			if (written.count(key) != 0)
+				continue;
 			const std::string& value = fEntries[key];
 			size_t size = 2 * sizeof(uint32_t) + key.size() + value.size();
 			if (count == kMaxEntries || data.size() + sizeof(uint32_t) + entries.size() + size
@@ -212,6 +224,8 @@ TextMetricsCache::Save(const std::string& path, const std::vector<std::string>& 
 				break;
 			PutString(&entries, key);
 			PutString(&entries, value);
+			written.insert(key);
+			order.push_back(key);
 			count++;
 		}
 	}
@@ -219,7 +233,8 @@ TextMetricsCache::Save(const std::string& path, const std::vector<std::string>& 
 	data += entries;
 	if (data.size() > kMaxBytes || !UserCache::Write(path, data))
 		return false;
-	fLoaded.insert(fLoaded.begin(), fFresh.begin(), fFresh.end());
+	fLoaded = std::move(order);
+	fLoadedIdentity = identity;
 	fFresh.clear();
 	return true;
 }

@@ -136,8 +136,10 @@ TEST(HeadlessRun, ReachesNoXServerThatDisplayNamesAndMapsNeitherSdlNorX11)
 TEST(HeadlessRun, ASecondRunMapsNoTextLibrary)
 {
 	TempEnv env;
+	// (libpng: FreeType's, and the layer's own for PNG files, loaded when
+	// the first one is written.)
 	const char* const textLibraries[] = {"bekit_text", "libpango", "libharfbuzz",
-		"libfontconfig", "libfreetype", "libglib-2.0", "libgobject-2.0"};
+		"libfontconfig", "libfreetype", "libglib-2.0", "libgobject-2.0", "libpng16"};
 	auto run = [](const char* label) {
 		ExitMaps maps = mapsAtExit(PELBROOK_PATH, {"-r"},
 			{"ASAN_OPTIONS=detect_leaks=0"}, {"WAYLAND_DISPLAY", "DISPLAY",

@@ -112,6 +112,7 @@ private:
 	// between the look and the push: queued before anything else.
 	Port::Entry fLeft;
 	// Only the reading thread looks at these.
+	Envelope fEnvelope;
 	bool fMore = false;
 	bool fHot = false;
 };

@@ -20,6 +20,14 @@ struct MessageAccess {
 	static void SetReply(BMessage& message,
 		std::shared_ptr<ReplyState> state, bool isReply)
 		{ message._SetReply(std::move(state), isReply); }
+	// `to` becomes `from` without a copy of its fields; `from` is left
+	// empty.
+	static void Take(BMessage& to, BMessage& from)
+		{ to._TakeFrom(from); }
+	// Flattens into `size` bytes, the message's FlattenedSize() as it is.
+	static void WriteFlattened(const BMessage& message, char* buffer,
+		ssize_t size)
+		{ message._WriteFlattened(buffer, size); }
 };
 
 }  // namespace bekit

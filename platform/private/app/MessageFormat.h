@@ -6,6 +6,7 @@
 #include <SupportDefs.h>
 #include <TypeConstants.h>
 
+#include <bit>
 #include <cstring>
 
 namespace bekit {
@@ -67,15 +68,27 @@ const TypeInfo* find_type_info(type_code code);
 // CRC-32 (the reflected 0xEDB88320 polynomial, as in zlib and PNG).
 uint32 crc32(const void* data, size_t size);
 
+// Little-endian numbers: one load or store each where the processor is
+// little-endian, byte by byte elsewhere.
 inline uint16
 read_le16(const uint8* p)
 {
+	if constexpr (std::endian::native == std::endian::little) {
+		uint16 value;
+		memcpy(&value, p, sizeof(value));
+		return value;
+	}
 	return static_cast<uint16>(p[0] | (p[1] << 8));
 }
 
 inline uint32
 read_le32(const uint8* p)
 {
+	if constexpr (std::endian::native == std::endian::little) {
+		uint32 value;
+		memcpy(&value, p, sizeof(value));
+		return value;
+	}
 	return static_cast<uint32>(p[0]) | (static_cast<uint32>(p[1]) << 8)
 		| (static_cast<uint32>(p[2]) << 16) | (static_cast<uint32>(p[3]) << 24);
 }
@@ -83,6 +96,10 @@ read_le32(const uint8* p)
 inline void
 write_le16(uint8* p, uint16 value)
 {
+	if constexpr (std::endian::native == std::endian::little) {
+		memcpy(p, &value, sizeof(value));
+		return;
+	}
 	p[0] = static_cast<uint8>(value);
 	p[1] = static_cast<uint8>(value >> 8);
 }
@@ -90,6 +107,10 @@ write_le16(uint8* p, uint16 value)
 inline void
 write_le32(uint8* p, uint32 value)
 {
+	if constexpr (std::endian::native == std::endian::little) {
+		memcpy(p, &value, sizeof(value));
+		return;
+	}
 	p[0] = static_cast<uint8>(value);
 	p[1] = static_cast<uint8>(value >> 8);
 	p[2] = static_cast<uint8>(value >> 16);

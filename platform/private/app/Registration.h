@@ -15,6 +15,7 @@
 #include <SupportDefs.h>
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -81,6 +82,7 @@ bool FreeIdleDescriptor();
 // Whether the registration's socket name is one its own process makes
 // ("app-PID-START.sock" or "app-PID-START-N.sock", its pid and start time).
 bool OwnsSocketName(const Registration& registration);
+bool OwnsSocketName(pid_t pid, uint64 startTime, std::string_view name);
 // Whether something listens on socket `name` in `folder` (a connect that is
 // not refused; never waits).
 bool IsSocketListening(const std::string& folder, const std::string& name);

@@ -84,8 +84,8 @@ public:
 	// Closes the descriptor unless a sender is using the connection; true
 	// when one was closed.
 	bool CloseIfIdle();
-	// When the connection was last used (system_time()).
-	bigtime_t LastUse() const { return fLastUse.load(std::memory_order_relaxed); }
+	// When the connection was last used: a higher number for a later use.
+	uint64 LastUse() const { return fLastUse.load(std::memory_order_relaxed); }
 
 private:
 	status_t _Send(const char* data, size_t size, bigtime_t timeout,
@@ -103,7 +103,7 @@ private:
 	int fFd = -1;
 	uint32 fFdGeneration = 0;	// fork generation that opened fFd
 	std::atomic<bool> fGone{false};
-	std::atomic<bigtime_t> fLastUse{0};
+	std::atomic<uint64> fLastUse{0};
 };
 
 // Closes idle cached connections other than `keep`, least recently used
@@ -139,9 +139,12 @@ public:
 	// Sends one message (with `envelope`'s return address when given);
 	// when the write finds the connection dead before any byte of the
 	// frame went out (so the message cannot arrive twice), looks the
-	// signature up afresh and retries once.
+	// signature up afresh and retries once. *used (when given) is the
+	// connection the frame went to, nullptr when it went to a looper of
+	// this process.
 	status_t Send(const BMessage& message, bigtime_t timeout,
-		const Envelope* envelope = nullptr);
+		const Envelope* envelope = nullptr,
+		std::shared_ptr<Connection>* used = nullptr);
 
 	// The connection to a live instance: the current one unless its peer
 	// has gone, else the one a fresh lookup finds, which the target then
@@ -154,8 +157,8 @@ public:
 private:
 	std::string fSignature;
 	team_id fTeam;
-	mutable std::mutex fLock;
-	std::shared_ptr<Connection> fConnection;
+	// Read by every send without a lock.
+	std::atomic<std::shared_ptr<Connection>> fConnection;
 };
 
 // The looper (and its token) served by this process's own listener on

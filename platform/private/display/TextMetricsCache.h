@@ -75,6 +75,7 @@ private:
 	std::unordered_map<std::string, std::string> fEntries;
 	std::vector<std::string> fFresh;
 	std::vector<std::string> fLoaded;
+	std::string fLoadedIdentity;
 };
 
 }  // namespace bekit

@@ -291,3 +291,51 @@ TEST_P(SpecialFileTest, IsIgnoredWithoutWaiting)
 INSTANTIATE_TEST_SUITE_P(Registration, SpecialFileTest,
 	::testing::ValuesIn(kSpecialCases),
 	[](const auto& info) { return std::string(info.param.name); });
+
+// A socket name is a process's own only when it spells that very pid and
+// start time; the check is asked again and again with the same name, so a
+// name that passed once must not make a near one pass.
+TEST(SocketNameTest, OnlyTheProcessesOwnNamesPass)
+{
+	struct Case {
+		const char* name;
+		pid_t pid;
+		uint64 start;
+		bool owned;
+	};
+	const Case cases[] = {
+		{"app-1234-5678.sock", 1234, 5678, true},
+		{"app-1234-5678-2.sock", 1234, 5678, true},
+		{"app-1234-5678-10.sock", 1234, 5678, true},
+		{"app-1234-0.sock", 1234, 0, true},
+		{"app-1234-18446744073709551615.sock", 1234, UINT64_MAX, true},
+		{"app-1234-5678.sock", 1235, 5678, false},
+		{"app-1234-5678.sock", 1234, 5679, false},
+		{"app-1234-5678.sock", 123, 5678, false},
+		{"app-123-45678.sock", 1234, 5678, false},
+		{"app-01234-5678.sock", 1234, 5678, false},
+		{"app-1234-05678.sock", 1234, 5678, false},
+		{"app-1234-5678-.sock", 1234, 5678, false},
+		{"app-1234-5678-x.sock", 1234, 5678, false},
+		{"app-1234-5678.socket", 1234, 5678, false},
+		{"app-1234-5678", 1234, 5678, false},
+		{"app--1234-5678.sock", -1234, 5678, false},
+		{"app-1234-18446744073709551616.sock", 1234, 0, false},
+		{"app-1234-184467440737095516150.sock", 1234, 18446744073709551615u,
+			false},
+		{"bpp-1234-5678.sock", 1234, 5678, false},
+		{"", 1234, 5678, false},
+	};
+	// Twice, so that every case also meets a name remembered as passed.
+	for (int round = 0; round < 2; round++) {
+		for (const Case& c : cases) {
+			EXPECT_EQ(bekit::OwnsSocketName(c.pid, c.start, c.name), c.owned)
+				<< c.name << " for " << c.pid << "/" << c.start;
+			bekit::Registration registration;
+			registration.pid = c.pid;
+			registration.startTime = c.start;
+			registration.socketName = c.name;
+			EXPECT_EQ(bekit::OwnsSocketName(registration), c.owned) << c.name;
+		}
+	}
+}

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -336,4 +337,58 @@ TEST(Port, AReaderWithAFeedTakesBothTheFeedAndPushes)
 	EXPECT_GE(feed->served.load(), 2);
 	close(sockets[0]);
 	close(sockets[1]);
+}
+
+namespace {
+
+// A feed with nothing to read, whose short read is where a message pushed
+// by another thread lands: the reader is between its look at the queue and
+// its poll then.
+class PushWhileHotFeed : public bekit::Port::Feed {
+public:
+	void AddPollEntries(std::vector<struct pollfd>*) override {}
+	bool MayHaveMore() const override { return false; }
+	void Serve(bekit::Port&, const struct pollfd*, size_t) override {}
+
+	bool WaitHot(bekit::Port& port) override
+	{
+		if (pushed.exchange(true))
+			return false;
+		// Another thread's push, over before the short read ends; the
+		// read itself took nothing.
+		std::thread([&port] { port.Push(numbered(7)); }).join();
+		return false;
+	}
+
+	std::atomic<bool> pushed{false};
+};
+
+}  // namespace
+
+// A message pushed while the reader is in its short read of the feed, which
+// then brought nothing, is taken at once: the reader looks at its queue
+// again before it sleeps, where no push would signal it again.
+TEST(Port, APushDuringTheShortReadIsNotLeftAsleep)
+{
+	bekit::Port port(8);
+	auto feed = std::make_shared<PushWhileHotFeed>();
+	ASSERT_EQ(port.SetFeed(feed), B_OK);
+
+	std::promise<int32> taken;
+	std::future<int32> got = taken.get_future();
+	std::thread reader([&] {
+		bekit::Port::Entry entry;
+		int32 n = -1;
+		if (port.Pop(&entry) == B_OK)
+			n = entry.message->GetInt32("n", -1);
+		taken.set_value(n);
+	});
+	bool inTime = got.wait_for(std::chrono::milliseconds(2000))
+		== std::future_status::ready;
+	// A reader left asleep is let go by the close.
+	port.Close();
+	reader.join();
+	EXPECT_TRUE(inTime) << "the pushed message waited in the queue";
+	EXPECT_TRUE(feed->pushed.load());
+	EXPECT_EQ(got.get(), 7);
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -291,6 +292,61 @@ TEST(CLVEasyItemTest, ResettingOneColumnKeepsTheOthers)
 	// A column index beyond what a row keeps changes nothing.
 	row.SetColumnContent(1 << 20, "ignored", true, false);
 	EXPECT_EQ(row.CountColumnContents(), 3);
+}
+
+// Several columns set in one step read back as those set one by one, over
+// rows that had fewer, as many and more columns before.
+TEST(CLVEasyItemTest, ColumnsSetAtOnceAreThoseSetOneByOne)
+{
+	struct Prior {
+		const char* text;
+		bool truncate;
+		bool rightJustify;
+	};
+	const std::vector<Prior> priors[] = {
+		{},
+		{{"Int32", true, false}, {"long enough to move the rest", false, true}},
+		{{"a", false, false}, {"", true, true}, {"c", true, false},
+			{"kept 3", false, true}, {"kept 4", true, true}},
+	};
+	const char* const texts[] = {"Bool", nullptr, "\xc3\xa4 value", ""};
+	for (const auto& prior : priors) {
+		for (int count : {1, 3, 4}) {
+			for (bool truncate : {false, true}) {
+				for (bool right : {false, true}) {
+					SCOPED_TRACE(std::to_string(prior.size()) + " columns before, "
+						+ std::to_string(count) + " set, truncate "
+						+ std::to_string(truncate) + ", right " + std::to_string(right));
+					CLVEasyItem one(0, false, false, 0), all(0, false, false, 0);
+					for (size_t i = 0; i < prior.size(); i++) {
+						for (CLVEasyItem* row : {&one, &all}) {
+							row->SetColumnContent(int(i), prior[i].text,
+								prior[i].truncate, prior[i].rightJustify);
+						}
+					}
+					for (int i = 0; i < count; i++)
+						one.SetColumnContent(i, texts[i], truncate, right);
+					all.SetColumnContents(texts, count, truncate, right);
+					ASSERT_EQ(all.CountColumnContents(), one.CountColumnContents());
+					for (int c = -1; c <= one.CountColumnContents(); c++) {
+						EXPECT_STREQ(all.GetColumnContentText(c),
+							one.GetColumnContentText(c)) << "column " << c;
+						EXPECT_EQ(all.ColumnTruncates(c), one.ColumnTruncates(c));
+						EXPECT_EQ(all.ColumnRightJustified(c),
+							one.ColumnRightJustified(c));
+					}
+				}
+			}
+		}
+	}
+	// Nothing for no columns or a count out of range.
+	CLVEasyItem row(0, false, false, 0);
+	row.SetColumnContent(0, "x", true, false);
+	row.SetColumnContents(texts, 0);
+	row.SetColumnContents(texts, -1);
+	row.SetColumnContents(nullptr, 2);
+	EXPECT_EQ(row.CountColumnContents(), 1);
+	EXPECT_STREQ(row.GetColumnContentText(0), "x");
 }
 
 TEST(CLVEasyItemTest, ConstructionArguments)

@@ -113,6 +113,36 @@ TEST_F(TextMetricsCacheTest, GivesBackEveryAnswerExactlyInAPrivateFile)
 		fs::directory_iterator()), 1);
 }
 
+// Answers found in a file of another engine are not written again with
+// this one's; an answer that changed is written as it is now.
+TEST_F(TextMetricsCacheTest, KeepsOnlyTheAnswersOfTheEngineThatSavesThem)
+{
+	TextMetricsCache old;
+	ASSERT_TRUE(Write(&old));
+	TextMetricsCache cache;
+	ASSERT_TRUE(Load(&cache));
+	const std::string changed = TextMetricsCache::WidthKey(TextFont(), "Add Message");
+	const std::string added = TextMetricsCache::WidthKey(TextFont(), "Send All Now");
+	cache.Add(changed, FloatBytes(64.0f));
+	cache.Add(added, FloatBytes(70.5f));
+	EXPECT_TRUE(cache.Dirty());
+	ASSERT_TRUE(cache.Save(fFile, {fLibrary}, kOptions, kFonts));
+	TextMetricsCache same;
+	ASSERT_TRUE(Load(&same));
+	EXPECT_EQ(same.Count(), 5u);
+	EXPECT_EQ(*same.Find(changed), FloatBytes(64.0f));
+
+	TextMetricsCache other;
+	ASSERT_TRUE(Load(&other));
+	other.Add(added, FloatBytes(71.0f));
+	const std::string otherFonts = "plain font files\nstamp\t9\n";
+	ASSERT_TRUE(other.Save(fFile, {fLibrary}, kOptions, otherFonts));
+	TextMetricsCache read;
+	ASSERT_TRUE(read.Load(fFile, kOptions, otherFonts));
+	EXPECT_EQ(read.Count(), 1u);
+	EXPECT_EQ(*read.Find(added), FloatBytes(71.0f));
+}
+
 struct StaleCase {
 	const char* label;
 	std::function<void(const fs::path& library)> change;
