@@ -3,6 +3,8 @@
 // at the address, and "not there" only when it surely could not.
 #include <BusModule.h>
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,9 +26,8 @@ class SessionBusLook : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/bekit-bus look-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		fRoot = pattern;
+		ASSERT_FALSE(fFolder.Path().empty());
+		fRoot = fFolder.Path();
 		fSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 		ASSERT_GE(fSocket, 0);
 		sockaddr_un address{};
@@ -56,7 +57,6 @@ protected:
 		}
 		if (fSocket >= 0)
 			close(fSocket);
-		fs::remove_all(fRoot);
 	}
 
 	// The folder's path with a space escaped as D-Bus addresses write it.
@@ -69,6 +69,7 @@ protected:
 		return escaped;
 	}
 
+	TempFolder fFolder{"bekit-bus look"};
 	fs::path fRoot;
 	int fSocket = -1;
 	std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;

@@ -3,6 +3,7 @@
 // loading the engine, and one whose fonts changed since, or whose cache
 // file is damaged, measures for real (and keeps its answers again).
 #include "ProgramRun.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,11 @@ class TextCache : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/bekit-text-cache-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		fRoot = pattern;
+		ASSERT_FALSE(fFolder.Path().empty());
+		fRoot = fFolder.Path();
 		for (const char* sub : {"cache", "data", "home", "config"})
 			fs::create_directories(fRoot / sub);
 	}
-	void TearDown() override { fs::remove_all(fRoot); }
-
 	struct Answers {
 		std::string measures;
 		std::string engine;
@@ -57,6 +55,7 @@ protected:
 		return answers;
 	}
 
+	TempFolder fFolder{"bekit-text-cache"};
 	fs::path fRoot;
 };
 

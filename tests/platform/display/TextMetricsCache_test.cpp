@@ -3,6 +3,8 @@
 // or hostile file is never trusted (TextMetricsCache.h).
 #include <TextMetricsCache.h>
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,15 +49,13 @@ class TextMetricsCacheTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/bekit-metrics-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		fRoot = pattern;
+		ASSERT_FALSE(fFolder.Path().empty());
+		fRoot = fFolder.Path();
 		fFile = fRoot / "cache/bekit/text-metrics";
 		fLibrary = fRoot / "libtext.so.1";
 		WriteAll(fLibrary, "code");
 		unsetenv("LD_LIBRARY_PATH");
 	}
-	void TearDown() override { fs::remove_all(fRoot); }
 
 	// A cache written with a few answers.
 	bool Write(TextMetricsCache* cache)
@@ -76,6 +76,7 @@ protected:
 
 	static constexpr const char* kOptions = "engine options";
 	static constexpr const char* kFonts = "plain font files\nstamp\t1\t2\n";
+	TempFolder fFolder{"bekit-metrics"};
 	fs::path fRoot;
 	fs::path fFile;
 	fs::path fLibrary;
