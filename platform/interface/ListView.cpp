@@ -607,6 +607,8 @@ void
 BListView::AttachedToWindow()
 {
 	BView::AttachedToWindow();
+	// Every row is sized now, or marked again while the window is hidden.
+	fRowsUnmeasured = false;
 	for (int32 i = 0; i < CountItems(); i++)
 		_UpdateItem(ItemAt(i));
 	fLayoutValid = false;
