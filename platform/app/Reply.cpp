@@ -125,8 +125,7 @@ Unregister(const ReplyWaiter::Slot& slot)
 // A thread waits for one reply at a time: its slot stays in the table
 // from its first wait to the thread's end, so a wait needs no table entry
 // of its own. A wait that cannot have it (another wait of the thread
-// still does, or another thread is handing it a late reply) registers a
-// slot of its own for as long as it lasts.
+// still does) registers a slot of its own for as long as it lasts.
 struct ThreadWait {
 	std::shared_ptr<ReplyWaiter::Slot> slot;
 
