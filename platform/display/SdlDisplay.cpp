@@ -54,6 +54,9 @@ struct SdlDisplay::Window : DisplayServer::WindowBase {
 	// The window manager keeps the content where it is put (X11, from the
 	// first show on; WindowPlacement.h): moves go by the content's corner.
 	bool contentPlaced = false;
+	// Mapped by MapWithoutWaiting(): raised (and made active) as soon as
+	// SDL hears it is shown, as SDL's own show and raise would have done.
+	bool raiseWhenShown = false;
 	// The window surface that holds a whole frame of the window's present
 	// size, or null while it holds none (nothing presented since it was
 	// made).
@@ -649,7 +652,13 @@ SdlDisplay::ShowWindow(int32 id)
 		// own show) asks for.
 		if (window->tooltip) {
 			ShowWithoutFocus(window->sdl);
+		} else if (!window->popup
+			&& (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) == 0
+			&& MapWithoutWaiting(window->sdl)) {
+			window->raiseWhenShown = true;
 		} else {
+			// A pop-up is override-redirect: the server maps it at once.
+			// A window SDL knows as shown is only raised.
 			SDL_ShowWindow(window->sdl);
 			SDL_RaiseWindow(window->sdl);
 		}
@@ -673,10 +682,15 @@ SdlDisplay::HideWindow(int32 id)
 		// pop-up goes: once it is gone from the screen, a click anywhere
 		// reaches the window under it.
 		window->visible = false;
+		window->raiseWhenShown = false;
 		if (window->tray)
 			return;
 		_KeepPointerGrab();
-		SDL_HideWindow(window->sdl);
+		// A window mapped by MapWithoutWaiting() that SDL has not yet
+		// heard of as shown is withdrawn here: SDL's hide would skip it.
+		if ((SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0
+			|| !WithdrawWithoutWaiting(window->sdl))
+			SDL_HideWindow(window->sdl);
 	});
 	return B_OK;
 }
@@ -712,9 +726,12 @@ SdlDisplay::MinimizeWindow(int32 id, bool minimize)
 		// show it. The tray places its icons.
 		if (window->sdl == nullptr || !window->visible || window->tray)
 			return;
+		uint32 flags = SDL_GetWindowFlags(window->sdl);
 		if (minimize)
 			SDL_MinimizeWindow(window->sdl);
-		else
+		else if (!RestoreWithoutWaiting(window->sdl,
+				(flags & SDL_WINDOW_MINIMIZED) != 0,
+				(flags & SDL_WINDOW_MAXIMIZED) != 0))
 			SDL_RestoreWindow(window->sdl);
 	});
 	return B_OK;
@@ -1201,12 +1218,23 @@ SdlDisplay::_HandleWindowEvent(const SDL_Event& event)
 				_Deliver(id, new BMessage(kMsgDisplayUpdate));
 			break;
 		}
-		case SDL_WINDOWEVENT_EXPOSED:
 		case SDL_WINDOWEVENT_SHOWN:
+			if (window->raiseWhenShown) {
+				window->raiseWhenShown = false;
+				SDL_RaiseWindow(window->sdl);
+			}
+			_Reshow(window);
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
 			_Reshow(window);
 			break;
 		case SDL_WINDOWEVENT_MINIMIZED:
 		case SDL_WINDOWEVENT_RESTORED: {
+			// A window the program hid is not minimised: SDL reads the
+			// unmap of a window withdrawn before it knew it was shown
+			// (HideWindow) as a minimise.
+			if (!window->visible)
+				break;
 			BMessage* told = new BMessage(kMsgDisplayMinimized);
 			told->AddBool("minimize",
 				event.window.event == SDL_WINDOWEVENT_MINIMIZED);

@@ -21,6 +21,12 @@ struct Xlib {
 	decltype(&XGetInputFocus) getInputFocus = nullptr;
 	decltype(&XSetInputFocus) setInputFocus = nullptr;
 	decltype(&XSync) sync = nullptr;
+	decltype(&XMapRaised) mapRaised = nullptr;
+	decltype(&XWithdrawWindow) withdraw = nullptr;
+	decltype(&XGetWindowAttributes) getAttributes = nullptr;
+	decltype(&XInternAtom) internAtom = nullptr;
+	decltype(&XSendEvent) sendEvent = nullptr;
+	decltype(&XScreenNumberOfScreen) screenNumber = nullptr;
 	bool loaded = false;
 };
 
@@ -46,7 +52,13 @@ xlib()
 			&& symbol(&found.flush, "XFlush")
 			&& symbol(&found.getInputFocus, "XGetInputFocus")
 			&& symbol(&found.setInputFocus, "XSetInputFocus")
-			&& symbol(&found.sync, "XSync");
+			&& symbol(&found.sync, "XSync")
+			&& symbol(&found.mapRaised, "XMapRaised")
+			&& symbol(&found.withdraw, "XWithdrawWindow")
+			&& symbol(&found.getAttributes, "XGetWindowAttributes")
+			&& symbol(&found.internAtom, "XInternAtom")
+			&& symbol(&found.sendEvent, "XSendEvent")
+			&& symbol(&found.screenNumber, "XScreenNumberOfScreen");
 		return found;
 	}();
 	return functions;
@@ -66,7 +78,116 @@ x11_window(SDL_Window* window, ::Display** display, ::Window* xwindow)
 	return true;
 }
 
+// Whether a window manager decides what becomes of a map request: it has
+// the root's substructure redirected to itself.
+bool
+managed(::Display* display, ::Window xwindow)
+{
+	const Xlib& x = xlib();
+	XWindowAttributes window;
+	if (!x.getAttributes(display, xwindow, &window))
+		return false;
+	XWindowAttributes root;
+	if (!x.getAttributes(display, window.root, &root))
+		return false;
+	return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// A message to the window manager about the window (EWMH): sent to the
+// root, where the window manager listens.
+void
+tell_window_manager(::Display* display, ::Window xwindow, const char* what,
+	long first, long second, long third)
+{
+	const Xlib& x = xlib();
+	XWindowAttributes attributes;
+	if (!x.getAttributes(display, xwindow, &attributes))
+		return;
+	XEvent event{};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = xwindow;
+	event.xclient.message_type = x.internAtom(display, what, False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = first;
+	event.xclient.data.l[1] = second;
+	event.xclient.data.l[2] = third;
+	x.sendEvent(display, attributes.root, False,
+		SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
+// Asks for the window to be the active one: the window manager raises it,
+// gives it the keyboard and, if it is minimised, brings it back. The
+// source is an application; the time is not known here.
+void
+ask_active(::Display* display, ::Window xwindow)
+{
+	tell_window_manager(display, xwindow, "_NET_ACTIVE_WINDOW", 1,
+		CurrentTime, 0);
+}
+
 }  // namespace
+
+bool
+MapWithoutWaiting(SDL_Window* window)
+{
+	::Display* display;
+	::Window xwindow;
+	if (!x11_window(window, &display, &xwindow))
+		return false;
+	const Xlib& x = xlib();
+	x.mapRaised(display, xwindow);
+	if (!managed(display, xwindow)) {
+		// Mapped as the server handles the request; nobody else hands out
+		// the keyboard. (Under a window manager the map request went to it,
+		// and it decides.)
+		x.sync(display, False);
+		x.setInputFocus(display, xwindow, RevertToNone, CurrentTime);
+	}
+	x.flush(display);
+	return true;
+}
+
+bool
+RestoreWithoutWaiting(SDL_Window* window, bool minimized, bool maximized)
+{
+	::Display* display;
+	::Window xwindow;
+	if (!x11_window(window, &display, &xwindow))
+		return false;
+	const Xlib& x = xlib();
+	if (!minimized && !maximized) {
+		XWindowAttributes attributes;
+		if (!x.getAttributes(display, xwindow, &attributes)
+			|| attributes.map_state == IsViewable)
+			return true;
+	}
+	if (maximized) {
+		tell_window_manager(display, xwindow, "_NET_WM_STATE", 0,
+			x.internAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+			x.internAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+	}
+	// Mapping an iconic window is how a client brings it back (ICCCM).
+	x.mapRaised(display, xwindow);
+	ask_active(display, xwindow);
+	x.flush(display);
+	return true;
+}
+
+bool
+WithdrawWithoutWaiting(SDL_Window* window)
+{
+	::Display* display;
+	::Window xwindow;
+	if (!x11_window(window, &display, &xwindow))
+		return false;
+	const Xlib& x = xlib();
+	XWindowAttributes attributes;
+	if (!x.getAttributes(display, xwindow, &attributes))
+		return false;
+	x.withdraw(display, xwindow, x.screenNumber(attributes.screen));
+	x.flush(display);
+	return true;
+}
 
 bool
 KeepContentPlace(SDL_Window* window)

@@ -356,6 +356,37 @@ XServer::CloseWindow(unsigned long window)
 	return sent != 0;
 }
 
+std::optional<unsigned long>
+XServer::FindAnyWindow(const std::string& name, int timeoutMs)
+{
+	std::string output;
+	if (Xdotool({"search", "--sync", "--name", name}, &output, timeoutMs) != 0)
+		return std::nullopt;
+	unsigned long id = strtoul(output.c_str(), nullptr, 10);
+	if (id == 0)
+		return std::nullopt;
+	return id;
+}
+
+bool
+XServer::AskToStartIconic(unsigned long window, bool iconic)
+{
+	::Display* display = Connection(fConnection);
+	if (display == nullptr)
+		return false;
+	XWMHints hints = {};
+	XWMHints* found = XGetWMHints(display, window);
+	if (found != nullptr) {
+		hints = *found;
+		XFree(found);
+	}
+	hints.flags |= StateHint;
+	hints.initial_state = iconic ? IconicState : NormalState;
+	XSetWMHints(display, window, &hints);
+	XSync(display, False);
+	return true;
+}
+
 unsigned long
 XServer::SelectionOwner(const std::string& selection)
 {

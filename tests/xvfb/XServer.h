@@ -78,6 +78,14 @@ public:
 	// waiting for it at most `timeoutMs`.
 	std::optional<unsigned long> FindWindow(const std::string& name,
 		int timeoutMs = 10000);
+	// The first window, shown or not, whose name matches, waiting for it
+	// at most `timeoutMs`.
+	std::optional<unsigned long> FindAnyWindow(const std::string& name,
+		int timeoutMs = 10000);
+	// Sets the window's WM_HINTS to ask the window manager to keep it
+	// iconic (or not) when it is mapped from the withdrawn state (other
+	// hints stay as they were).
+	bool AskToStartIconic(unsigned long window, bool iconic = true);
 	// Whether a shown window with such a name exists right now.
 	bool HasWindow(const std::string& name);
 	// Waits until no shown window has such a name; false on timeout.

@@ -17,6 +17,17 @@
 // ShowWithoutFocus(): without a window manager SDL gives every window it
 // shows the X input focus, which then goes straight back to where it was.
 //
+// SDL's own show and restore map the window and then wait for its
+// MapNotify with no bound; under a window manager that keeps the window
+// iconic the map never comes, and the display thread, which serves every
+// window, would wait for good. MapWithoutWaiting(), RestoreWithoutWaiting()
+// and WithdrawWithoutWaiting() send the same requests (the map raised, the
+// wish to be active on a restore, the withdrawal) and return; SDL learns that the window
+// is shown or hidden from the MapNotify and UnmapNotify its event pump
+// reads, as for any change the window manager makes. Override-redirect
+// windows (pop-ups, tooltips) are mapped by the server itself and keep
+// SDL's show.
+//
 // Xlib is the one SDL uses; off X11 these return false and change nothing
 // beyond SDL's own show, and the caller goes the SDL way. Display thread
 // only.
@@ -33,5 +44,18 @@ bool MoveContent(SDL_Window* window, int left, int top);
 // Shows the window (SDL_ShowWindow) and leaves the X input focus where it
 // was.
 bool ShowWithoutFocus(SDL_Window* window);
+// Maps the window raised without waiting for the map; without a window
+// manager it also gives the window the keyboard, as SDL's show does.
+bool MapWithoutWaiting(SDL_Window* window);
+// Brings a minimised window back (maps it, asks for it to be active) and
+// takes a maximised one's state off, without waiting. `minimized` and
+// `maximized` are what SDL knows; a window off the screen is brought back
+// also when SDL never heard it was minimised (the window manager kept it
+// iconic from its first map). A window on the screen and neither is left
+// as it is.
+bool RestoreWithoutWaiting(SDL_Window* window, bool minimized, bool maximized);
+// Unmaps and withdraws the window, also one whose map is still with the
+// window manager, without waiting.
+bool WithdrawWithoutWaiting(SDL_Window* window);
 
 }  // namespace bekit

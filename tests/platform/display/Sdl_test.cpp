@@ -287,6 +287,119 @@ TEST(SdlMinimizeTest, AProgramsWindowUnderAWindowManager)
 	EXPECT_EQ(x.WaitForPixel(cx, cy, onRed), onRed);
 }
 
+// A window whose hints ask the window manager to keep it iconic when it is
+// first mapped is shown, then brought back, then hidden: the window manager
+// keeps it off the screen at first, and the display goes on serving the
+// program meanwhile (an answer from the display thread comes), then shows
+// it once the program restores it, and takes it away again when hidden. A
+// watchdog ends the test if the display thread stops answering.
+TEST(SdlMinimizeTest, AWindowTheWindowManagerKeepsIconicLeavesTheDisplayFree)
+{
+	if (!xtest::InPath("Xvfb") || !xtest::InPath("xdotool")
+		|| !xtest::InPath("openbox"))
+		GTEST_SKIP() << "needs Xvfb, xdotool and openbox (packages xvfb, "
+			"xdotool, openbox)";
+	xtest::XServer x;
+	x.SetScreenSize(800, 600);
+	ASSERT_TRUE(x.Start()) << x.Error();
+	ASSERT_TRUE(x.StartWindowManager()) << x.Error();
+	setenv("DISPLAY", x.Display().c_str(), 1);
+	unsetenv("WAYLAND_DISPLAY");
+	DisplayServer::Shutdown();
+	ASSERT_TRUE(DisplayServer::UseOffscreen(false));
+	status_t error = B_ERROR;
+	DisplayServer* server = DisplayServer::Get(&error);
+	ASSERT_NE(server, nullptr) << DisplayServer::StartError();
+
+	// The display thread is stuck for good if it does not answer within
+	// a minute: the test cannot end by itself then.
+	class Watchdog {
+	public:
+		Watchdog()
+			: fThread([this] {
+				std::unique_lock<std::mutex> guard(fLock);
+				if (!fChanged.wait_for(guard, std::chrono::seconds(60),
+						[this] { return fDone; })) {
+					ADD_FAILURE() << "the display thread stopped answering";
+					fflush(stdout);
+					_exit(1);
+				}
+			})
+		{
+		}
+		~Watchdog()
+		{
+			{
+				std::lock_guard<std::mutex> guard(fLock);
+				fDone = true;
+			}
+			fChanged.notify_all();
+			fThread.join();
+		}
+
+	private:
+		std::mutex fLock;
+		std::condition_variable fChanged;
+		bool fDone = false;
+		std::thread fThread;
+	} watchdog;
+	// A question only the display thread answers.
+	int asked = 0;
+	auto answers = [&] {
+		std::string text = "answer " + std::to_string(++asked), read;
+		return server->SetClipboardText(text.c_str()) == B_OK
+			&& server->GetClipboardText(&read) == B_OK && read == text;
+	};
+
+	WaitingSink sink;
+	WindowSpec spec;
+	spec.title = "iconic at first";
+	spec.frame = DisplayRect{60, 70, 160, 100};
+	spec.flags = kNotResizable;
+	int32 id = -1;
+	ASSERT_EQ(server->CreateWindow(spec, &sink, &id), B_OK);
+	Canvas red(160, 100);
+	red.Fill(argb(kRed));
+	ASSERT_EQ(server->Present(id, red.Data(), 160, 100, red.Stride(),
+		DisplayRect{0, 0, 160, 100}), B_OK);
+	std::optional<unsigned long> window = x.FindAnyWindow("^iconic at first$");
+	ASSERT_TRUE(window.has_value());
+	ASSERT_TRUE(x.AskToStartIconic(*window));
+
+	ASSERT_EQ(server->ShowWindow(id), B_OK);
+	EXPECT_TRUE(answers());
+	// The window manager took it (it is framed) and kept it iconic.
+	EXPECT_TRUE(x.HasFrameExtents(*window));
+	EXPECT_TRUE(answers());
+	EXPECT_FALSE(x.HasWindow("^iconic at first$"));
+
+	// Brought back by the program, it is on the screen with its frame.
+	ASSERT_EQ(server->MinimizeWindow(id, false), B_OK);
+	EXPECT_TRUE(x.FindWindow("^iconic at first$").has_value());
+	// Its content stays where it was put (while the window manager's
+	// animation of the restore runs, the frame passes elsewhere).
+	const xtest::Pixel onRed{255, 0, 0};
+	EXPECT_EQ(x.WaitForPixel(60 + 80, 70 + 50, onRed), onRed);
+
+	ASSERT_EQ(server->HideWindow(id), B_OK);
+	EXPECT_TRUE(answers());
+	EXPECT_TRUE(x.WaitUntilGone("^iconic at first$"));
+
+	// No longer asking to start iconic: hidden while its map is still with
+	// the window manager, it does not come; shown again, it does.
+	ASSERT_TRUE(x.AskToStartIconic(*window, false));
+	ASSERT_EQ(server->ShowWindow(id), B_OK);
+	ASSERT_EQ(server->HideWindow(id), B_OK);
+	EXPECT_TRUE(answers());
+	EXPECT_TRUE(x.WaitUntilGone("^iconic at first$"));
+	ASSERT_EQ(server->ShowWindow(id), B_OK);
+	EXPECT_TRUE(x.FindWindow("^iconic at first$").has_value());
+	EXPECT_EQ(x.WaitForPixel(60 + 80, 70 + 50, onRed), onRed);
+	EXPECT_EQ(server->DestroyWindow(id), B_OK);
+	EXPECT_TRUE(answers());
+	DisplayServer::Shutdown();
+}
+
 // Errors come back from the X server after the fact, and one about a window
 // that has gone is a race no client rules out. With the display running
 // such an error (here: an event sent to no window, on another connection of
