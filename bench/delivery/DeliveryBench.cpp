@@ -14,6 +14,10 @@
 // Goals, printed with the figures: one-way delivery within 1.15x of the
 // raw stream, a round trip within 1.3x of the raw one.
 //
+// Beside the wall time, each side's processor time (user and system, of
+// the sending thread and of the receiving process's main thread, which
+// reads and answers) per message, from the kernel's run-time count of each.
+//
 // The rounds alternate between the two of a pair, many short ones rather
 // than a few long ones, so that a change in the machine's load during the run falls
 // on both alike; each ratio is also taken round by round.
@@ -72,6 +76,37 @@ using bench::Say;
 // #pragma mark - driver
 
 using Child = bench::ReceiverChild;
+
+// Nanoseconds the thread `tid` of process `pid` has run so far.
+double
+RunTime(pid_t pid, pid_t tid)
+{
+	std::string path = "/proc/" + std::to_string(pid) + "/task/"
+		+ std::to_string(tid) + "/schedstat";
+	FILE* file = fopen(path.c_str(), "r");
+	unsigned long long ns = 0;
+	if (file != nullptr) {
+		if (fscanf(file, "%llu", &ns) != 1)
+			ns = 0;
+		fclose(file);
+	}
+	return double(ns);
+}
+
+// Processor time of this thread and of the receiver's main thread, run
+// `round` and added to `*total` in microseconds.
+template<typename Round>
+double
+Timed(Child& receiver, double* total, Round round)
+{
+	pid_t self = getpid();
+	pid_t thread = gettid();
+	double before = RunTime(self, thread) + RunTime(receiver.pid, receiver.pid);
+	double result = round();
+	*total += (RunTime(self, thread) + RunTime(receiver.pid, receiver.pid)
+		- before) / 1000;
+	return result;
+}
 
 double
 Now()
@@ -242,18 +277,28 @@ main(int argc, char** argv)
 	ReplyRound(replies / 10 + 1);
 	RawReplyRound(raw, replies / 10 + 1);
 	std::vector<double> messenger, sent, floor, reply, rawReply;
+	// Processor microseconds, summed over the rounds.
+	double messengerCpu = 0, floorCpu = 0, replyCpu = 0, rawReplyCpu = 0;
 	// Each pair alternates on its own: a round of the other kind in
 	// between would leave the next one a machine in another state (the
 	// receivers asleep for longer).
 	for (int round = 0; round < rounds; round++) {
 		double sentRound;
-		messenger.push_back(MessengerRound(receiver, count, &sentRound));
+		messenger.push_back(Timed(receiver, &messengerCpu, [&] {
+			return MessengerRound(receiver, count, &sentRound);
+		}));
 		sent.push_back(sentRound);
-		floor.push_back(RawRound(raw, rawReceiver, count));
+		floor.push_back(Timed(rawReceiver, &floorCpu, [&] {
+			return RawRound(raw, rawReceiver, count);
+		}));
 	}
 	for (int round = 0; round < rounds; round++) {
-		reply.push_back(ReplyRound(replies));
-		rawReply.push_back(RawReplyRound(raw, replies));
+		reply.push_back(Timed(receiver, &replyCpu, [&] {
+			return ReplyRound(replies);
+		}));
+		rawReply.push_back(Timed(rawReceiver, &rawReplyCpu, [&] {
+			return RawReplyRound(raw, replies);
+		}));
 	}
 	close(raw);
 	receiver.Stop();
@@ -275,6 +320,9 @@ main(int argc, char** argv)
 		Median(messenger) / Median(floor), best(messenger) / best(floor));
 	printf("    (median of the rounds' own ratios)      %7.2f\n",
 		Median(Ratios(messenger, floor)));
+	printf("  processor time, both sides, us/message: %.2f against %.2f raw\n",
+		messengerCpu / (double(count) * rounds),
+		floorCpu / (double(count) * rounds));
 	double oneWay = Median(messenger) / Median(floor);
 	printf("  goal: one-way delivery at most 1.15x raw: %s\n",
 		oneWay <= 1.15 ? "met" : "missed");
@@ -288,6 +336,9 @@ main(int argc, char** argv)
 		Median(reply) / Median(rawReply), best(reply) / best(rawReply));
 	printf("    (median of the rounds' own ratios)      %7.2f\n",
 		Median(Ratios(reply, rawReply)));
+	printf("  processor time, both sides, us/round trip: %.2f against %.2f raw\n",
+		replyCpu / (double(replies) * rounds),
+		rawReplyCpu / (double(replies) * rounds));
 	double roundTrip = Median(reply) / Median(rawReply);
 	printf("  goal: a round trip at most 1.30x raw: %s\n",
 		roundTrip <= 1.30 ? "met" : "missed");

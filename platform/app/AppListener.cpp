@@ -842,7 +842,12 @@ Listener::_TrimIfWorth()
 	// is trimmed; once enough has come back (or every connection is gone)
 	// it is handed back to the system.
 	if (fReleased >= kTrimAfter || (fClients.empty() && fReleased > 0)) {
+#if !defined(__SANITIZE_ADDRESS__)
+		// (Under the address sanitizer its own allocator holds the memory:
+		// glibc's arenas are never set up, and two listeners trimming them
+		// at once for the first time made glibc read a null top chunk.)
 		malloc_trim(0);
+#endif
 		fReleased = 0;
 	}
 }

@@ -88,11 +88,58 @@ constexpr std::array<std::array<uint32, 256>, 8> kCrcSlices
 const TypeInfo*
 find_type_info(type_code code)
 {
-	for (const TypeInfo& info : kTypes) {
-		if (info.code == code)
-			return &info;
+	// A switch rather than a walk through the table: this runs for every
+	// field read or added. The cases follow the table's order.
+	switch (code) {
+		case B_BOOL_TYPE:
+			return &kTypes[0];
+		case B_CHAR_TYPE:
+			return &kTypes[1];
+		case B_INT8_TYPE:
+			return &kTypes[2];
+		case B_UINT8_TYPE:
+			return &kTypes[3];
+		case B_INT16_TYPE:
+			return &kTypes[4];
+		case B_UINT16_TYPE:
+			return &kTypes[5];
+		case B_INT32_TYPE:
+			return &kTypes[6];
+		case B_UINT32_TYPE:
+			return &kTypes[7];
+		case B_INT64_TYPE:
+			return &kTypes[8];
+		case B_UINT64_TYPE:
+			return &kTypes[9];
+		case B_FLOAT_TYPE:
+			return &kTypes[10];
+		case B_DOUBLE_TYPE:
+			return &kTypes[11];
+		case B_STRING_TYPE:
+			return &kTypes[12];
+		case B_MIME_STRING_TYPE:
+			return &kTypes[13];
+		case B_MIME_TYPE:
+			return &kTypes[14];
+		case B_REF_TYPE:
+			return &kTypes[15];
+		case B_MESSAGE_TYPE:
+			return &kTypes[16];
+		case B_RAW_TYPE:
+			return &kTypes[17];
+		case B_RECT_TYPE:
+			return &kTypes[18];
+		case B_POINT_TYPE:
+			return &kTypes[19];
+		case B_POINTER_TYPE:
+			return &kTypes[20];
+		case B_MESSENGER_TYPE:
+			return &kTypes[21];
+		case B_ANY_TYPE:
+			return nullptr;
+		default:
+			return &kApplicationType;
 	}
-	return code != B_ANY_TYPE ? &kApplicationType : nullptr;
 }
 
 namespace {
@@ -345,8 +392,8 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 	if (fieldsOut != nullptr)
 		fields.reserve(fieldCount);
 	// Names are views into the buffer; a table finds a repeated one when
-	// there are many.
-	std::vector<std::string_view> names;
+	// there are many. A message of a few fields keeps them on the stack.
+	SmallBuffer<std::string_view, kIndexedFields> names;
 	names.reserve(fieldCount);
 	IndexTable table;
 	auto nameOf = [&names](uint32 index) { return names[index]; };
@@ -371,8 +418,8 @@ parse_message(const uint8* buffer, size_t size, int depth, uint32* whatOut,
 			names.push_back(nameView);
 			table.Add(i, names.size(), nameOf);
 		} else {
-			for (std::string_view seen : names) {
-				if (seen == nameView)
+			for (size_t seen = 0; seen < names.size(); seen++) {
+				if (names[seen] == nameView)
 					return B_BAD_DATA;
 			}
 			names.push_back(nameView);

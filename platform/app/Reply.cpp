@@ -37,11 +37,16 @@ constexpr bigtime_t kNoReplyTimeout = 1000000;
 // sender gave no time limit (SendToAddress).
 constexpr bigtime_t kReplyDeliveryBound = 5000000;
 
+// Slots by key. A wait's id is its slot's key in the high 32 bits and the
+// slot's count of waits in the low ones: the slot tells whether a reply is
+// for the wait it serves now.
 struct WaiterTable {
 	std::mutex lock;
 	std::unordered_map<uint64, std::shared_ptr<ReplyWaiter::Slot>> slots;
-	uint64 nextId = 1;
+	uint64 nextKey = 1;
 };
+
+constexpr int kWaitBits = 32;
 
 WaiterTable&
 Waiters()
@@ -82,6 +87,9 @@ ThreadWakeFd()
 
 struct ReplyWaiter::Slot {
 	std::mutex lock;
+	// Its key in the waiters' table, and how many waits it has served.
+	uint64 key = 0;
+	uint32 waits = 0;
 	// The wait it serves now (0: none); a reply for another is stale.
 	uint64 id = 0;
 	std::unique_ptr<BMessage> reply;
@@ -93,11 +101,39 @@ struct ReplyWaiter::Slot {
 
 namespace {
 
-// A thread waits for one reply at a time: its slot and its entry in the
-// table are kept for its next wait, which then allocates nothing.
+// Puts `slot` in the table under a new key; false when the keys ran out.
+bool
+Register(const std::shared_ptr<ReplyWaiter::Slot>& slot)
+{
+	WaiterTable& table = Waiters();
+	std::lock_guard<std::mutex> guard(table.lock);
+	if (table.nextKey >> (64 - kWaitBits) != 0)
+		return false;
+	slot->key = table.nextKey++;
+	table.slots[slot->key] = slot;
+	return true;
+}
+
+void
+Unregister(const ReplyWaiter::Slot& slot)
+{
+	WaiterTable& table = Waiters();
+	std::lock_guard<std::mutex> guard(table.lock);
+	table.slots.erase(slot.key);
+}
+
+// A thread waits for one reply at a time: its slot stays in the table
+// from its first wait to the thread's end, so a wait needs no table entry
+// of its own. A wait that cannot have it (another wait of the thread
+// still does) registers a slot of its own for as long as it lasts.
 struct ThreadWait {
 	std::shared_ptr<ReplyWaiter::Slot> slot;
-	decltype(WaiterTable::slots)::node_type entry;
+
+	~ThreadWait()
+	{
+		if (slot)
+			Unregister(*slot);
+	}
 };
 
 thread_local ThreadWait tWait;
@@ -255,45 +291,50 @@ ReplyWaiter::ReplyWaiter()
 	std::shared_ptr<WakeFd> wake = ThreadWakeFd();
 	if (wake->fd < 0)
 		return;
-	// The thread's slot, unless a wait of its own still has it, or a late
-	// reply is being handed to it (then it is not ours alone).
-	if (tWait.slot && tWait.slot.use_count() == 1 && tWait.slot->id == 0
-		&& tWait.slot->wake == wake)
-		fSlot = tWait.slot;
-	else
-		fSlot = std::make_shared<Slot>();
-	fSlot->wake = std::move(wake);
-	fSlot->eventFd = fSlot->wake->fd;
-	WaiterTable& table = Waiters();
-	std::lock_guard<std::mutex> guard(table.lock);
-	fId = table.nextId++;
-	{
-		std::lock_guard<std::mutex> slotGuard(fSlot->lock);
-		fSlot->id = fId;
-		fSlot->reply.reset();
+	// A slot made by a thread before a fork is the parent's: the child
+	// makes its own (its eventfd is the child's). (Only this thread sets a
+	// slot's id: it reads it without the lock.)
+	if (tWait.slot && tWait.slot->wake != wake && tWait.slot->id == 0) {
+		Unregister(*tWait.slot);
+		tWait.slot.reset();
 	}
-	if (!tWait.entry.empty() && fSlot == tWait.slot) {
-		tWait.entry.key() = fId;
-		tWait.entry.mapped() = fSlot;
-		table.slots.insert(std::move(tWait.entry));
-	} else
-		table.slots[fId] = fSlot;
-	tWait.slot = fSlot;
+	if (!tWait.slot) {
+		auto made = std::make_shared<Slot>();
+		made->wake = wake;
+		made->eventFd = wake->fd;
+		if (Register(made))
+			tWait.slot = std::move(made);
+	}
+	// The thread's slot, unless a wait of its own still has it. (A late
+	// reply another thread hands it meanwhile is for an earlier id: the
+	// slot turns it away.)
+	if (tWait.slot && tWait.slot->id == 0 && tWait.slot->wake == wake)
+		fSlot = tWait.slot;
+	else {
+		fSlot = std::make_shared<Slot>();
+		fSlot->wake = std::move(wake);
+		fSlot->eventFd = fSlot->wake->fd;
+		if (!Register(fSlot)) {
+			fSlot.reset();
+			return;
+		}
+		fOwnSlot = true;
+	}
+	std::lock_guard<std::mutex> slotGuard(fSlot->lock);
+	// Never 0 in the low bits either: every id of the slot differs.
+	if (++fSlot->waits == 0)
+		fSlot->waits = 1;
+	fId = fSlot->key << kWaitBits | fSlot->waits;
+	fSlot->id = fId;
+	fSlot->reply.reset();
 }
 
 ReplyWaiter::~ReplyWaiter()
 {
 	if (fId == 0)
 		return;
-	{
-		WaiterTable& table = Waiters();
-		std::lock_guard<std::mutex> guard(table.lock);
-		auto entry = table.slots.extract(fId);
-		if (!entry.empty() && fSlot == tWait.slot) {
-			entry.mapped().reset();
-			tWait.entry = std::move(entry);
-		}
-	}
+	if (fOwnSlot)
+		Unregister(*fSlot);
 	// A reply that came too late goes with the wait; taken out under the
 	// slot's lock, and destroyed without it, as it may send B_NO_REPLY
 	// itself.
@@ -315,36 +356,38 @@ bool
 HandReply(uint64 id, std::unique_ptr<BMessage> reply)
 {
 	std::unique_ptr<BMessage> previous;
-	// The first reply counts (a B_NO_REPLY after a reply is stale), and
-	// only for the wait it was meant for (the slot may serve the thread's
-	// next one by now).
+	// Only for the wait it was meant for (the slot may serve the thread's
+	// next one by now, or none); there the first reply counts (a
+	// B_NO_REPLY after a reply is stale).
 	auto hand = [&](ReplyWaiter::Slot& slot) {
-		if (slot.reply || slot.id != id)
+		if (slot.id != id)
+			return false;
+		if (slot.reply)
 			previous = std::move(reply);
 		else
 			slot.reply = std::move(reply);
+		return true;
 	};
 	// A reply the waiting thread reads itself is for its own slot, which
 	// it needs not look up in the table.
 	std::shared_ptr<ReplyWaiter::Slot> slot;
 	if (tWait.slot) {
 		std::lock_guard<std::mutex> guard(tWait.slot->lock);
-		if (tWait.slot->id == id) {
+		if (hand(*tWait.slot))
 			slot = tWait.slot;
-			hand(*slot);
-		}
 	}
 	if (!slot) {
 		{
 			WaiterTable& table = Waiters();
 			std::lock_guard<std::mutex> guard(table.lock);
-			auto found = table.slots.find(id);
+			auto found = table.slots.find(id >> kWaitBits);
 			if (found == table.slots.end())
 				return false;
 			slot = found->second;
 		}
 		std::lock_guard<std::mutex> guard(slot->lock);
-		hand(*slot);
+		if (!hand(*slot))
+			return false;
 	}
 	// The waiting thread itself, reading its own reply socket, looks at
 	// its slot next; any other thread wakes it.

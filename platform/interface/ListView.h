@@ -53,8 +53,9 @@
 // and fits its bars when its window is shown, when a bar is read, or when
 // it is asked for its geometry (ItemFrame, IndexOf a point, ScrollTo,
 // ScrollToSelection...), so the answers are those of sizing at once. Until
-// then a change of the rows redraws the whole list. The headless program
-// fills a window that is never shown, and so never measures its rows.
+// then a change of the rows redraws the whole list. The rows of a window
+// that is never shown, and whose geometry nobody asks for, are never
+// measured.
 #pragma once
 
 #include <Invoker.h>

@@ -74,11 +74,12 @@ public:
 	void AddPollEntries(std::vector<struct pollfd>* entries) override;
 	bool MayHaveMore() const override;
 	void Serve(Port& port, const struct pollfd* ready, size_t count) override;
-	// After a message came on the feed's only connection, the next one is
-	// likely on its way: the looper reads it again and again, awake, for
-	// Port::SpinTime() at most (or until a message is queued in the
-	// process), which takes it without a sleep and a wake-up on either
-	// side. True when it did; false when it did not apply.
+	// After a request that waits for its reply came on the feed's only
+	// connection, the next one is likely on its way: the looper sleeps in a
+	// read of that connection (kFeedHotWait at most, its receive timeout;
+	// not at all once a message is queued), which wakes sooner than a
+	// poll. True when it did; false when it did not apply (the caller then
+	// looks at its queue again before it polls).
 	bool WaitHot(Port& port) override;
 
 	// Charges `client` for `bytes` of memory against `total`; false when

@@ -42,8 +42,8 @@ public:
 	void Serve(const struct pollfd* ready, size_t count);
 	// Waits for the connection from process `pid` and takes what came: a
 	// reply from a process that answered before comes on the connection it
-	// made then. It reads awake for Port::SpinTime(), then asleep in a read
-	// of it (kInboxHotWait at most), which wakes sooner than a poll. -1
+	// made then. It sleeps in a read of it (kInboxHotWait at most, the
+	// connection's receive timeout), which wakes sooner than a poll. -1
 	// when there is no connection from `pid`, 0 when nothing came, else 1.
 	int ServeFrom(pid_t pid);
 

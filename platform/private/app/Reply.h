@@ -87,6 +87,7 @@ public:
 private:
 	std::shared_ptr<Slot> fSlot;
 	uint64 fId = 0;
+	bool fOwnSlot = false;	// registered for this wait alone
 };
 
 // Hands a reply to waiter `id`; false when none waits under that id.

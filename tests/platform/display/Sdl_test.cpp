@@ -4,6 +4,7 @@
 // is not installed.
 #include "PixelTesting.h"
 #include "GalleryProcess.h"
+#include "XRelay.h"
 #include "XServer.h"
 
 #include <TempEnv.h>
@@ -565,7 +566,24 @@ namespace {
 // waiting for the 10 s end. Each round is a process of its own with an X
 // server of its own (SDL cannot follow a lost connection in one process),
 // forked before any display starts.
-class SdlLostUnderCallsTest : public ::testing::Test {
+//
+// The second case breaks first the one other connection SDL opens (the one
+// SDL would wake a waiting thread through, the second the program makes,
+// through a relay), while the calls go on: no thread of ours uses it, so
+// nothing is found there, nothing waits on it, and the windows are told
+// only once the server itself ends.
+struct LostUnderCalls {
+	const char* name;
+	bool secondConnectionFirst;
+};
+
+void
+PrintTo(const LostUnderCalls& lost, std::ostream* out)
+{
+	*out << lost.name;
+}
+
+class SdlLostUnderCallsTest : public ::testing::TestWithParam<LostUnderCalls> {
 protected:
 	void SetUp() override
 	{
@@ -575,17 +593,27 @@ protected:
 };
 
 int
-loseTheConnectionUnderCalls()
+loseTheConnectionUnderCalls(bool secondConnectionFirst)
 {
+	// Ends the process at once: window threads may still be running.
 	auto fail = [](const char* why) {
 		fprintf(stderr, "FAILED: %s\n", why);
+		fflush(stderr);
+		_exit(1);
 		return 1;
 	};
 	xtest::XServer x;
 	x.SetScreenSize(640, 480);
 	if (!x.Start())
 		return fail("no X server");
-	setenv("DISPLAY", x.Display().c_str(), 1);
+	xtest::XRelay relay;
+	std::string display = x.Display();
+	if (secondConnectionFirst) {
+		display = relay.Start(x.Display());
+		if (display.empty())
+			return fail("no relay");
+	}
+	setenv("DISPLAY", display.c_str(), 1);
 	unsetenv("WAYLAND_DISPLAY");
 	if (!DisplayServer::UseOffscreen(false))
 		return fail("the offscreen display was chosen");
@@ -593,6 +621,8 @@ loseTheConnectionUnderCalls()
 	DisplayServer* server = DisplayServer::Get(&error);
 	if (server == nullptr)
 		return fail("no display");
+	if (secondConnectionFirst && relay.Connections() < 2)
+		return fail("SDL made one connection only");
 	WaitingSink sink;
 	WindowSpec spec;
 	spec.title = "bekit window";
@@ -619,15 +649,30 @@ loseTheConnectionUnderCalls()
 				server->Present(window, canvas.Data(), 160, 100,
 					canvas.Stride(), DisplayRect{0, 0, 160, 100});
 				calls++;
+				// A pause, so that the display thread goes back to its wait
+				// between calls and each one has to wake it.
+				usleep(300);
 			}
 			std::lock_guard<std::mutex> guard(lock);
 			finished++;
 			changed.notify_all();
 		});
 	}
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	while (calls < 200 && std::chrono::steady_clock::now() < deadline)
-		usleep(1000);
+	auto callsReach = [&](int count) {
+		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+		while (calls < count && std::chrono::steady_clock::now() < deadline)
+			usleep(1000);
+		return calls >= count;
+	};
+	callsReach(200);
+	if (secondConnectionFirst) {
+		relay.Cut(1);
+		const int before = calls;
+		if (!callsReach(before + 400))
+			return fail("the calls stopped with the second connection");
+		if (sink.Received(kMsgDisplayLost))
+			return fail("the window was told while the server still runs");
+	}
 	x.StopServer();
 	BMessage message;
 	const bool told = sink.WaitFor([](const BMessage& m) {
@@ -653,12 +698,20 @@ loseTheConnectionUnderCalls()
 
 }  // namespace
 
-TEST_F(SdlLostUnderCallsTest, NoWindowThreadIsLeftWaiting)
+TEST_P(SdlLostUnderCallsTest, NoWindowThreadIsLeftWaiting)
 {
 	GTEST_FLAG_SET(death_test_style, "fast");
 	for (int round = 0; round < 10; round++) {
 		SCOPED_TRACE("round " + std::to_string(round));
-		EXPECT_EXIT(exit(loseTheConnectionUnderCalls()),
+		EXPECT_EXIT(exit(loseTheConnectionUnderCalls(
+			GetParam().secondConnectionFirst)),
 			::testing::ExitedWithCode(0), "all held");
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(Lost, SdlLostUnderCallsTest,
+	::testing::Values(LostUnderCalls{"TheServerEnds", false},
+		LostUnderCalls{"AnotherConnectionBreaksFirst", true}),
+	[](const ::testing::TestParamInfo<LostUnderCalls>& info) {
+		return std::string(info.param.name);
+	});

@@ -228,6 +228,17 @@ TEST_F(ListMeasuringTest, RowsOfAHiddenWindowAreSizedWhenItIsShown)
 	EXPECT_EQ(Updates(hidden), once);
 }
 
+// The rows are sized as the window is shown, before its thread draws: the
+// first frame is drawn once, with the bars already fitted, and nothing is
+// drawn again after it.
+TEST_F(ListMeasuringTest, TheFirstFrameIsDrawnOnceWithTheRowsSized)
+{
+	Built& hidden = Build(Texts(40), false);
+	test::ShowAndWait(hidden.window);
+	ASSERT_TRUE(test::WaitUntilIdle(hidden.window));
+	EXPECT_EQ(Frame(hidden.window).presents, 1);
+}
+
 // Each question about the list's geometry asked of a hidden window sizes
 // its rows first, and gets the answer a shown window gives.
 TEST_F(ListMeasuringTest, GeometryAskedWhileHiddenIsThatOfSizedRows)
