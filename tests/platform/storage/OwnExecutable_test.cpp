@@ -83,6 +83,25 @@ void PrintTo(const OwnCase& value, std::ostream* out)
 
 const char kSig[] = "application/x-vnd.Test-Own";
 
+// The path a query of the first volume finds under kSig, "" for none.
+std::string FoundUnderSignature()
+{
+	BVolumeRoster roster;
+	BVolume found;
+	EXPECT_EQ(B_OK, roster.GetNextVolume(&found));
+	BQuery query;
+	query.SetPredicate((std::string("BEOS:APP_SIG==") + kSig).c_str());
+	query.SetVolume(&found);
+	EXPECT_EQ(B_OK, query.Fetch());
+	BEntry entry;
+	status_t status = query.GetNextEntry(&entry);
+	if (status != B_OK) {
+		EXPECT_EQ(B_ENTRY_NOT_FOUND, status);
+		return std::string();
+	}
+	return entry.HostPath();
+}
+
 const OwnCase kOwnCases[] = {
 	// The signature comes with the installed executable; running it never
 	// writes one.
@@ -119,19 +138,8 @@ TEST_P(OwnExecutableTest, StartedApplicationIsFound)
 		EXPECT_STREQ(c.carriedAfter, value);
 	}
 
-	BVolumeRoster roster;
-	BVolume found;
-	ASSERT_EQ(B_OK, roster.GetNextVolume(&found));
-	BQuery query;
-	query.SetPredicate((std::string("BEOS:APP_SIG==") + kSig).c_str());
-	query.SetVolume(&found);
-	ASSERT_EQ(B_OK, query.Fetch());
-	BEntry entry;
-	if (c.foundAfter) {
-		ASSERT_EQ(B_OK, query.GetNextEntry(&entry));
-		EXPECT_STREQ(program.c_str(), entry.HostPath());
-	} else
-		EXPECT_EQ(B_ENTRY_NOT_FOUND, query.GetNextEntry(&entry));
+	EXPECT_EQ(c.foundAfter ? program.string() : std::string(),
+		FoundUnderSignature());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OwnExecutableTest, ::testing::ValuesIn(kOwnCases),
@@ -240,16 +248,7 @@ TEST_F(OwnStampTest, StartAfterOneThatFoundTheRowOpensNoIndex)
 	EXPECT_EQ(0600u, st.st_mode & 0777);
 	EXPECT_EQ(0, Start());
 	EXPECT_TRUE(RowThere());
-	BVolumeRoster roster;
-	BVolume found;
-	ASSERT_EQ(B_OK, roster.GetNextVolume(&found));
-	BQuery query;
-	query.SetPredicate((std::string("BEOS:APP_SIG==") + kSig).c_str());
-	query.SetVolume(&found);
-	ASSERT_EQ(B_OK, query.Fetch());
-	BEntry entry;
-	ASSERT_EQ(B_OK, query.GetNextEntry(&entry));
-	EXPECT_STREQ(fProgram.c_str(), entry.HostPath());
+	EXPECT_EQ(fProgram.string(), FoundUnderSignature());
 }
 
 TEST_F(OwnStampTest, IndexWrittenAMomentAgoIsNotStamped)
