@@ -67,12 +67,17 @@ status_t AppendIndexFile(std::string* text, const char* key,
 	int64 modified = Nanoseconds(st.st_mtim);
 	if (modified > *newest)
 		*newest = modified;
-	// The change time moves with every write too, and also when a file is
-	// written in place and given back its old modification time (a backup
-	// copied over it with its times, say), which nothing else would show.
 	AppendNumbers(text, key, {1, static_cast<int64>(st.st_dev),
 		static_cast<int64>(st.st_ino), static_cast<int64>(st.st_size),
-		modified, Nanoseconds(st.st_ctim)});
+		modified});
+	// The database's change time moves with every write too, and also when
+	// it is written in place and given back its old modification time (a
+	// backup copied over it with its times, say), which nothing else would
+	// show. Not so the journals': SQLite gives a journal the database's
+	// owner each time a process of root's opens it, which moves the change
+	// time of a file no one wrote.
+	if (!mayBeMissing)
+		AppendNumbers(text, "changed", {Nanoseconds(st.st_ctim)});
 	return B_OK;
 }
 

@@ -6,9 +6,9 @@
 // else: the file itself (device, inode, size, modification and change
 // times; the change time moves with its attributes) and the index's own
 // files (the database's device, inode, size, modification and change
-// times; whether its -wal and -journal files are there, with the same of
-// theirs). Any write to the index touches one of those, and a rebuild or a
-// new database after a lost one is another inode.
+// times; whether its -wal and -journal files are there, with their device,
+// inode, size and modification time). Any write to the index touches one of
+// those, and a rebuild or a new database after a lost one is another inode.
 //
 // The stamp is taken before the index is read, so a write that lands
 // after the reading found the row also lands after the identities were

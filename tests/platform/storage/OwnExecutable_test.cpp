@@ -262,6 +262,36 @@ TEST_F(OwnStampTest, IndexWrittenAMomentAgoIsNotStamped)
 	EXPECT_TRUE(RowThere());
 }
 
+TEST_F(OwnStampTest, RowDeletedThroughAConnectionKeptOpenIsSeenInTheJournal)
+{
+	// Another process keeps the index open all along, so its journal (-wal)
+	// stays beside it and its writes reach the database file only at a
+	// checkpoint: a deletion changes the journal alone.
+	ASSERT_EQ(1, Start());
+	std::shared_ptr<bekit::AttributeIndex> held;
+	ASSERT_EQ(B_OK, bekit::AttributeIndex::Get(fVolume.string(), &held));
+	bool found = false;
+	ASSERT_EQ(B_OK, held->Contains(fProgram, "BEOS:APP_SIG", kSig, &found));
+	ASSERT_TRUE(found);
+	ASSERT_TRUE(fs::exists(IndexPath() + "-wal"));
+	Settle();
+	ASSERT_EQ(1, Start());
+	ASSERT_EQ(0, Start());
+
+	struct stat before;
+	ASSERT_EQ(0, lstat(IndexPath().c_str(), &before));
+	ASSERT_EQ(B_OK, held->Remove(fProgram, "BEOS:APP_SIG"));
+	struct stat after;
+	ASSERT_EQ(0, lstat(IndexPath().c_str(), &after));
+	EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec)
+		<< "the deletion was expected in the journal only";
+	EXPECT_EQ(1, Start());
+	found = false;
+	ASSERT_EQ(B_OK, held->Contains(fProgram, "BEOS:APP_SIG", kSig, &found));
+	EXPECT_TRUE(found);
+	held.reset();
+}
+
 struct ChangeCase {
 	const char* label;
 	// Changes something after the stamp was kept.
