@@ -22,7 +22,15 @@
 // than a few long ones, so that a change in the machine's load during the run falls
 // on both alike; each ratio is also taken round by round.
 //
+// Where the processes run changes the figures on a virtual machine: waking
+// a thread asleep on another processor costs far more than handing the
+// processor over. --sender-cpu and --receiver-cpu pin the sending thread
+// and every thread of both receivers (once each is ready): the same
+// number for both measures the two sides taking turns on one processor,
+// two numbers measures them apart.
+//
 // Usage: delivery_bench [--count N] [--rounds R] [--replies N]
+//                       [--sender-cpu C] [--receiver-cpu C]
 // (the receivers are this same program, started as --receiver/--raw-receiver)
 #include <AppDefs.h>
 #include <Application.h>
@@ -43,6 +51,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
@@ -76,6 +85,33 @@ using bench::Say;
 // #pragma mark - driver
 
 using Child = bench::ReceiverChild;
+
+// Pins every thread of process `pid` (0: this thread) to processor `cpu`,
+// unless `cpu` < 0; threads it makes later inherit it.
+bool
+Pin(pid_t pid, int cpu)
+{
+	if (cpu < 0)
+		return true;
+	cpu_set_t set;
+	CPU_ZERO(&set);
+	CPU_SET(cpu, &set);
+	std::vector<pid_t> threads{pid};
+	if (pid != 0) {
+		threads.clear();
+		std::error_code error;
+		for (const auto& entry : std::filesystem::directory_iterator(
+				"/proc/" + std::to_string(pid) + "/task", error))
+			threads.push_back(atoi(entry.path().filename().c_str()));
+	}
+	for (pid_t thread : threads) {
+		if (sched_setaffinity(thread, sizeof(set), &set) != 0) {
+			perror("sched_setaffinity");
+			return false;
+		}
+	}
+	return !threads.empty();
+}
 
 // Nanoseconds the thread `tid` of process `pid` has run so far.
 double
@@ -235,6 +271,8 @@ main(int argc, char** argv)
 	int64 count = 4000;
 	int rounds = 41;
 	int64 replies = 1000;
+	int senderCpu = -1;
+	int receiverCpu = -1;
 	for (int i = 1; i + 1 < argc; i += 2) {
 		if (strcmp(argv[i], "--count") == 0)
 			count = std::max(1LL, atoll(argv[i + 1]));
@@ -242,6 +280,10 @@ main(int argc, char** argv)
 			rounds = std::max(1, atoi(argv[i + 1]));
 		else if (strcmp(argv[i], "--replies") == 0)
 			replies = std::max(1LL, atoll(argv[i + 1]));
+		else if (strcmp(argv[i], "--sender-cpu") == 0)
+			senderCpu = atoi(argv[i + 1]);
+		else if (strcmp(argv[i], "--receiver-cpu") == 0)
+			receiverCpu = atoi(argv[i + 1]);
 	}
 
 	// A private runtime folder, so the benchmark meets no other application.
@@ -256,9 +298,13 @@ main(int argc, char** argv)
 	std::string rawPath = root + "/raw.sock";
 
 	Child receiver, rawReceiver;
+	if (!Pin(0, senderCpu))
+		return 1;
 	if (!receiver.Start({self, "--receiver", std::to_string(count)})
+		|| !Pin(receiver.pid, receiverCpu)
 		|| !rawReceiver.Start({self, "--raw-receiver", rawPath,
-			std::to_string(count)})) {
+			std::to_string(count)})
+		|| !Pin(rawReceiver.pid, receiverCpu)) {
 		fprintf(stderr, "cannot start the receivers\n");
 		return 1;
 	}

@@ -577,8 +577,15 @@ Listener::_Accept()
 		auto client = std::make_unique<Client>();
 		client->fd = fd;
 		client->pid = peerPid;
+		// A peer's frames arrive in the order it sent them only if one
+		// thread reads all its connections: one that comes while another
+		// of the same peer is the listener's (the peer closed that one
+		// after a timed-out send, its rest still unread) stays here too.
+		bool peerServedHere = false;
+		for (const auto& [otherFd, other] : fClients)
+			peerServedHere = peerServedHere || other->pid == peerPid;
 		struct timeval hot = {0, suseconds_t(kFeedHotWait)};
-		if (fFeed && fPort->HasReader()
+		if (fFeed && fPort->HasReader() && !peerServedHere
 			&& setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hot,
 				sizeof(hot)) == 0) {
 			if (fFeed->Take(client)) {

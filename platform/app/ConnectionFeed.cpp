@@ -115,8 +115,20 @@ ConnectionFeed::_ServeClient(Port& port, size_t index, bool wait,
 	if (client->charged < before && fWantsRoom->load(std::memory_order_relaxed))
 		*poke = true;
 	if (outcome == kGiveUp) {
+		// The peer's other connections go back with it: the listener then
+		// reads all of them, in one thread, and their frames stay in the
+		// order the peer sent them.
+		pid_t pid = client->pid;
 		fHandedBack.push_back(std::move(fClients[index]));
 		fClients.erase(fClients.begin() + index);
+		for (size_t i = 0; i < fClients.size();) {
+			if (fClients[i]->pid != pid) {
+				i++;
+				continue;
+			}
+			fHandedBack.push_back(std::move(fClients[i]));
+			fClients.erase(fClients.begin() + i);
+		}
 		*poke = true;
 	}
 	return outcome;

@@ -20,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +50,11 @@ std::string IndexFolder()
 	return DataHome() + "/bekit/index";
 }
 
-std::string IndexPathFor(const std::string& volumeRoot)
+std::string NameHash(const std::string& text)
 {
-	// FNV-1a, 64 bits: a stable file name for any root path.
+	// FNV-1a, 64 bits.
 	uint64 hash = 14695981039346656037ULL;
-	for (unsigned char c : volumeRoot) {
+	for (unsigned char c : text) {
 		hash ^= c;
 		hash *= 1099511628211ULL;
 	}
@@ -62,7 +63,12 @@ std::string IndexPathFor(const std::string& volumeRoot)
 	for (int i = 15; i >= 0; i--, hash >>= 4)
 		hex[i] = kDigits[hash & 0xf];
 	hex[16] = '\0';
-	return IndexFolder() + "/vol-" + hex + ".sqlite";
+	return hex;
+}
+
+std::string IndexPathFor(const std::string& volumeRoot)
+{
+	return IndexFolder() + "/vol-" + NameHash(volumeRoot) + ".sqlite";
 }
 
 // The per-process connection cache. It is never destroyed, so that code
@@ -440,8 +446,16 @@ void AttributeIndex::_EnsureWriteLog()
 	sqlite3_exec(fDB, WRITE_LOG_SCHEMA, nullptr, nullptr, nullptr);
 }
 
+static std::atomic<uint64> sOpens{0};
+
+uint64 AttributeIndex::OpenCount()
+{
+	return sOpens.load();
+}
+
 status_t AttributeIndex::_Open()
 {
+	sOpens++;
 	MakeFolders(IndexFolder());
 	// The database and its journals are the kit's own files: whatever else
 	// stands at their names (a link, a folder) is no index and is put out

@@ -9,6 +9,7 @@
 #include <VolumeRoster.h>
 
 #include "AttributeIndex.h"
+#include "IndexRowStamp.h"
 #include "NodePath.h"
 #include "VolumeTable.h"
 #include "Xattr.h"
@@ -76,13 +77,29 @@ void IndexOwnExecutable(const char* signature)
 		const VolumeInfo* volume = OwningVolume(volumes, exe);
 		if (volume == nullptr || !volume->knowsAttr)
 			return;
+		// A start after one that found the row, with nothing changed since,
+		// need not open the index.
+		IndexRowStamp stamp;
+		bool stamped = stamp.Take(volume->root, exe, kSignatureAttr,
+			signature) == B_OK;
+		if (stamped && stamp.MatchesKept())
+			return;
 		std::shared_ptr<AttributeIndex> index;
 		if (AttributeIndex::Get(volume->root, &index) != B_OK)
 			return;
 		bool known = false;
-		if (index->Contains(exe, kSignatureAttr, signature, &known) == B_OK
-			&& !known)
+		if (index->Contains(exe, kSignatureAttr, signature, &known) != B_OK)
+			return;
+		if (!known) {
+			// This write changes the index: the next start checks again and
+			// keeps the stamp then.
 			index->Sync(exe, kSignatureAttr);
+			return;
+		}
+		bool stale = true, lost = true;
+		if (stamped && index->StillCurrent() && index->IsStale(&stale) == B_OK
+			&& !stale && index->IsLost(&lost) == B_OK && !lost)
+			stamp.Keep();
 		return;
 	}
 	// An executable without the attribute is left alone: the signature is

@@ -78,6 +78,9 @@ struct VolumeInfo;
 static const size_t kMaxIndexedValue = 1024;
 
 std::string IndexFolder();
+// Sixteen hex digits standing for `text` (FNV-1a, 64 bits): a stable file
+// name for any path.
+std::string NameHash(const std::string& text);
 std::string IndexPathFor(const std::string& volumeRoot);
 
 // The mark beside the database telling that a write's index update failed.
@@ -107,6 +110,8 @@ public:
 	// Deletes the database of the volume (with its journal files) so that
 	// the next Get starts an empty one.
 	static status_t Destroy(const std::string& root);
+	// How many times this process has opened an index database.
+	static uint64 OpenCount();
 
 	~AttributeIndex();
 

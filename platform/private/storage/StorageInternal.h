@@ -18,7 +18,10 @@ status_t FindAppOnVolumes(const char* signature, entry_ref* ref);
 // Called when an application starts: makes sure the executable of this
 // process is found under `signature`. When it carries that signature, its
 // volume's index is brought to know it. An executable that carries no
-// signature or another one is left alone. Failures are ignored.
+// signature or another one is left alone. Failures are ignored. Once a
+// start has found the row, a stamp beside the index (IndexRowStamp) lets
+// the next starts skip opening the index while neither the executable nor
+// any of the index's files has changed.
 void IndexOwnExecutable(const char* signature);
 
 // Closes the cached index connections of this process (tests, benchmarks).
