@@ -199,9 +199,21 @@ XServer::Xdotool(std::vector<std::string> arguments, std::string* output,
 std::optional<unsigned long>
 XServer::FindWindow(const std::string& name, int timeoutMs)
 {
+	return FirstWindow({"search", "--sync", "--onlyvisible", "--name", name},
+		timeoutMs);
+}
+
+std::optional<unsigned long>
+XServer::FindAnyWindow(const std::string& name, int timeoutMs)
+{
+	return FirstWindow({"search", "--sync", "--name", name}, timeoutMs);
+}
+
+std::optional<unsigned long>
+XServer::FirstWindow(std::vector<std::string> search, int timeoutMs)
+{
 	std::string output;
-	if (Xdotool({"search", "--sync", "--onlyvisible", "--name", name}, &output,
-			timeoutMs) != 0)
+	if (Xdotool(std::move(search), &output, timeoutMs) != 0)
 		return std::nullopt;
 	unsigned long id = strtoul(output.c_str(), nullptr, 10);
 	if (id == 0)
@@ -354,18 +366,6 @@ XServer::CloseWindow(unsigned long window)
 	Status sent = XSendEvent(display, window, False, NoEventMask, &event);
 	XSync(display, False);
 	return sent != 0;
-}
-
-std::optional<unsigned long>
-XServer::FindAnyWindow(const std::string& name, int timeoutMs)
-{
-	std::string output;
-	if (Xdotool({"search", "--sync", "--name", name}, &output, timeoutMs) != 0)
-		return std::nullopt;
-	unsigned long id = strtoul(output.c_str(), nullptr, 10);
-	if (id == 0)
-		return std::nullopt;
-	return id;
 }
 
 bool

@@ -131,6 +131,10 @@ public:
 	bool SetResources(const std::string& resources);
 
 private:
+	// The first window an xdotool search names, waiting at most `timeoutMs`.
+	std::optional<unsigned long> FirstWindow(std::vector<std::string> search,
+		int timeoutMs);
+
 	XvfbServer fServer;
 	void* fConnection = nullptr;  // Display*
 	pid_t fWindowManager = -1;

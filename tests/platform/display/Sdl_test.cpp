@@ -82,14 +82,22 @@ private:
 
 class SdlDisplayTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void SetUp() override { StartServers(false); }
+	// The X server (and a window manager, openbox, when asked), then the
+	// SDL display on it.
+	void StartServers(bool windowManager)
 	{
 		if (!xtest::InPath("Xvfb"))
 			GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
 		if (!xtest::InPath("xdotool"))
 			GTEST_SKIP() << "xdotool is not installed (package xdotool)";
+		if (windowManager && !xtest::InPath("openbox"))
+			GTEST_SKIP() << "openbox is not installed (package openbox)";
 		fX.SetScreenSize(800, 600);
 		ASSERT_TRUE(fX.Start()) << fX.Error();
+		if (windowManager) {
+			ASSERT_TRUE(fX.StartWindowManager()) << fX.Error();
+		}
 		setenv("DISPLAY", fX.Display().c_str(), 1);
 		unsetenv("WAYLAND_DISPLAY");
 		DisplayServer::Shutdown();
@@ -130,6 +138,11 @@ protected:
 
 	xtest::XServer fX;
 	DisplayServer* fServer = nullptr;
+};
+
+class SdlWindowManagerTest : public SdlDisplayTest {
+protected:
+	void SetUp() override { StartServers(true); }
 };
 
 }  // namespace
@@ -293,24 +306,10 @@ TEST(SdlMinimizeTest, AProgramsWindowUnderAWindowManager)
 // program meanwhile (an answer from the display thread comes), then shows
 // it once the program restores it, and takes it away again when hidden. A
 // watchdog ends the test if the display thread stops answering.
-TEST(SdlMinimizeTest, AWindowTheWindowManagerKeepsIconicLeavesTheDisplayFree)
+TEST_F(SdlWindowManagerTest, AWindowItKeepsIconicLeavesTheDisplayFree)
 {
-	if (!xtest::InPath("Xvfb") || !xtest::InPath("xdotool")
-		|| !xtest::InPath("openbox"))
-		GTEST_SKIP() << "needs Xvfb, xdotool and openbox (packages xvfb, "
-			"xdotool, openbox)";
-	xtest::XServer x;
-	x.SetScreenSize(800, 600);
-	ASSERT_TRUE(x.Start()) << x.Error();
-	ASSERT_TRUE(x.StartWindowManager()) << x.Error();
-	setenv("DISPLAY", x.Display().c_str(), 1);
-	unsetenv("WAYLAND_DISPLAY");
-	DisplayServer::Shutdown();
-	ASSERT_TRUE(DisplayServer::UseOffscreen(false));
-	status_t error = B_ERROR;
-	DisplayServer* server = DisplayServer::Get(&error);
-	ASSERT_NE(server, nullptr) << DisplayServer::StartError();
-
+	xtest::XServer& x = fX;
+	DisplayServer* server = fServer;
 	// The display thread is stuck for good if it does not answer within
 	// a minute: the test cannot end by itself then.
 	class Watchdog {
@@ -397,7 +396,6 @@ TEST(SdlMinimizeTest, AWindowTheWindowManagerKeepsIconicLeavesTheDisplayFree)
 	EXPECT_EQ(x.WaitForPixel(60 + 80, 70 + 50, onRed), onRed);
 	EXPECT_EQ(server->DestroyWindow(id), B_OK);
 	EXPECT_TRUE(answers());
-	DisplayServer::Shutdown();
 }
 
 // Errors come back from the X server after the fact, and one about a window
