@@ -60,6 +60,56 @@ XServer::StartWindowManager(const std::string& program)
 	::Display* display = Connection(fConnection);
 	if (display == nullptr || !InPath(program.c_str()))
 		return false;
+	// Now and then (under load) openbox takes the screen and then leaves
+	// the requests of the first windows unhandled for good, idle in its
+	// loop. A window manager that has managed a window of ours is past
+	// that; one that does not within a few seconds is started again.
+	for (int attempt = 0; attempt < 3; attempt++) {
+		if (!_LaunchWindowManager(program))
+			return false;
+		if (_ManagesAWindow(std::chrono::seconds(5)))
+			return true;
+		kill(fWindowManager, SIGKILL);
+		Reap(fWindowManager, Clock::now() + std::chrono::seconds(5));
+		fWindowManager = -1;
+	}
+	return false;
+}
+
+bool
+XServer::_ManagesAWindow(std::chrono::milliseconds timeout)
+{
+	::Display* display = Connection(fConnection);
+	::Window root = DefaultRootWindow(display);
+	::Window probe = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
+	XMapWindow(display, probe);
+	XFlush(display);
+	// Managed: put into a frame of the window manager's and mapped there.
+	Clock::time_point deadline = Clock::now() + timeout;
+	bool managed = false;
+	while (!managed && Clock::now() < deadline) {
+		::Window rootOut, parent;
+		::Window* children = nullptr;
+		unsigned int count = 0;
+		XWindowAttributes attributes;
+		if (XQueryTree(display, probe, &rootOut, &parent, &children, &count)) {
+			if (children != nullptr)
+				XFree(children);
+			managed = parent != root && XGetWindowAttributes(display, probe,
+				&attributes) && attributes.map_state == IsViewable;
+		}
+		if (!managed)
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	XDestroyWindow(display, probe);
+	XSync(display, False);
+	return managed;
+}
+
+bool
+XServer::_LaunchWindowManager(const std::string& program)
+{
+	::Display* display = Connection(fConnection);
 	fWindowManager = fork();
 	if (fWindowManager < 0)
 		return false;

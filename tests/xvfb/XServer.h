@@ -58,8 +58,10 @@ public:
 	bool Start();
 	// Starts a window manager on the server (openbox, from Debian, with its
 	// session management off) and waits until it has taken the screen
-	// (_NET_SUPPORTING_WM_CHECK on the root window); false when it could
-	// not be run or did not within 15 s. It ends with the server object.
+	// (_NET_SUPPORTING_WM_CHECK on the root window) and manages a window
+	// (one of its own is mapped into a frame); false when it could not be
+	// run or did not within 15 s, or three starts managed nothing. It ends
+	// with the server object.
 	bool StartWindowManager(const std::string& program = "openbox");
 	// Ends the server (SIGTERM, as at the end of a session) with whatever
 	// is still connected to it, after letting go of this object's own
@@ -134,6 +136,11 @@ private:
 	// The first window an xdotool search names, waiting at most `timeoutMs`.
 	std::optional<unsigned long> FirstWindow(std::vector<std::string> search,
 		int timeoutMs);
+	// Runs the window manager and waits until it has taken the screen.
+	bool _LaunchWindowManager(const std::string& program);
+	// Whether the window manager puts a window of this connection's into a
+	// frame within `timeout`.
+	bool _ManagesAWindow(std::chrono::milliseconds timeout);
 
 	XvfbServer fServer;
 	void* fConnection = nullptr;  // Display*
