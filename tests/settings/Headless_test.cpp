@@ -94,13 +94,7 @@ TEST_F(HeadlessTest, AListThatComesBackUnchangedLeavesItsFileAsItIs)
 	EXPECT_EQ(stamp(), before);
 	EXPECT_EQ(contentOf(fStartup), programs);
 
-	BMessage reordered;
-	BList list = makeEntries(kThree);
-	storeMsgList(reordered, list);
-	destroyEntries(list);
-	reordered.AddFloat("KVB:windowTop", 80);
-	reordered.AddFloat("KVB:windowLeft", 120);
-	WriteStartup(reordered);
+	WriteStartup(PlaceLastArchiveOf(kThree));
 	ASSERT_NE(contentOf(fStartup), programs);
 	const auto rewritten = stamp();
 	Replay(lines);

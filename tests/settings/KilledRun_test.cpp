@@ -85,15 +85,7 @@ TEST_F(KilledRunTest, StartupFileAlwaysHoldsTheWholeList)
 	}
 	// The window's place after the list: the same list and place as the
 	// program saves them, not the same bytes.
-	BMessage reordered;
-	{
-		BList list = makeEntries(entries);
-		storeMsgList(reordered, list);
-		destroyEntries(list);
-	}
-	reordered.AddFloat("KVB:windowTop", 80);
-	reordered.AddFloat("KVB:windowLeft", 120);
-	WriteStartup(reordered);
+	WriteStartup(PlaceLastArchiveOf(entries));
 	const std::string original = contentOf(fStartup);
 
 	// One clean run: the file as the program writes this list, and how

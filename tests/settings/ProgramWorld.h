@@ -143,6 +143,20 @@ public:
 		destroyEntries(list);
 		return archive;
 	}
+	// The same list and place with the place stored after the list: what
+	// the program would write, but not the same bytes, so a run that keeps
+	// it must write the file again.
+	static BMessage PlaceLastArchiveOf(const std::vector<EntrySpec>& entries,
+		float left = 120, float top = 80)
+	{
+		BMessage archive;
+		BList list = makeEntries(entries);
+		storeMsgList(archive, list);
+		destroyEntries(list);
+		archive.AddFloat("KVB:windowTop", top);
+		archive.AddFloat("KVB:windowLeft", left);
+		return archive;
+	}
 
 protected:
 	void WriteStartup(const BMessage& archive)
